@@ -1,0 +1,97 @@
+#include "core/des_enc.h"
+
+#include <random>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+
+namespace {
+
+std::string Bytes(size_t n)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = char((i * 131 + 7) & 0xFF);
+    return s;
+}
+
+TEST(DesEnc, RoundTripsEverySizeWithSingleAndTripleKeys)
+{
+    for (const char* key : {"k", "8bytekey", "K3RMZ8TQ2HXD5JCE", "nine char"}) {
+        CDesEnc cipher(key);
+        ASSERT_TRUE(cipher.IsValid()) << key;
+        for (size_t n : {0u, 1u, 7u, 8u, 9u, 1000u}) {
+            const std::string plain = Bytes(n);
+            std::string enc, back;
+            ASSERT_EQ(cipher.Encrypt(plain, enc), CDesEnc::Result::Ok);
+            EXPECT_EQ(enc.size(), CDesEnc::kHeaderSize + (n + 7) / 8 * 8);
+            if (n >= 8) {
+                EXPECT_EQ(enc.find(plain.substr(0, 8)), std::string::npos) << "body is enciphered";
+            }
+            ASSERT_EQ(cipher.Decrypt(enc, back), CDesEnc::Result::Ok) << key << " " << n;
+            EXPECT_EQ(back, plain);
+        }
+    }
+}
+
+TEST(DesEnc, KeyLengthChoosesTheCipher)
+{
+    // The same first eight bytes: single DES and two-key triple DES must differ.
+    CDesEnc single("ABCDEFGH");
+    CDesEnc triple("ABCDEFGHIJ");
+    std::string a, b;
+    single.Encrypt("same plain text.", a);
+    triple.Encrypt("same plain text.", b);
+    EXPECT_NE(a.substr(CDesEnc::kHeaderSize), b.substr(CDesEnc::kHeaderSize));
+    EXPECT_FALSE(CDesEnc("").IsValid());
+    EXPECT_FALSE(CDesEnc("12345678901234567").IsValid());
+}
+
+TEST(DesEnc, RefusesWrongKeyVersionAndShortInput)
+{
+    CDesEnc cipher("K3RMZ8TQ2HXD5JCE");
+    std::string enc, out;
+    ASSERT_EQ(cipher.Encrypt(Bytes(100), enc), CDesEnc::Result::Ok);
+
+    EXPECT_EQ(CDesEnc("another key").Decrypt(enc, out), CDesEnc::Result::WrongKey);
+    EXPECT_TRUE(out.empty());
+
+    std::string wrongVersion = enc;
+    wrongVersion[0] = 2;
+    EXPECT_EQ(cipher.Decrypt(wrongVersion, out), CDesEnc::Result::WrongVersion);
+
+    EXPECT_EQ(cipher.Decrypt(enc.substr(0, 23), out), CDesEnc::Result::ShortHeader);
+    EXPECT_EQ(cipher.Decrypt(enc.substr(0, enc.size() - 1), out), CDesEnc::Result::ShortBody);
+
+    // A plain size that claims more than the body holds (a huge value included).
+    std::string bigSize = enc;
+    bigSize[4] = bigSize[5] = bigSize[6] = bigSize[7] = char(0xFF);
+    EXPECT_EQ(cipher.Decrypt(bigSize, out), CDesEnc::Result::ShortBody);
+}
+
+TEST(DesEnc, FilesRoundTripAndMissingInputFails)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("vemo_des_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string plain = (dir / "plain.bin").string();
+    const std::string enc = (dir / "enc.dat").string();
+    const std::string back = (dir / "back.bin").string();
+    ASSERT_TRUE(WriteFileAtomic(plain, Bytes(333)));
+
+    CDesEnc cipher("library key 16ch");
+    ASSERT_TRUE(cipher.EncryptFile(plain, enc));
+    ASSERT_TRUE(cipher.DecryptFile(enc, back));
+    std::string got;
+    ASSERT_TRUE(ReadWholeFile(back, 1 << 20, got));
+    EXPECT_EQ(got, Bytes(333));
+
+    EXPECT_FALSE(cipher.DecryptFile((dir / "missing.dat").string(), back));
+    EXPECT_EQ(cipher.DecryptFileResult((dir / "missing.dat").string(), back), CDesEnc::Result::CannotRead);
+    EXPECT_FALSE(CDesEnc("other").DecryptFile(enc, back));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

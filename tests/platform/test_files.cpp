@@ -1,0 +1,176 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace {
+
+TEST(Files, OpenDispositions)
+{
+    TempFolder dir;
+    const std::string f = dir.Path("a.dat");
+    EXPECT_EQ(FileOpen(f, kFileRead, FileDisposition::OpenExisting), -1);
+
+    int fd = FileOpen(f, kFileWrite, FileDisposition::CreateNew);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(FileWrite(fd, "0123456789", 10), 10);
+    FileClose(fd);
+    EXPECT_EQ(FileOpen(f, kFileWrite, FileDisposition::CreateNew), -1);
+
+    // OpenAlways keeps the bytes; writes land where the position is.
+    fd = FileOpen(f, kFileRead | kFileWrite, FileDisposition::OpenAlways);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(FileSize(fd), 10);
+    EXPECT_EQ(FileSeek(fd, 0, 2), 10);
+    EXPECT_EQ(FileWrite(fd, "AB", 2), 2);
+    EXPECT_EQ(FileSeek(fd, 4, 0), 4);
+    char buf[16] = {};
+    EXPECT_EQ(FileRead(fd, buf, sizeof buf), 8);
+    EXPECT_STREQ(buf, "456789AB");
+    EXPECT_TRUE(PreadExact(fd, buf, 3, 1));
+    EXPECT_EQ(std::string(buf, 3), "123");
+    EXPECT_FALSE(PreadExact(fd, buf, 3, 10));  // only 2 bytes left there
+    EXPECT_TRUE(FileTruncate(fd, 5));
+    EXPECT_EQ(FileSize(fd), 5);
+    FileClose(fd);
+
+    fd = FileOpen(f, kFileWrite, FileDisposition::CreateAlways);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(FileSize(fd), 0);
+    FileClose(fd);
+    EXPECT_EQ(FileOpen(dir.Path(), kFileRead, FileDisposition::OpenExisting), -1);  // a folder
+    EXPECT_EQ(FileRead(-1, buf, 1), -1);
+}
+
+TEST(Files, RangeLocksExcludeOtherOpens)
+{
+    TempFolder dir;
+    dir.Write("shared.dat", std::string(100, 'x'));
+    const int a = FileOpen(dir.Path("shared.dat"), kFileRead | kFileWrite, FileDisposition::OpenExisting);
+    const int b = FileOpen(dir.Path("shared.dat"), kFileRead | kFileWrite, FileDisposition::OpenExisting);
+    const int r = FileOpen(dir.Path("shared.dat"), kFileRead, FileDisposition::OpenExisting);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(r, 0);
+    EXPECT_TRUE(FileLockRange(a, 10, 20));
+    EXPECT_FALSE(FileLockRange(b, 25, 10));  // overlaps, same process, other open
+    EXPECT_FALSE(FileLockRange(r, 0, 11));
+    EXPECT_TRUE(FileLockRange(b, 30, 10));   // adjacent
+    EXPECT_TRUE(FileUnlockRange(a, 10, 20));
+    EXPECT_TRUE(FileLockRange(r, 0, 11));    // a reader's shared lock
+    EXPECT_FALSE(FileLockRange(a, 5, 10));
+    EXPECT_TRUE(FileLockRange(a, 5, 0));     // an empty range locks nothing
+    FileClose(r);
+    EXPECT_TRUE(FileLockRange(a, 5, 10));    // closing releases
+    FileClose(a);
+    FileClose(b);
+}
+
+TEST(Files, AtomicWriteAndCopy)
+{
+    TempFolder dir;
+    const std::string f = dir.Path("page.dat");
+    EXPECT_TRUE(WriteFileAtomic(f, "first"));
+    EXPECT_TRUE(WriteFileAtomic(f, "second"));
+    EXPECT_EQ(dir.Read("page.dat"), "second");
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        platform_test::FailAtomicWriteStep(step);
+        EXPECT_FALSE(WriteFileAtomic(f, std::string(10000, 'z')));
+        EXPECT_FALSE(CopyFile(f, dir.Path("copy.dat"), false));
+        platform_test::FailAtomicWriteStep(0);
+        EXPECT_EQ(dir.Read("page.dat"), "second");
+        EXPECT_EQ(dir.Entries(), std::vector<std::string> {"page.dat"});
+    }
+    EXPECT_FALSE(WriteFileAtomic(dir.Path("missing/x.dat"), "x"));
+
+    EXPECT_TRUE(CopyFile(f, dir.Path("copy.dat"), true));
+    EXPECT_EQ(dir.Read("copy.dat"), "second");
+    EXPECT_TRUE(WriteFileAtomic(f, "third"));
+    EXPECT_FALSE(CopyFile(f, dir.Path("copy.dat"), true));
+    EXPECT_EQ(dir.Read("copy.dat"), "second");
+    EXPECT_TRUE(CopyFile(f, dir.Path("copy.dat"), false));
+    EXPECT_EQ(dir.Read("copy.dat"), "third");
+    EXPECT_FALSE(CopyFile(dir.Path("none"), dir.Path("copy.dat"), false));
+
+    EXPECT_TRUE(MoveFileReplace(dir.Path("copy.dat"), f));
+    EXPECT_FALSE(FileExists(dir.Path("copy.dat")));
+    EXPECT_TRUE(DeleteFile(f));
+    EXPECT_FALSE(DeleteFile(f));
+}
+
+TEST(Files, ReadWholeFileBoundsItsSize)
+{
+    TempFolder dir;
+    dir.Write("f", "12345");
+    std::string out = "old";
+    EXPECT_TRUE(ReadWholeFile(dir.Path("f"), 5, out));
+    EXPECT_EQ(out, "12345");
+    EXPECT_FALSE(ReadWholeFile(dir.Path("f"), 4, out));
+    EXPECT_FALSE(ReadWholeFile(dir.Path("none"), 100, out));
+    dir.Write("empty", "");
+    EXPECT_TRUE(ReadWholeFile(dir.Path("empty"), 0, out));
+    EXPECT_EQ(out, "");
+}
+
+TEST(Files, FoldersAndListing)
+{
+    TempFolder dir;
+    EXPECT_TRUE(CreateDirectoryPath(dir.Path("a/b/c")));
+    EXPECT_TRUE(DirectoryExists(dir.Path("A\\B\\C")));
+    EXPECT_TRUE(CreateDirectory(dir.Path("a")));
+    EXPECT_FALSE(CreateDirectory(dir.Path("x/y")));
+    dir.Write("KSInterB2C20081101.klg", "12");
+    dir.Write("ksinterb2c20081102.KLG", "");
+    dir.Write("other.txt", "");
+    EXPECT_TRUE(CreateDirectory(dir.Path("KSInterB2Cdir.klg")));
+
+    const std::vector<FoundFile> found = FindFiles(dir.Path(), "KSInterB2C*.klg");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, "KSInterB2C20081101.klg");
+    EXPECT_EQ(found[0].size, 2u);
+    EXPECT_FALSE(found[0].isDirectory);
+    EXPECT_TRUE(found[1].isDirectory);
+    EXPECT_EQ(found[2].name, "ksinterb2c20081102.KLG");
+    EXPECT_EQ(FindFiles(dir.Path(), "*").size(), 5u);  // a/ as well
+    EXPECT_TRUE(FindFiles(dir.Path("none"), "*").empty());
+
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*", "", true},        {"*.klg", "a.KLG", true}, {"a?c", "abc", true}, {"a?c", "ac", false},
+        {"*a*b", "xaxb", true}, {"*a*b", "xaxbc", false}, {"abc", "abcd", false}, {"**", "x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(Files, MappedFileAndFreeSpace)
+{
+    TempFolder dir;
+    dir.Write("m", "mapped bytes");
+    MappedFile map;
+    ASSERT_TRUE(map.Open(dir.Path("m")));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(map.data()), map.size()), "mapped bytes");
+    MappedFile moved = std::move(map);
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_EQ(moved.size(), 12u);
+    dir.Write("e", "");
+    EXPECT_TRUE(map.Open(dir.Path("e")));
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_FALSE(map.Open(dir.Path("none")));
+
+    uint64_t free = 0;
+    EXPECT_TRUE(DiskFreeBytes(dir.Path(), free));
+    EXPECT_GT(free, 0u);
+    EXPECT_FALSE(DiskFreeBytes(dir.Path("none"), free));
+}
+
+}  // namespace
