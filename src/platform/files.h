@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mapped_file.h"
+
 // File access at the descriptor level. Handles are plain fds; -1 means none. Paths go through
 // SystemPath. No function throws; failures are result values.
 
@@ -63,28 +65,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // Bytes free to an unprivileged user on the file system holding path (f_bavail * f_frsize).
 bool DiskFreeBytes(const std::string& path, uint64_t& out);
-
-// A read-only memory map of a whole file.
-class MappedFile {
-public:
-    MappedFile() = default;
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    MappedFile(MappedFile&& other) noexcept;
-    MappedFile& operator=(MappedFile&& other) noexcept;
-
-    bool Open(const std::string& path);
-    void Close();
-    bool IsOpen() const { return m_open; }
-    const uint8_t* data() const { return m_data; }
-    size_t size() const { return m_size; }
-
-private:
-    const uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    bool m_open = false;
-};
 
 namespace platform_test {
 // Failure injection for tests: while set, the Nth next step of WriteFileAtomic (counted over write,

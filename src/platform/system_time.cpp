@@ -45,6 +45,8 @@ bool SystemTimeFromEpochMs(int64_t ms, bool local, SYSTEMTIME* st)
     }
     const time_t t = time_t(secs);
     tm parts {};
+    if (local)
+        tzset();  // pick up a changed TZ (localtime_r need not)
     if (!(local ? localtime_r(&t, &parts) : gmtime_r(&t, &parts)))
         return false;
     const int year = parts.tm_year + 1900;

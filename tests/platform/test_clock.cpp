@@ -1,9 +1,9 @@
+#include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include <time.h>
 
 #include "platform/system_time.h"
 #include "platform/tick.h"
@@ -45,7 +45,6 @@ TEST(Clock, SystemTimeFromSource)
     const char* oldTz = std::getenv("TZ");
     const std::string saved = oldTz ? oldTz : "";
     setenv("TZ", "CST-8", 1);  // China Standard Time, no daylight saving
-    tzset();
     GetLocalTime(&st);
     EXPECT_EQ(st.wHour, 18);
     EXPECT_EQ(st.wDay, 5);
@@ -53,7 +52,6 @@ TEST(Clock, SystemTimeFromSource)
         setenv("TZ", saved.c_str(), 1);
     else
         unsetenv("TZ");
-    tzset();
 
     SetSystemTimeSource([] { return int64_t(-1); });  // 1969-12-31 23:59:59.999
     GetSystemTime(&st);

@@ -126,6 +126,10 @@ TEST_F(ProfileTest, Lists)
     EXPECT_EQ(n, 12u);
     EXPECT_EQ(List(nullptr, 12, &n), (std::vector<std::string> {"Parameter"}));
     EXPECT_EQ(n, 10u);
+    EXPECT_EQ(List(nullptr, 11, &n), (std::vector<std::string> {"Parameter"}));  // only the final NUL left
+    EXPECT_EQ(n, 9u);
+    EXPECT_EQ(List(nullptr, 2, &n), (std::vector<std::string> {}));
+    EXPECT_EQ(n, 0u);
 
     std::vector<char> buf(200);
     n = GetPrivateProfileSection("colour0", buf.data(), DWORD(buf.size()), file);
@@ -245,6 +249,18 @@ TEST_F(ProfileTest, FailedWriteLeavesOldFile)
     }
     EXPECT_EQ(WritePrivateProfileString("Parameter", "ThemeVer", "5", file), TRUE);
     EXPECT_EQ(GetPrivateProfileInt("Parameter", "ThemeVer", 0, file), 5u);
+}
+
+TEST_F(ProfileTest, OtherFileFormsReadAndSurviveWrites)
+{
+    // A byte-order mark, a key before any section, blanks inside the brackets, LF ends.
+    dir.Write("bom.ini", "\xEF\xBB\xBForphan=1\n[ Path ]\nloose=1\n\tUserPath\t= /data/u \n");
+    const std::string f = dir.Path("bom.ini");
+    EXPECT_EQ(ReadProfileString("path", "userpath", "", f), "/data/u");
+    EXPECT_EQ(ReadProfileString("", "orphan", "none", f), "none");
+    EXPECT_EQ(ReadProfileString("Path", "loose", "", f), "1");
+    EXPECT_EQ(WritePrivateProfileString("PATH", "UserPath", "/x", f), TRUE);
+    EXPECT_EQ(dir.Read("bom.ini"), "\xEF\xBB\xBForphan=1\n[ Path ]\nloose=1\nUserPath=/x\n");
 }
 
 TEST_F(ProfileTest, ReadsFreshAfterAnotherWriter)
