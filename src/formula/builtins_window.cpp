@@ -1,0 +1,350 @@
+// Moving windows, window statistics and the recursive averages. Each call
+// site keeps its window in a running-result record so that a loop over bars
+// evaluates the data argument once per bar; the cached step and the fresh
+// computation are the same computation.
+
+#include "formula/builtins_p.h"
+
+#include <cmath>
+
+#include "formula/running_records.h"
+
+namespace formula::builtins {
+
+namespace {
+
+enum class WindowKind { Llv, Hhv, Sum, Count, Ma };
+
+RunningListId ListOf(WindowKind k)
+{
+    switch (k) {
+    case WindowKind::Llv: return RunningListId::Llv;
+    case WindowKind::Hhv: return RunningListId::Hhv;
+    case WindowKind::Sum: return RunningListId::Sum;
+    case WindowKind::Count: return RunningListId::Count;
+    case WindowKind::Ma: return RunningListId::Ma;
+    }
+    return RunningListId::Sum;
+}
+
+// The value a window keeps for one bar (COUNT keeps 1 or 0).
+double WindowValue(WindowKind kind, double x)
+{
+    return kind == WindowKind::Count ? (IsTrue(x) ? 1.0 : 0.0) : x;
+}
+
+// First value taken, replaced only by a strictly lower / higher one.
+double Extreme(WindowKind kind, double best, double v)
+{
+    return kind == WindowKind::Llv ? (v < best ? v : best) : (v > best ? v : best);
+}
+
+bool IsExtreme(WindowKind kind)
+{
+    return kind == WindowKind::Llv || kind == WindowKind::Hhv;
+}
+
+double RingExtreme(WindowKind kind, const WindowRecord* r, uint32_t from, uint32_t count)
+{
+    double best = r->ring[from % kWindowRing];
+    for (uint32_t i = 1; i < count; ++i)
+        best = Extreme(kind, best, r->ring[(from + i) % kWindowRing]);
+    return best;
+}
+
+// The window's number of bars n (0: cumulative); false when N < 0 or NaN.
+bool WindowLength(const EvalContext* c, Args nArg, uint32_t& n)
+{
+    const double v = Eval(nArg, c);
+    if (!(v >= 0))
+        return false;
+    n = ClampCount(TruncSat(v));
+    return true;
+}
+
+double CachedCumulative(WindowKind kind, const EvalContext* c, Args x, WindowRecord* r)
+{
+    const uint32_t t = c->current;
+    r->last = t;
+    const double v = WindowValue(kind, Eval(x, c));
+    if (IsExtreme(kind))
+        r->total = Extreme(kind, r->total, v);
+    else
+        r->total += v;
+    return kind == WindowKind::Ma ? r->total / (double(t) + 1.0) : r->total;
+}
+
+double CachedWindow(WindowKind kind, const EvalContext* c, Args x, uint32_t n, WindowRecord* r)
+{
+    const uint32_t t = c->current;
+    const uint32_t p = r->last;
+    const uint32_t s = p + 1 >= n ? p + 1 - n : 0;
+    const uint32_t m = p - s + 1;
+    r->last = t;
+    if (m < n) {
+        const double v = WindowValue(kind, Eval(x, c));
+        r->ring[m % kWindowRing] = v;
+        if (IsExtreme(kind))
+            return RingExtreme(kind, r, 0, m + 1);
+        r->total += v;
+        return kind == WindowKind::Ma ? r->total / (double(m) + 1.0) : r->total;
+    }
+    if (!IsExtreme(kind))
+        r->total -= r->ring[r->head % kWindowRing];
+    r->head = (r->head + 1) % kWindowRing;
+    const double v = WindowValue(kind, Eval(x, c));
+    r->ring[(r->head + n - 1) % kWindowRing] = v;
+    if (IsExtreme(kind))
+        return RingExtreme(kind, r, r->head, n);
+    r->total += v;
+    return kind == WindowKind::Ma ? r->total / double(n) : r->total;
+}
+
+double FreshWindow(WindowKind kind, const EvalContext* c, Args x, uint32_t n, RunningList& list)
+{
+    const uint32_t t = c->current;
+    const uint32_t start = (n == 0 || n > t) ? 0 : t + 1 - n;
+    const uint32_t w = t - start + 1;
+    WindowRecord* r = nullptr;
+    if ((n == 0 || n <= kWindowRing) && !IsLastBar(c))
+        r = reinterpret_cast<WindowRecord*>(list.Take(c->passNumber, x));
+    double total = 0;
+    for (uint32_t k = start; k <= t; ++k) {
+        const double v = WindowValue(kind, EvalAt(x, c, k));
+        if (r && n != 0)
+            r->ring[k - start] = v;
+        if (IsExtreme(kind))
+            total = k == start ? v : Extreme(kind, total, v);
+        else
+            total += v;
+    }
+    if (r) {
+        r->last = t;
+        r->head = 0;
+        r->total = total;
+        list.Append(&r->h);
+    }
+    return kind == WindowKind::Ma ? total / double(w) : total;
+}
+
+double Window(WindowKind kind, const EvalContext* c, Args args)
+{
+    RunningList& list = GetRunningList(ListOf(kind));
+    list.BeginCall(c->passNumber);
+    uint32_t n = 0;
+    if (!WindowLength(c, Arg(args, 1), n))
+        return 0;
+    auto* r = reinterpret_cast<WindowRecord*>(list.Find(args));
+    if (r && (n > kWindowRing || r->last + 1 != c->current)) {
+        list.Release(&r->h);
+        r = nullptr;
+    }
+    if (!r)
+        return FreshWindow(kind, c, args, n, list);
+    const double result = n == 0 ? CachedCumulative(kind, c, args, r) : CachedWindow(kind, c, args, n, r);
+    if (IsLastBar(c))
+        list.Release(&r->h);
+    return result;
+}
+
+// Statistics over the window.
+
+enum class StatKind { AveDev, DevSq, Var, VarP };
+
+RunningListId ListOf(StatKind k)
+{
+    switch (k) {
+    case StatKind::AveDev: return RunningListId::AveDev;
+    case StatKind::DevSq: return RunningListId::DevSq;
+    case StatKind::Var: return RunningListId::Var;
+    case StatKind::VarP: return RunningListId::VarP;
+    }
+    return RunningListId::Var;
+}
+
+// From w values read by at(i), i = 0 .. w-1.
+template <class At>
+double StatFrom(StatKind kind, uint32_t w, At at)
+{
+    double sum = 0;
+    double sumSq = 0;
+    for (uint32_t i = 0; i < w; ++i) {
+        const double x = at(i);
+        sum += x;
+        sumSq += x * x;
+    }
+    const double dw = double(w);
+    switch (kind) {
+    case StatKind::AveDev:
+    case StatKind::DevSq: {
+        const double mean = sum / dw;
+        double acc = 0;
+        for (uint32_t i = 0; i < w; ++i) {
+            const double d = at(i) - mean;
+            acc += kind == StatKind::AveDev ? std::fabs(d) : d * d;
+        }
+        return kind == StatKind::AveDev ? acc / dw : acc;
+    }
+    case StatKind::Var:
+        return w <= 1 ? 0.0 : (dw * sumSq - sum * sum) / (dw * (dw - 1));
+    case StatKind::VarP:
+        return w <= 1 ? 0.0 : (dw * sumSq - sum * sum) / (dw * dw);
+    }
+    return 0;
+}
+
+double Stat(StatKind kind, const EvalContext* c, Args args)
+{
+    RunningList& list = GetRunningList(ListOf(kind));
+    list.BeginCall(c->passNumber);
+    uint32_t n = 0;
+    if (!WindowLength(c, Arg(args, 1), n))
+        return 0;
+    const uint32_t t = c->current;
+    if (n == 0)
+        n = t == UINT32_MAX ? t : t + 1;
+    auto* r = reinterpret_cast<StatRecord*>(list.Find(args));
+    if (r && (n > kStatRing || r->last + 1 != t)) {
+        list.Release(&r->h);
+        r = nullptr;
+    }
+    if (r) {
+        // Cached step.
+        const uint32_t p = r->last;
+        const uint32_t s = p + 1 >= n ? p + 1 - n : 0;
+        const uint32_t m = p - s + 1;
+        r->last = t;
+        uint32_t from = 0;
+        uint32_t w = 0;
+        if (m < n) {
+            r->ring[m % kStatRing] = Eval(args, c);
+            w = m + 1;
+        } else {
+            r->head = (r->head + 1) % kStatRing;
+            r->ring[(r->head + n - 1) % kStatRing] = Eval(args, c);
+            from = r->head;
+            w = n;
+        }
+        const double result = StatFrom(kind, w, [&](uint32_t i) { return r->ring[(from + i) % kStatRing]; });
+        if (IsLastBar(c))
+            list.Release(&r->h);
+        return result;
+    }
+    const uint32_t start = n > t ? 0 : t + 1 - n;
+    const uint32_t w = t - start + 1;
+    if (n <= kStatRing)
+        r = reinterpret_cast<StatRecord*>(list.Take(c->passNumber, args));
+    if (r) {
+        for (uint32_t i = 0; i < w; ++i)
+            r->ring[i] = EvalAt(args, c, start + i);
+        const double result = StatFrom(kind, w, [&](uint32_t i) { return r->ring[i]; });
+        if (IsLastBar(c)) {
+            list.Release(&r->h);
+        } else {
+            r->last = t;
+            r->head = 0;
+            list.Append(&r->h);
+        }
+        return result;
+    }
+    return StatFrom(kind, w, [&](uint32_t i) { return EvalAt(args, c, start + i); });
+}
+
+// The recursive averages: Y(0) = X at 0, then one step a bar.
+
+template <class Step>
+double Smooth(RunningListId id, const EvalContext* c, Args args, Step step)
+{
+    RunningList& list = GetRunningList(id);
+    const uint32_t t = c->current;
+    auto* r = reinterpret_cast<SmoothRecord*>(list.Find(args));
+    if (r && r->last + 1 != t) {
+        list.Release(&r->h);
+        r = nullptr;
+    }
+    if (r) {
+        r->value = step(t, r->value);
+        r->last = t;
+        const double result = r->value;
+        if (IsLastBar(c))
+            list.Release(&r->h);
+        return result;
+    }
+    double y = EvalAt(args, c, 0);
+    for (uint32_t k = 1; k <= t; ++k)
+        y = step(k, y);
+    if (!IsLastBar(c)) {
+        if (auto* fresh = reinterpret_cast<SmoothRecord*>(list.Take(c->passNumber, args))) {
+            fresh->last = t;
+            fresh->value = y;
+            list.Append(&fresh->h);
+        }
+    }
+    return y;
+}
+
+}  // namespace
+
+double Llv(const EvalContext* c, Args a) { return Window(WindowKind::Llv, c, a); }
+double Hhv(const EvalContext* c, Args a) { return Window(WindowKind::Hhv, c, a); }
+double Sum(const EvalContext* c, Args a) { return Window(WindowKind::Sum, c, a); }
+double Count(const EvalContext* c, Args a) { return Window(WindowKind::Count, c, a); }
+double Ma(const EvalContext* c, Args a) { return Window(WindowKind::Ma, c, a); }
+
+double AveDev(const EvalContext* c, Args a) { return Stat(StatKind::AveDev, c, a); }
+double DevSq(const EvalContext* c, Args a) { return Stat(StatKind::DevSq, c, a); }
+double Var(const EvalContext* c, Args a) { return Stat(StatKind::Var, c, a); }
+double VarP(const EvalContext* c, Args a) { return Stat(StatKind::VarP, c, a); }
+
+double Std(const EvalContext* c, Args a)
+{
+    const double v = Stat(StatKind::Var, c, a);
+    return v > 0 ? std::sqrt(v) : 0;
+}
+
+double StdP(const EvalContext* c, Args a)
+{
+    const double v = Stat(StatKind::VarP, c, a);
+    return v > 0 ? std::sqrt(v) : 0;
+}
+
+double Sma(const EvalContext* c, Args a)
+{
+    RunningList& list = GetRunningList(RunningListId::Sma);
+    list.BeginCall(c->passNumber);
+    const double nValue = Eval(Arg(a, 1), c);
+    const double m = Eval(Arg(a, 2), c);
+    const int64_t n = TruncSat(nValue);
+    if (!(nValue > 0) || n <= 0 || !(m > 0) || m > double(n))
+        return 0;
+    const double dn = double(n);
+    return Smooth(RunningListId::Sma, c, a, [&](uint32_t k, double y) {
+        return (EvalAt(a, c, k) * m + (dn - m) * y) / dn;
+    });
+}
+
+double Dma(const EvalContext* c, Args a)
+{
+    GetRunningList(RunningListId::Dma).BeginCall(c->passNumber);
+    Args factor = Arg(a, 1);
+    return Smooth(RunningListId::Dma, c, a, [&](uint32_t k, double y) {
+        const double f = EvalAt(factor, c, k);
+        if (!(f > 0 && f <= 1))
+            return y;
+        return EvalAt(a, c, k) * f + (1 - f) * y;
+    });
+}
+
+double Ema(const EvalContext* c, Args a)
+{
+    GetRunningList(RunningListId::Ema).BeginCall(c->passNumber);
+    Args length = Arg(a, 1);
+    return Smooth(RunningListId::Ema, c, a, [&](uint32_t k, double y) {
+        const int64_t n = TruncSat(EvalAt(length, c, k));
+        const double dn = n < 0 ? 0.0 : double(n);
+        const double x = EvalAt(a, c, k);
+        return (2 * x + (dn - 1) * y) / (dn + 1);
+    });
+}
+
+}  // namespace formula::builtins

@@ -1,0 +1,161 @@
+#include "market/esock.h"
+
+#include <chrono>
+#include <thread>
+
+#include "market/sock_wnd.h"
+#include "platform/message_box.h"
+
+namespace {
+
+ESockWnd* g_window = nullptr;
+bool g_windowTried = false;
+ESock* g_table[ESock::kMaxSockets] = {};
+int g_count = 0;
+int g_resolveDelayMs = 500;
+
+}  // namespace
+
+ESock::ESock()
+{
+    if (g_windowTried)
+        return;
+    g_windowTried = true;
+    auto* window = new ESockWnd;
+    if (!window->Create(0, 0xFFFFFFFFu, 0, 0, 0, 0, 0)) {
+        MessageBox(0, "网络窗口初始化失败。  ", "错误", MB_TOPMOST | MB_ICONERROR);
+        delete window;
+        return;
+    }
+    g_window = window;
+}
+
+ESock::~ESock()
+{
+    ESock::Close();
+}
+
+ESockWnd* ESock::SocketWindow() { return g_window; }
+int ESock::OpenCount() { return g_count; }
+void ESock::SetResolveRetryDelayMs(int ms) { g_resolveDelayMs = ms < 0 ? 0 : ms; }
+
+ESock* ESock::FromHandle(SOCKET s)
+{
+    if (s == INVALID_SOCKET)
+        return nullptr;
+    for (int i = 0; i < g_count; ++i)
+        if (g_table[i]->m_hSocket == s)
+            return g_table[i];
+    return nullptr;
+}
+
+bool ESock::Register()
+{
+    if (g_count >= kMaxSockets)
+        return false;
+    g_table[g_count++] = this;
+    return true;
+}
+
+void ESock::Unregister()
+{
+    for (int i = 0; i < g_count; ++i) {
+        if (g_table[i] != this)
+            continue;
+        for (int j = i + 1; j < g_count; ++j)
+            g_table[j - 1] = g_table[j];
+        g_table[--g_count] = nullptr;
+        return;
+    }
+}
+
+bool ESock::Create(int type, int protocol, int family)
+{
+    if (!g_window || g_count >= kMaxSockets || m_hSocket != INVALID_SOCKET)
+        return false;
+    const SOCKET s = sock::Open(family, type, protocol);
+    if (s == INVALID_SOCKET)
+        return false;
+    m_hSocket = s;
+    Register();
+    sock::SetTimeouts(s, m_ioTimeoutMs, m_ioTimeoutMs);
+    return true;
+}
+
+void ESock::Close()
+{
+    if (m_hSocket == INVALID_SOCKET)
+        return;
+    Unregister();
+    closesocket(m_hSocket);
+    m_hSocket = INVALID_SOCKET;
+}
+
+bool ESock::Accept(ESock& into)
+{
+    if (m_hSocket == INVALID_SOCKET || into.m_hSocket != INVALID_SOCKET) {
+        WSASetLastError(WSAEINVAL);
+        return false;
+    }
+    const SOCKET s = sock::Accept(m_hSocket, nullptr);
+    if (s == INVALID_SOCKET)
+        return false;
+    if (g_count >= kMaxSockets) {
+        closesocket(s);
+        WSASetLastError(WSAEMFILE);
+        return false;
+    }
+    into.m_hSocket = s;
+    into.Register();
+    sock::SetTimeouts(s, into.m_ioTimeoutMs, into.m_ioTimeoutMs);
+    return true;
+}
+
+int ESock::Receive(void* buffer, int size, int flags) { return sock::Recv(m_hSocket, buffer, size, flags); }
+
+int ESock::Send(const void* data, int length, int flags) { return sock::Send(m_hSocket, data, length, flags); }
+
+bool ESock::Connect(const char* host, uint16_t port)
+{
+    if (m_hSocket == INVALID_SOCKET || !host) {
+        WSASetLastError(WSAENOTSOCK);
+        return false;
+    }
+    sock::Address address;
+    const bool numeric = sock::IsNumericHost(host);
+    bool resolved = false;
+    for (int attempt = 0; attempt < (numeric ? 1 : 3) && !resolved; ++attempt) {
+        resolved = sock::Resolve(host, port, sock::kAfInet, address);
+        if (!resolved && !numeric && attempt < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(g_resolveDelayMs));
+    }
+    if (!resolved) {
+        WSASetLastError(WSAEINVAL);
+        return false;
+    }
+    return sock::Connect(m_hSocket, address, m_connectTimeoutMs) != SOCKET_ERROR;
+}
+
+bool ESock::AsyncSelect(long events)
+{
+    if (!g_window || m_hSocket == INVALID_SOCKET)
+        return false;
+    return WSAAsyncSelect(m_hSocket, g_window->GetHandle(), WM_SOCKET_EVENT, events) != SOCKET_ERROR;
+}
+
+bool ESock::IoCtl(long command, uint32_t* argument)
+{
+    if (command != kFionRead || !argument || m_hSocket == INVALID_SOCKET) {
+        WSASetLastError(WSAEINVAL);
+        return false;
+    }
+    return sock::BytesAvailable(m_hSocket, *argument);
+}
+
+void ESock::SetTimeouts(int connectMs, int ioMs)
+{
+    m_connectTimeoutMs = connectMs;
+    m_ioTimeoutMs = ioMs;
+    if (m_hSocket != INVALID_SOCKET)
+        sock::SetTimeouts(m_hSocket, ioMs, ioMs);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where the market store finds its files and how large its tables are. By default the
+// configuration folder is the program's "..\cfg\" (relative to the program folder, the
+// current directory) and the cache root is TUtilData's user folder; tests set both.
+namespace market {
+
+// Folder of mkinfo.cfg and systime.dat, ending in a separator.
+std::string ConfigFolder();
+void SetConfigFolder(const std::string& folder);  // empty restores the default
+// The user folder that holds SETTING.INI and data/<market>/, ending in '/'.
+std::string UserFolder();
+void SetUserFolder(const std::string& folder);  // empty restores the default
+// The record limit of bar tables ([Parameter] MaxDataRecords, TUtilData).
+int MaxDataRecords();
+void SetMaxDataRecords(int records);  // 0 restores the default
+
+// The packed server clock, kept current by the clients; 0 (never set) means the
+// current UTC minute.
+uint32_t ServerClock();
+void SetServerClock(uint32_t packed);
+
+}  // namespace market

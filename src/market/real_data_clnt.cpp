@@ -1,0 +1,227 @@
+#include "market/real_data_clnt.h"
+
+#include <cstring>
+
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/system_time.h"
+#include "platform/tick.h"
+#include "market/market_env.h"
+#include "market/normal_clnt.h"
+#include "market/reply_handler.h"
+#include "market/reply_handler_quotes.h"
+
+namespace {
+
+uint8_t g_updates[kQuoteUpdateRing][kQuoteUpdateSize];
+int g_nextUpdate = 0;
+
+}  // namespace
+
+TRealDataClnt::TRealDataClnt()
+{
+    m_lastActivity = GetTickCount();
+}
+
+TRealDataClnt::~TRealDataClnt()
+{
+    m_main = 0;
+    OnClose(0);
+}
+
+bool TRealDataClnt::ConnectAndLogin()
+{
+    Close();
+    if (!Create())
+        return false;
+    const std::string ini = m_programPath + "server.ini";
+    const std::string host = ReadProfileString("Server", "dsAddr", "", ini, 16);
+    const uint16_t port = uint16_t(GetPrivateProfileInt("Server", "Port2", kDefaultPushPort, ini));
+    if (!Connect(host.c_str(), port)) {
+        Close();
+        return false;
+    }
+    // '@', code 202, count 1, index 0, length 4, flag 0, body u32 4.
+    uint8_t frame[wire::kHeaderSize + 4];
+    wire::FrameHeader h;
+    h.code = 202;
+    h.length = 4;
+    wire::WriteHeader(h, frame);
+    wire::PutU32(frame + wire::kHeaderSize, 4);
+    const int sent = Send(frame, int(sizeof frame));
+    if (sent <= 13 || !AsyncSelect(FD_READ | FD_WRITE | FD_CLOSE)) {
+        Close();
+        return false;
+    }
+    m_rx.Clear();
+    m_sendFill = 0;
+    m_slow = false;
+    m_lastActivity = GetTickCount();
+    return true;
+}
+
+int TRealDataClnt::FlushSend()
+{
+    while (m_sendFill > 0) {
+        const int sent = Send(m_send, int(m_sendFill));
+        if (sent == SOCKET_ERROR)
+            return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+        if (sent <= 0)
+            return 0;
+        std::memmove(m_send, m_send + sent, m_sendFill - size_t(sent));
+        m_sendFill -= size_t(sent);
+        m_lastActivity = GetTickCount();
+    }
+    return 1;
+}
+
+int TRealDataClnt::AppendFrame(const uint8_t* frame, size_t length)
+{
+    if (length > sizeof m_send - m_sendFill)
+        return -1;
+    std::memcpy(m_send + m_sendFill, frame, length);
+    m_sendFill += length;
+    return FlushSend();
+}
+
+int TRealDataClnt::SendHeartbeat()
+{
+    uint8_t frame[wire::kHeaderSize];
+    wire::WriteHeartbeat(frame);
+    m_lastActivity = GetTickCount();
+    if (!IsOpen() || AppendFrame(frame, sizeof frame) < 0) {
+        OnClose(0);
+        return 0;
+    }
+    return 1;
+}
+
+// Code 100, 774 bytes: 0 market u8, 1 flag u8, 2 count u16, 4-771 256 three-byte keys (market u8,
+// index u16; unused ones zero), 772-773 zero.
+bool TRealDataClnt::Subscribe(const STKMS* keys, int count, uint8_t marketNumber, uint8_t flag)
+{
+    if (!IsOpen() || sizeof m_send - m_sendFill < wire::kHeaderSize + kSubscribeBody)
+        return false;
+    if (count < 0 || !keys)
+        count = 0;
+    if (count > kMaxSubscribed)
+        count = kMaxSubscribed;
+    uint8_t frame[wire::kHeaderSize + kSubscribeBody] = {};
+    wire::FrameHeader h;
+    h.code = 100;
+    h.length = uint16_t(kSubscribeBody);
+    wire::WriteHeader(h, frame);
+    uint8_t* body = frame + wire::kHeaderSize;
+    body[0] = marketNumber;
+    body[1] = flag;
+    wire::PutU16(body + 2, uint16_t(count));
+    for (int i = 0; i < count; ++i) {
+        body[4 + i * 3] = keys[i].market;
+        wire::PutU16(body + 5 + i * 3, keys[i].index);
+    }
+    m_subscribed.Clear();
+    for (int i = 0; i < count; ++i)
+        m_subscribed.Add(keys[i]);
+    if (AppendFrame(frame, sizeof frame) < 0) {
+        OnClose(0);
+        return false;
+    }
+    return true;
+}
+
+void TRealDataClnt::PostUpdate(const STKPTR& key, const uint8_t* record)
+{
+    uint8_t* slot = g_updates[g_nextUpdate];
+    g_nextUpdate = (g_nextUpdate + 1) % kQuoteUpdateRing;
+    std::memset(slot, 0, kQuoteUpdateSize);
+    std::memcpy(slot + 4, &key, sizeof key);
+    std::memcpy(slot + 8, record + reply::kQuoteDataOffset + 16, 4);  // last price
+    std::memcpy(slot + 12, record + reply::kQuoteDataOffset + 20, 4); // volume
+    std::memcpy(slot + 40, record + 12, 4);                           // server time
+    if (m_main)
+        PostMessage(m_main, WM_QUOTE_UPDATE, kQuoteUpdateWParam, reinterpret_cast<LPARAM>(slot));
+}
+
+// A slow-network notice asks for the real-time messages at most once per 45 minutes, and only
+// while [PARAMETER] Networkblocked of SETTING.INI is below today (year*10000 + month*100 + day).
+void TRealDataClnt::OnSlowNotice()
+{
+    m_slow = true;
+    DWORD now = GetTickCount();
+    if (now == 0)
+        now = 1;
+    if (m_lastSlowRequest != 0 && DWORD(now - m_lastSlowRequest) < kSlowNoticeIntervalMs)
+        return;
+    m_lastSlowRequest = now;
+    const std::string setting = m_settingFile.empty() ? market::UserFolder() + "SETTING.INI" : m_settingFile;
+    const UINT blocked = GetPrivateProfileInt("PARAMETER", "Networkblocked", 0, setting);
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    const UINT today = UINT(st.wYear) * 10000 + UINT(st.wMonth) * 100 + st.wDay;
+    if (blocked < today && m_requests)
+        m_requests->RequestRealTimeMessages(3);
+}
+
+int TRealDataClnt::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, size_t length)
+{
+    if (h.marker == wire::kSlowMarker) {
+        OnSlowNotice();
+        return 0;
+    }
+    m_slow = false;
+    if (h.code != 8)
+        return 0;  // heartbeat answers and other notices carry nothing for the store
+    for (size_t off = 0; off + reply::kQuoteRecordSize <= length; off += reply::kQuoteRecordSize) {
+        STKPTR key;
+        if (reply::ApplyQuoteRecord(body + off, key)) {
+            ++m_quotesApplied;
+            PostUpdate(key, body + off);
+        }
+    }
+    return 0;
+}
+
+void TRealDataClnt::OnRead(int error)
+{
+    if (error != 0) {
+        OnClose(error);
+        return;
+    }
+    for (;;) {
+        const int got = Receive(m_rx.FreeSpace(), int(m_rx.FreeSize()));
+        if (got == 0 || (got == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK)) {
+            OnClose(0);
+            return;
+        }
+        if (got == SOCKET_ERROR)
+            return;
+        m_lastActivity = GetTickCount();
+        m_rx.Commit(size_t(got));
+        const auto status = m_rx.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
+            return HandleFrame(h, body, length);
+        });
+        if (status != wire::FrameReceiver::Status::Ok || !IsOpen()) {
+            OnClose(0);
+            return;
+        }
+    }
+}
+
+void TRealDataClnt::OnWrite(int error)
+{
+    if (error != 0 || FlushSend() < 0)
+        OnClose(error);
+}
+
+void TRealDataClnt::OnClose(int)
+{
+    const bool wasOpen = IsOpen();
+    if (wasOpen)
+        Close();
+    m_rx.Clear();
+    m_sendFill = 0;
+    m_subscribed.Clear();
+    m_slow = false;
+    if (wasOpen && m_main)
+        PostMessage(m_main, WM_CLIENT_CLOSED, 0, 1);
+}

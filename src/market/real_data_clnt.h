@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+#include "core/earray.h"
+#include "market/esock.h"
+#include "market/frame_receiver.h"
+#include "market/stkptr.h"
+
+class TNormalClnt;
+
+// Message of a quote update to the main window: wParam kQuoteUpdateWParam, lParam a pointer to a
+// 48-byte update record in a ring of 2048 (u16 0, u16 0, STKPTR, the last price u32 at 8, the
+// volume f32 at 12, the quote's server time u32 at 40). The handler is done with its slot before
+// 2048 further updates are posted.
+constexpr UINT WM_QUOTE_UPDATE = 2026;
+constexpr WPARAM kQuoteUpdateWParam = 65541;
+constexpr size_t kQuoteUpdateSize = 48;
+constexpr int kQuoteUpdateRing = 2048;
+
+// The push client: a second connection, to the data server's push port, over which the server
+// streams 128-byte quote records (code 8) for the instruments the main window subscribes to.
+// '#' frames are the server's slow-network notice. Every failure ends in OnClose, which posts
+// 2527 (0, 1) to the main window.
+class TRealDataClnt final : public ESock {
+public:
+    static constexpr size_t kSendBufferSize = 2048;
+    static constexpr uint16_t kDefaultPushPort = 13153;
+    static constexpr DWORD kSlowNoticeIntervalMs = 2700000;
+    static constexpr size_t kSubscribeBody = 774;
+    static constexpr int kMaxSubscribed = 256;
+
+    TRealDataClnt();
+    ~TRealDataClnt() override;
+
+    // Where server.ini lives (ending in '/'); default "./".
+    void SetProgramPath(const std::string& path) { m_programPath = path.empty() ? std::string("./") : path; }
+    // The user's SETTING.INI ([PARAMETER] Networkblocked); default market::UserFolder() + "SETTING.INI".
+    void SetSettingFile(const std::string& path) { m_settingFile = path; }
+    void SetMainWindow(HWND window) { m_main = window; }
+    // The request client asked for the real-time messages on a slow-network notice.
+    void SetRequestClient(TNormalClnt* client) { m_requests = client; }
+
+    // Connects to [Server] dsAddr at Port2 and sends the code-202 log-in frame.
+    bool ConnectAndLogin();
+    int SendHeartbeat();
+    // Code 100 with the keys of the list (at most 256), the market and the flag; false when the
+    // send buffer lacks room. The client keeps a copy of the list.
+    bool Subscribe(const STKMS* keys, int count, uint8_t market, uint8_t flag);
+
+    void OnRead(int error) override;
+    void OnWrite(int error) override;
+    void OnOOB(int) override {}
+    void OnAccept(int) override {}
+    void OnConnect(int) override {}
+    void OnClose(int error) override;
+
+    bool NetworkSlow() const { return m_slow; }
+    DWORD LastActivity() const { return m_lastActivity; }
+    int SubscribedCount() const { return m_subscribed.GetCount(); }
+    int QuotesApplied() const { return m_quotesApplied; }
+    int ExpandMethod() { return m_rx.Expander().Method(); }
+
+private:
+    int HandleFrame(const wire::FrameHeader& h, const uint8_t* body, size_t length);
+    void OnSlowNotice();
+    int AppendFrame(const uint8_t* frame, size_t length);
+    int FlushSend();
+    void PostUpdate(const STKPTR& key, const uint8_t* record);
+
+    wire::FrameReceiver m_rx{true};
+    uint8_t m_send[kSendBufferSize] = {};
+    size_t m_sendFill = 0;
+    DWORD m_lastActivity = 0;
+    DWORD m_lastSlowRequest = 0;
+    bool m_slow = false;
+    EArray<STKMS> m_subscribed{kMaxSubscribed};
+    HWND m_main = 0;
+    TNormalClnt* m_requests = nullptr;
+    std::string m_programPath = "./";
+    std::string m_settingFile;
+    int m_quotesApplied = 0;
+};

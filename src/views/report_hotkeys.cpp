@@ -1,0 +1,57 @@
+#include "views/report_hotkeys.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/hot_keys.h"
+
+char* FormatHotkeyText(const HOTKEY& hotKey, char* text, size_t size)
+{
+    if (!text || size == 0)
+        return text;
+    const uint32_t f = hotKey.flags;
+    const bool ctrl = f & kHotKeyCtrl;
+    const bool shift = f & kHotKeyShift;
+    const bool alt = f & kHotKeyAlt;
+    const bool enter = f & kHotKeyEnter;
+    std::string out;
+    auto done = [&]() {
+        std::snprintf(text, size, "%s", out.c_str());
+        return text;
+    };
+    if (ctrl && shift && alt && enter)
+        return out = "CTRL+ALT+SHIFT", done();
+    if (ctrl && alt && enter)
+        return out = "CTRL+ALT", done();
+    if (ctrl && shift && enter)
+        return out = "CTRL+SHIFT", done();
+    if (shift && alt && enter)
+        return out = "ALT+SHIFT", done();
+    if (ctrl && enter)
+        return out = "CTRL", done();
+    if (ctrl)
+        out += "CTRL+";
+    if (alt && enter)
+        return out += "ALT", done();
+    if (alt)
+        out += "ALT+";
+    if (shift && enter)
+        return out += "SHIFT", done();
+    if (shift)
+        out += "SHIFT+";
+    const uint32_t named = f & kHotKeyNamedMask;
+    if (named) {
+        for (int i = 0; i < kHotKeyNamedCount; ++i) {
+            if (named & (kHotKeyFirstNamed << i)) {
+                out += kHotKeyNames[i];
+                break;
+            }
+        }
+    } else {
+        out.append(hotKey.keys, strnlen(hotKey.keys, sizeof hotKey.keys));
+        if (enter && out.empty())
+            out = "ENTER";
+    }
+    return done();
+}
