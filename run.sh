@@ -1,9 +1,50 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and runs the terminal from the build tree.
+# Installs what is missing, builds Release, starts the quote server in the background on a free
+# loopback port (server.ini of the program folder written for it) and runs the terminal pointed at
+# it. The server stops when the terminal exits.
+#   VEMO_DEMO_USER / VEMO_DEMO_PASSWORD   the server's account (a new random password is made and
+#                                         printed when the account does not exist yet)
+#   VEMO_SERVER_ARGS                      more options of vemo-quote-server (e.g. "--time 10:00")
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 build=${VEMO_RUN_BUILD:-build-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMO_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
-exec "$build/bin/vemo" "$@"
+bin="$build/bin"
+data="${VEMO_SERVER_DATA:-$build/quote-server}"
+mkdir -p "$data"
+
+user=${VEMO_DEMO_USER:-demo}
+if [ -n "${VEMO_DEMO_PASSWORD:-}" ]; then
+  printf '%s\n' "$VEMO_DEMO_PASSWORD" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
+elif ! grep -q "^$user " "$data/accounts.txt" 2>/dev/null; then
+  password=$(tr -dc 'A-Za-z0-9' < /dev/urandom | head -c 10 || true)
+  printf '%s\n' "$password" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
+  echo "Quote server account created: user \"$user\", password \"$password\" (set VEMO_DEMO_PASSWORD to choose one)"
+fi
+
+out="$data/server.out"
+: > "$out"
+# shellcheck disable=SC2086
+"$bin/vemo-quote-server" --port 0 --data "$data" --write-ini "$bin/server.ini" ${VEMO_SERVER_ARGS:-} \
+  > "$out" 2> "$data/server.log" &
+server=$!
+stop_server() { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 1 200); do
+  [ -s "$out" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+port=$(head -n 1 "$out" || true)
+if [ -z "$port" ]; then
+  echo "The quote server did not start:" >&2
+  cat "$data/server.log" >&2
+  exit 1
+fi
+echo "Quote server on 127.0.0.1:$port (log: $data/server.log)"
+status=0
+"$bin/vemo" "$@" || status=$?
+exit $status

@@ -1,7 +1,8 @@
-// Indicator calculation speed: MACD(12,26,9), KDJ(9,3,3), BOLL(20,2) and a
+// Indicator calculation speed: MACD(12,26,9), KDJ(9,3,3), BOLL(20,2) (as the
+// library ships it, and written with the deviation in each band) and a
 // ten-line formula over 100 000 bars, against hand-written loops computing the
-// same values in the same run ("vs_hand" = formula time / loop time), and the
-// incremental update after one new bar.
+// same values in the same run ("vs_hand" = formula time / loop time, the
+// fastest run of each), and the incremental update after one new bar.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -107,8 +108,9 @@ void Macd(const BarRecord* bars, uint32_t n, Lines& out)
 
 void Kdj(const BarRecord* bars, uint32_t n, Lines& out)
 {
-    Shape(out, 4, n);
-    std::vector<double>& rsv = out[0];
+    static std::vector<double> rsv;
+    rsv.resize(n);
+    Shape(out, 3, n);
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t from = i >= 8 ? i - 8 : 0;
         double lo = Low(bars[from]);
@@ -120,10 +122,10 @@ void Kdj(const BarRecord* bars, uint32_t n, Lines& out)
         const double range = hi - lo;
         rsv[i] = range == 0 ? 0 : (Close(bars[i]) - lo) / range * 100;
     }
-    Sma(rsv, 3, 1, out[1]);
-    Sma(out[1], 3, 1, out[2]);
+    Sma(rsv, 3, 1, out[0]);
+    Sma(out[0], 3, 1, out[1]);
     for (uint32_t i = 0; i < n; ++i)
-        out[3][i] = 3 * out[1][i] - 2 * out[2][i];
+        out[2][i] = 3 * out[0][i] - 2 * out[1][i];
 }
 
 void Boll(const BarRecord* bars, uint32_t n, Lines& out)
@@ -156,11 +158,12 @@ void TenLines(const BarRecord* bars, uint32_t n, Lines& out)
     Boll(bars, n, b);
     Macd(bars, n, m);
     Kdj(bars, n, k);
-    Shape(out, 10, 0);
-    out[0].swap(b[0]), out[1].swap(b[1]), out[2].swap(b[2]);
-    out[3].swap(m[0]), out[4].swap(m[1]), out[5].swap(m[2]);
-    for (int j = 0; j < 4; ++j)
+    Shape(out, 9, 0);
+    for (int j = 0; j < 3; ++j) {
+        out[j].swap(b[j]);
+        out[3 + j].swap(m[j]);
         out[6 + j].swap(k[j]);
+    }
 }
 
 struct Indicator {
@@ -173,7 +176,10 @@ const Indicator kIndicators[] = {
     {"MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;", Macd},
     {"KDJ",
      "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;", Kdj},
-    {"BOLL", "MID:MA(CLOSE,20);UPPER:MID+2*STD(CLOSE,20);LOWER:MID-2*STD(CLOSE,20);", Boll},
+    // As the library ships it: the deviation once, as an intermediate line.
+    {"BOLL", "MID:MA(CLOSE,20);SD:=STD(CLOSE,20);UPPER:MID+2*SD;LOWER:MID-2*SD;", Boll},
+    // Written with the deviation in each band.
+    {"BOLL2STD", "MID:MA(CLOSE,20);UPPER:MID+2*STD(CLOSE,20);LOWER:MID-2*STD(CLOSE,20);", Boll},
     {"TEN",
      "MID:MA(C,20);UPPER:MID+2*STD(C,20);LOWER:MID-2*STD(C,20);"
      "DIF:EMA(C,12)-EMA(C,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;"
@@ -207,15 +213,21 @@ void CheckSame(const Indicator& ind)
     index.Calculate(0, 7, 1, &instrument, Bars().data(), kBars, 0, 0);
     Lines hand;
     ind.hand(Bars().data(), kBars, hand);
-    for (uint32_t v = 0; v < index.VariableCount() && v < hand.size(); ++v) {
+    // The drawn lines in order against the loop's lines.
+    uint32_t line = 0;
+    for (uint32_t v = 0; v < index.VariableCount() && line < hand.size(); ++v) {
+        const CVmIndexVariable* variable = index.VariableAt(int32_t(v));
+        if (!(variable->flags & CVmIndexVariable::Drawn))
+            continue;
         for (uint32_t i = 0; i < kBars; ++i) {
-            const double a = index.VariableAt(int32_t(v))->ValueAt(i);
-            const double b = hand[v][i];
+            const double a = variable->ValueAt(i);
+            const double b = hand[line][i];
             if (std::fabs(a - b) > 1e-6 * (1 + std::fabs(b))) {
-                std::fprintf(stderr, "%s line %u bar %u: formula %.10g, loop %.10g\n", ind.name, v, i, a, b);
+                std::fprintf(stderr, "%s line %u bar %u: formula %.10g, loop %.10g\n", ind.name, line, i, a, b);
                 std::abort();
             }
         }
+        ++line;
     }
 }
 
@@ -255,7 +267,7 @@ void BM_FullCalculation(benchmark::State& state)
     state.counters["hand_ms"] = bestHand * 1e3;
     state.counters["vs_hand"] = bestFormula / bestHand;
 }
-BENCHMARK(BM_FullCalculation)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCalculation)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One new bar after a calculation of kBars: what a chart does on each new bar.
 void BM_IncrementalNewBar(benchmark::State& state)
@@ -273,6 +285,6 @@ void BM_IncrementalNewBar(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_IncrementalNewBar)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IncrementalNewBar)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

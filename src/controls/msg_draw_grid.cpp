@@ -276,15 +276,14 @@ void TMsgDrawGrid::DrawRows(QPainter& painter, int firstLine, int lastLine)
             continue;
         }
         int x = 0;
+        // Cells are drawn left to right without a clip of their own: an owner keeps to its
+        // rectangle, and what spills over is covered by the next cell.
         auto drawCell = [&](int col) {
             const QRect rect(x, y, m_colWidths[size_t(col)], m_rowHeight);
-            painter.save();
-            painter.setClipRect(rect);
             if (OnDrawCell)
                 OnDrawCell(this, col, row, rect, painter);
             else
                 painter.fillRect(rect, col < m_fixedCols || row < m_fixedRows ? m_fixedColor : m_color);
-            painter.restore();
             x += rect.width();
         };
         for (int c = 0; c < m_fixedCols && x < width; ++c)
@@ -299,10 +298,13 @@ void TMsgDrawGrid::DrawRows(QPainter& painter, int firstLine, int lastLine)
 void TMsgDrawGrid::DrawAll()
 {
     QPainter painter(&m_buffer);
-    painter.fillRect(m_buffer.rect(), m_color);
     const int lines = (ClientHeight() + m_rowHeight - 1) / m_rowHeight;
-    const int lastRowLine = m_fixedRows + (m_rowCount - m_topRow) - 1;
-    DrawRows(painter, 0, std::min(lines - 1, lastRowLine));
+    const int lastRowLine = std::min(lines - 1, m_fixedRows + (m_rowCount - m_topRow) - 1);
+    DrawRows(painter, 0, lastRowLine);
+    // Only the part below the last row is left to fill: the rows fill their own width.
+    const int below = (lastRowLine + 1) * m_rowHeight;
+    if (below < m_buffer.height())
+        painter.fillRect(QRect(0, below, m_buffer.width(), m_buffer.height() - below), m_color);
 }
 
 void TMsgDrawGrid::FlushPaint()

@@ -17,6 +17,8 @@ class BitReader {
 public:
     BitReader(const uint8_t* data, uint32_t length) : m_data(data), m_end(data + length) {}
 
+    bool CanRead(int width) const { return m_bits + 8 * (m_end - m_data) >= width; }
+
     bool Read(int width, uint32_t& code)
     {
         while (m_bits < width) {
@@ -74,7 +76,13 @@ restart:
     uint32_t prevLength = 1;
     out[pos++] = uint8_t(code);
 
-    while (bits.Read(width, code)) {
+    // Each code read needs the reserve left, whatever the code turns out to be.
+    while (bits.CanRead(width)) {
+        if (capacity - pos < kReserve) {
+            outLength = pos;
+            return kOutputFull;
+        }
+        bits.Read(width, code);
         if (code == kEnd)
             break;
         if (code == kReset)
@@ -105,7 +113,7 @@ restart:
             outLength = pos;
             return kCorrupt;
         }
-        if (capacity - pos < kReserve || capacity - pos < stringLength) {
+        if (capacity - pos < stringLength) {
             outLength = pos;
             return kOutputFull;
         }

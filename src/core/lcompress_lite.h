@@ -23,7 +23,7 @@ public:
     static constexpr uint32_t kTableSize = 35072;   // room for dictionary entries
     static constexpr uint32_t kMaxString = 35022;   // longest string a code may stand for
     static constexpr uint32_t kMaxPrefix = 32767;   // highest code that may be a prefix
-    static constexpr uint32_t kReserve = 5;         // a string is written only with this much room left
+    static constexpr uint32_t kReserve = 5;         // a code is read only with this much room left
     static constexpr int kMaxWidth = 16;
 
     LCompressLite();

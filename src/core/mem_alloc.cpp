@@ -11,6 +11,7 @@ constexpr size_t kTrailer = 4;
 constexpr char kGuard[4] = {'$', '$', '$', '$'};
 
 std::atomic<int64_t> g_failAfter{-1};
+std::atomic<int64_t> g_live{0};
 
 bool ShouldFail()
 {
@@ -43,6 +44,7 @@ void* MemAlloc(int32_t n)
     std::memcpy(block, &size, sizeof size);
     std::memcpy(block + kHeader - sizeof kGuard, kGuard, sizeof kGuard);
     std::memcpy(block + kHeader + size, kGuard, sizeof kGuard);
+    g_live.fetch_add(1, std::memory_order_relaxed);
     return block + kHeader;
 }
 
@@ -51,6 +53,7 @@ int MemFree(void* p)
     if (!p)
         return 0;
     std::free(HeaderOf(p));
+    g_live.fetch_sub(1, std::memory_order_relaxed);
     return 1;
 }
 
@@ -77,6 +80,11 @@ void* MemAllocArray(int64_t count, int64_t size)
 void SetMemAllocFailAfter(int64_t calls)
 {
     g_failAfter.store(calls < 0 ? -1 : calls, std::memory_order_relaxed);
+}
+
+int64_t MemLiveBlocks()
+{
+    return g_live.load(std::memory_order_relaxed);
 }
 
 }  // namespace core

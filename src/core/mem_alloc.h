@@ -29,4 +29,7 @@ void* MemAllocArray(int64_t count, int64_t size);
 // (0 = the next call fails); -1 turns the hook off.
 void SetMemAllocFailAfter(int64_t calls);
 
+// Blocks from MemAlloc not yet freed (tests check that an owner released its blocks).
+int64_t MemLiveBlocks();
+
 }  // namespace core

@@ -87,6 +87,32 @@ inline bool IsLastBar(const EvalContext* c)
     return c->current + 1 == c->end;
 }
 
+// The running result this call site kept at bar current - 1 in an earlier
+// calculation of the same generation, when the context lets it be continued
+// (the bar lies before the first bar of this incremental calculation).
+inline const RunningCheckpoint* CheckpointBefore(Args key, const EvalContext* c)
+{
+    const uint32_t t = c->current;
+    if (!key || c->generation == 0 || t == 0 || t > c->reuseBefore)
+        return nullptr;
+    const RunningCheckpoint& cp = key->checkpoints[(t - 1) % CVmIndexFunctionParam::kCheckpoints];
+    return cp.generation == c->generation && cp.bar == t - 1 ? &cp : nullptr;
+}
+
+// Keeps the running result at the current bar when it is one of the last bars
+// of the calculation (where the next incremental calculation starts).
+inline void KeepCheckpoint(Args key, const EvalContext* c, double value, double length = 0, double weight = 0)
+{
+    if (!key || c->generation == 0 || uint64_t(c->current) + CVmIndexFunctionParam::kCheckpoints < c->end)
+        return;
+    RunningCheckpoint& cp = key->checkpoints[c->current % CVmIndexFunctionParam::kCheckpoints];
+    cp.generation = c->generation;
+    cp.bar = c->current;
+    cp.value = value;
+    cp.length = length;
+    cp.weight = weight;
+}
+
 // Reports a built-in that got no memory: through the context's flag, else a
 // message box once (at bar 0).
 void ReportOutOfMemory(const EvalContext* c);

@@ -71,6 +71,7 @@ double CachedCumulative(WindowKind kind, const EvalContext* c, Args x, WindowRec
         r->total = Extreme(kind, r->total, v);
     else
         r->total += v;
+    KeepCheckpoint(x, c, r->total);
     return kind == WindowKind::Ma ? r->total / (double(t) + 1.0) : r->total;
 }
 
@@ -109,15 +110,25 @@ double FreshWindow(WindowKind kind, const EvalContext* c, Args x, uint32_t n, Ru
     if ((n == 0 || n <= kWindowRing) && !IsLastBar(c))
         r = reinterpret_cast<WindowRecord*>(list.Take(c->passNumber, x));
     double total = 0;
-    for (uint32_t k = start; k <= t; ++k) {
-        const double v = WindowValue(kind, EvalAt(x, c, k));
-        if (r && n != 0)
-            r->ring[k - start] = v;
-        if (IsExtreme(kind))
-            total = k == start ? v : Extreme(kind, total, v);
-        else
-            total += v;
+    const RunningCheckpoint* kept = n == 0 ? CheckpointBefore(x, c) : nullptr;
+    if (kept) {
+        // A cumulative window continues from the total an earlier
+        // calculation kept for the bar before.
+        const double v = WindowValue(kind, Eval(x, c));
+        total = IsExtreme(kind) ? Extreme(kind, kept->value, v) : kept->value + v;
+    } else {
+        for (uint32_t k = start; k <= t; ++k) {
+            const double v = WindowValue(kind, EvalAt(x, c, k));
+            if (r && n != 0)
+                r->ring[k - start] = v;
+            if (IsExtreme(kind))
+                total = k == start ? v : Extreme(kind, total, v);
+            else
+                total += v;
+        }
     }
+    if (n == 0)
+        KeepCheckpoint(x, c, total);
     if (r) {
         r->last = t;
         r->head = 0;
@@ -162,35 +173,51 @@ RunningListId ListOf(StatKind k)
     return RunningListId::Var;
 }
 
-// From w values read by at(i), i = 0 .. w-1.
+// Variance from the sums of the w values less a shift and of their squares.
+double VarianceFrom(StatKind kind, uint32_t w, double sum, double sumSq)
+{
+    if (w <= 1)
+        return 0.0;
+    const double dw = double(w);
+    return (dw * sumSq - sum * sum) / (kind == StatKind::Var ? dw * (dw - 1) : dw * dw);
+}
+
+// AVEDEV and DEVSQ from w values read by at(i), i = 0 .. w-1: the mean,
+// then the deviations from it.
 template <class At>
 double StatFrom(StatKind kind, uint32_t w, At at)
 {
-    double sum = 0;
-    double sumSq = 0;
-    for (uint32_t i = 0; i < w; ++i) {
-        const double x = at(i);
-        sum += x;
-        sumSq += x * x;
-    }
     const double dw = double(w);
-    switch (kind) {
-    case StatKind::AveDev:
-    case StatKind::DevSq: {
-        const double mean = sum / dw;
-        double acc = 0;
-        for (uint32_t i = 0; i < w; ++i) {
-            const double d = at(i) - mean;
-            acc += kind == StatKind::AveDev ? std::fabs(d) : d * d;
-        }
-        return kind == StatKind::AveDev ? acc / dw : acc;
+    double sum = 0;
+    for (uint32_t i = 0; i < w; ++i)
+        sum += at(i);
+    const double mean = sum / dw;
+    double acc = 0;
+    for (uint32_t i = 0; i < w; ++i) {
+        const double d = at(i) - mean;
+        acc += kind == StatKind::AveDev ? std::fabs(d) : d * d;
     }
-    case StatKind::Var:
-        return w <= 1 ? 0.0 : (dw * sumSq - sum * sum) / (dw * (dw - 1));
-    case StatKind::VarP:
-        return w <= 1 ? 0.0 : (dw * sumSq - sum * sum) / (dw * dw);
+    return kind == StatKind::AveDev ? acc / dw : acc;
+}
+
+// VAR and VARP records: the sums formed from the w ring values from `from`,
+// shifted by the first of them (the same variance, with small sums).
+void FormSums(StatRecord* r, uint32_t from, uint32_t w)
+{
+    r->shift = r->ring[from % kStatRing];
+    r->sum = 0;
+    r->sumSq = 0;
+    for (uint32_t i = 0; i < w; ++i) {
+        const double d = r->ring[(from + i) % kStatRing] - r->shift;
+        r->sum += d;
+        r->sumSq += d * d;
     }
-    return 0;
+    r->steps = 0;
+}
+
+bool KeepsSums(StatKind kind)
+{
+    return kind == StatKind::Var || kind == StatKind::VarP;
 }
 
 double Stat(StatKind kind, const EvalContext* c, Args args)
@@ -216,16 +243,38 @@ double Stat(StatKind kind, const EvalContext* c, Args args)
         r->last = t;
         uint32_t from = 0;
         uint32_t w = 0;
+        double leaving = 0;
+        bool full = false;
         if (m < n) {
             r->ring[m % kStatRing] = Eval(args, c);
             w = m + 1;
         } else {
+            full = true;
+            leaving = r->ring[r->head % kStatRing];
             r->head = (r->head + 1) % kStatRing;
             r->ring[(r->head + n - 1) % kStatRing] = Eval(args, c);
             from = r->head;
             w = n;
         }
-        const double result = StatFrom(kind, w, [&](uint32_t i) { return r->ring[(from + i) % kStatRing]; });
+        double result;
+        if (KeepsSums(kind)) {
+            // The sums follow the window: the value that left it out, the
+            // new one in. Formed anew once the whole window has changed, or
+            // when a value that is not finite has passed through them.
+            const double entering = r->ring[(from + w - 1) % kStatRing] - r->shift;
+            if (full) {
+                const double d = leaving - r->shift;
+                r->sum -= d;
+                r->sumSq -= d * d;
+            }
+            r->sum += entering;
+            r->sumSq += entering * entering;
+            if (++r->steps >= w || !std::isfinite(r->sum + r->sumSq))
+                FormSums(r, from, w);
+            result = VarianceFrom(kind, w, r->sum, r->sumSq);
+        } else {
+            result = StatFrom(kind, w, [&](uint32_t i) { return r->ring[(from + i) % kStatRing]; });
+        }
         if (IsLastBar(c))
             list.Release(&r->h);
         return result;
@@ -237,7 +286,13 @@ double Stat(StatKind kind, const EvalContext* c, Args args)
     if (r) {
         for (uint32_t i = 0; i < w; ++i)
             r->ring[i] = EvalAt(args, c, start + i);
-        const double result = StatFrom(kind, w, [&](uint32_t i) { return r->ring[i]; });
+        double result;
+        if (KeepsSums(kind)) {
+            FormSums(r, 0, w);
+            result = VarianceFrom(kind, w, r->sum, r->sumSq);
+        } else {
+            result = StatFrom(kind, w, [&](uint32_t i) { return r->ring[i]; });
+        }
         if (IsLastBar(c)) {
             list.Release(&r->h);
         } else {
@@ -247,13 +302,30 @@ double Stat(StatKind kind, const EvalContext* c, Args args)
         }
         return result;
     }
+    if (KeepsSums(kind)) {
+        // Once over the window, in order.
+        double shift = 0;
+        double sum = 0;
+        double sumSq = 0;
+        for (uint32_t i = 0; i < w; ++i) {
+            const double x = EvalAt(args, c, start + i);
+            if (i == 0)
+                shift = x;
+            sum += x - shift;
+            sumSq += (x - shift) * (x - shift);
+        }
+        return VarianceFrom(kind, w, sum, sumSq);
+    }
     return StatFrom(kind, w, [&](uint32_t i) { return EvalAt(args, c, start + i); });
 }
 
-// The recursive averages: Y(0) = X at 0, then one step a bar.
-
+// The recursive averages: Y(0) = X at 0, then one step a bar. A fresh
+// computation at bar t runs the steps from bar 1, unless an earlier
+// calculation kept Y(t - 1) for this call site (an incremental update after a
+// full calculation): then one step from it gives the same value. SMA's kept
+// value counts only for the same N and M.
 template <class Step>
-double Smooth(RunningListId id, const EvalContext* c, Args args, Step step)
+double Smooth(RunningListId id, const EvalContext* c, Args args, double length, double weight, Step step)
 {
     RunningList& list = GetRunningList(id);
     const uint32_t t = c->current;
@@ -266,13 +338,21 @@ double Smooth(RunningListId id, const EvalContext* c, Args args, Step step)
         r->value = step(t, r->value);
         r->last = t;
         const double result = r->value;
+        KeepCheckpoint(args, c, result, length, weight);
         if (IsLastBar(c))
             list.Release(&r->h);
         return result;
     }
-    double y = EvalAt(args, c, 0);
-    for (uint32_t k = 1; k <= t; ++k)
-        y = step(k, y);
+    double y;
+    const RunningCheckpoint* kept = CheckpointBefore(args, c);
+    if (kept && kept->length == length && kept->weight == weight) {
+        y = step(t, kept->value);
+    } else {
+        y = EvalAt(args, c, 0);
+        for (uint32_t k = 1; k <= t; ++k)
+            y = step(k, y);
+    }
+    KeepCheckpoint(args, c, y, length, weight);
     if (!IsLastBar(c)) {
         if (auto* fresh = reinterpret_cast<SmoothRecord*>(list.Take(c->passNumber, args))) {
             fresh->last = t;
@@ -318,7 +398,7 @@ double Sma(const EvalContext* c, Args a)
     if (!(nValue > 0) || n <= 0 || !(m > 0) || m > double(n))
         return 0;
     const double dn = double(n);
-    return Smooth(RunningListId::Sma, c, a, [&](uint32_t k, double y) {
+    return Smooth(RunningListId::Sma, c, a, dn, m, [&](uint32_t k, double y) {
         return (EvalAt(a, c, k) * m + (dn - m) * y) / dn;
     });
 }
@@ -327,7 +407,7 @@ double Dma(const EvalContext* c, Args a)
 {
     GetRunningList(RunningListId::Dma).BeginCall(c->passNumber);
     Args factor = Arg(a, 1);
-    return Smooth(RunningListId::Dma, c, a, [&](uint32_t k, double y) {
+    return Smooth(RunningListId::Dma, c, a, 0, 0, [&](uint32_t k, double y) {
         const double f = EvalAt(factor, c, k);
         if (!(f > 0 && f <= 1))
             return y;
@@ -339,7 +419,7 @@ double Ema(const EvalContext* c, Args a)
 {
     GetRunningList(RunningListId::Ema).BeginCall(c->passNumber);
     Args length = Arg(a, 1);
-    return Smooth(RunningListId::Ema, c, a, [&](uint32_t k, double y) {
+    return Smooth(RunningListId::Ema, c, a, 0, 0, [&](uint32_t k, double y) {
         const int64_t n = TruncSat(EvalAt(length, c, k));
         const double dn = n < 0 ? 0.0 : double(n);
         const double x = EvalAt(a, c, k);

@@ -6,11 +6,12 @@
 
 #include "formula/eval_context.h"
 #include "formula/vm_index_expression.h"
+#include "platform/message_box.h"
 
 namespace {
 
 EvalContext MakeContext(CVmIndex* indicator, const BarRecord* bars, uint32_t end, uint32_t priceDivisor,
-                        bool* outOfMemory)
+                        bool* outOfMemory, uint32_t generation, uint32_t first)
 {
     EvalContext context;
     context.bars = bars;
@@ -19,34 +20,42 @@ EvalContext MakeContext(CVmIndex* indicator, const BarRecord* bars, uint32_t end
     context.indicator = indicator;
     context.passNumber = formula::TakePassNumber();
     context.outOfMemory = outOfMemory;
+    context.generation = generation;
+    context.reuseBefore = first;
     return context;
 }
 
 }  // namespace
 
+// Calculates this indicator and, with followChain, the rest of its chain. An
+// allocation that fails is reported once, after the calculation, with the
+// message box of kCalculateOutOfMemoryText; storage that could not be made
+// also stops the chain. False when something ran out of memory.
 bool CVmIndex::Calculate(HWND window, uint8_t periodCode, int32_t periodLength,
                          const FormulaInstrument* instrumentRecord, const BarRecord* bars, uint32_t barCount,
                          uint8_t followChain, uint8_t incremental)
 {
-    bool ok = true;
+    bool outOfMemory = false;
     for (CVmIndex* index = this; index; index = followChain ? index->next : nullptr) {
-        if (!index->CalculateOne(window, periodCode, periodLength, instrumentRecord, bars, barCount, incremental)) {
-            ok = false;
-            break;
-        }
-        if (!instrumentRecord)
+        const CalculateResult r =
+            index->CalculateOne(window, periodCode, periodLength, instrumentRecord, bars, barCount, incremental);
+        if (r != CalculateResult::Done)
+            outOfMemory = true;
+        if (r == CalculateResult::NoStorage || !instrumentRecord)
             break;
     }
-    return ok;
+    if (outOfMemory)
+        MessageBox(0, kCalculateOutOfMemoryText, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return !outOfMemory;
 }
 
-// One indicator of the chain; false when out of memory.
-bool CVmIndex::CalculateOne(HWND window, uint8_t periodCode, int32_t periodLength,
-                            const FormulaInstrument* instrumentRecord, const BarRecord* bars, uint32_t barCount,
-                            uint8_t incremental)
+// One indicator of the chain.
+CVmIndex::CalculateResult CVmIndex::CalculateOne(HWND window, uint8_t periodCode, int32_t periodLength,
+                                                 const FormulaInstrument* instrumentRecord, const BarRecord* bars,
+                                                 uint32_t barCount, uint8_t incremental)
 {
     if (incremental && (flags & WholeSeries))
-        return true;
+        return CalculateResult::Done;
     if (!incremental) {
         if (variables)
             variables->BindCrossReferences(window, periodCode, periodLength);
@@ -61,42 +70,46 @@ bool CVmIndex::CalculateOne(HWND window, uint8_t periodCode, int32_t periodLengt
         first = computedCount - 2;
     computedCount = 0;
     if (!instrumentRecord)
-        return true;
+        return CalculateResult::Done;
     if (!bars)
         barCount = 0;
+    // A calculation from bar 0 starts a new generation of kept running
+    // results; an incremental one continues those of the last.
+    if (first == 0 || m_generation == 0)
+        m_generation = formula::TakePassNumber();
 
     for (CVmIndexVariable* v = variables; v; v = v->next) {
         if (!v->EnsureStorage(barCount))
-            return false;
+            return CalculateResult::NoStorage;
     }
     for (CVmIndexDraw* d = draws; d; d = d->next) {
         if (!d->EnsureStorage(barCount))
-            return false;
+            return CalculateResult::NoStorage;
     }
 
     computedCount = barCount;
     if (barCount == 0 || first >= barCount)
-        return true;
+        return CalculateResult::Done;
     bool outOfMemory = false;
     const uint32_t divisor = instrumentRecord->priceDivisor;
+    const CalculateRange range{first, barCount, divisor, m_generation, &outOfMemory};
     for (CVmIndexVariable* v = variables; v; v = v->next) {
         currentVariable = v;
-        v->Calculate(this, bars, first, barCount - first, divisor, &outOfMemory);
+        v->Calculate(this, bars, range);
         currentVariable = nullptr;
     }
     for (CVmIndexDraw* d = draws; d; d = d->next)
-        d->Calculate(this, bars, first, barCount - first, divisor, &outOfMemory);
-    return !outOfMemory;
+        d->Calculate(this, bars, range);
+    return outOfMemory ? CalculateResult::BuiltinOutOfMemory : CalculateResult::Done;
 }
 
-void CVmIndexVariable::Calculate(CVmIndex* indicator, const BarRecord* bars, uint32_t first, uint32_t number,
-                                 uint32_t priceDivisor, bool* outOfMemory)
+void CVmIndexVariable::Calculate(CVmIndex* indicator, const BarRecord* bars, const CalculateRange& range)
 {
-    if (number == 0 || !bars)
+    const uint32_t first = range.first;
+    const uint32_t end = range.end;
+    if (end <= first || !bars || end > storageCount)
         return;
-    const uint32_t end = first + number;
-    if (end > storageCount || end < first)
-        return;
+    const uint32_t number = end - first;
     switch (style) {
     case kStyleKStick:
     case kStyleBarStick:
@@ -112,9 +125,12 @@ void CVmIndexVariable::Calculate(CVmIndex* indicator, const BarRecord* bars, uin
     }
     if (!IsNumericStyle() || !expression)
         return;
-    EvalContext context = MakeContext(indicator, bars, end, priceDivisor, outOfMemory);
+    EvalContext context =
+        MakeContext(indicator, bars, end, range.priceDivisor, range.outOfMemory, range.generation, first);
     auto* out = static_cast<double*>(values);
     const CVmIndexExpression& e = *expression;
+    if (e.EvaluateColumn(context, first, end, out))
+        return;
     for (uint32_t i = first; i < end; ++i) {
         context.current = i;
         out[i] = e.Evaluate(context);
@@ -208,20 +224,21 @@ void CVmIndexVariable::CalculateTower(const BarRecord* bars, uint32_t first, uin
         std::memcpy(records + first - k, saved, k * sizeof(TowerRecord));
 }
 
-void CVmIndexDraw::Calculate(CVmIndex* indicator, const BarRecord* bars, uint32_t first, uint32_t number,
-                             uint32_t priceDivisor, bool* outOfMemory)
+void CVmIndexDraw::Calculate(CVmIndex* indicator, const BarRecord* bars, const CalculateRange& range)
 {
-    if (!HasStorage() || number == 0 || !bars)
+    const uint32_t first = range.first;
+    const uint32_t end = range.end;
+    if (!HasStorage() || end <= first || !bars)
         return;
-    const uint32_t end = first + number;
-    if (end < first)
-        return;
+    auto makeContext = [&] {
+        return MakeContext(indicator, bars, end, range.priceDivisor, range.outOfMemory, range.generation, first);
+    };
     const int k = ValueArrayCount();
     if (kind == kDrawKLine) {
         for (int j = 0; j < k; ++j) {
             if (!values[j] || !arguments[j] || end > valueCount)
                 return;
-            EvalContext context = MakeContext(indicator, bars, end, priceDivisor, outOfMemory);
+            EvalContext context = makeContext();
             for (uint32_t i = first; i < end; ++i) {
                 context.current = i;
                 values[j][i] = arguments[j]->Evaluate(context);
@@ -232,7 +249,7 @@ void CVmIndexDraw::Calculate(CVmIndex* indicator, const BarRecord* bars, uint32_
     if (!conditionBits || !condition || end > bitCount)
         return;
     {
-        EvalContext context = MakeContext(indicator, bars, end, priceDivisor, outOfMemory);
+        EvalContext context = makeContext();
         for (uint32_t i = first; i < end; ++i) {
             context.current = i;
             const double v = condition->Evaluate(context);
@@ -246,7 +263,7 @@ void CVmIndexDraw::Calculate(CVmIndex* indicator, const BarRecord* bars, uint32_
     for (int j = 0; j < k; ++j) {
         if (!values[j] || !arguments[j] || end > valueCount)
             return;
-        EvalContext context = MakeContext(indicator, bars, end, priceDivisor, outOfMemory);
+        EvalContext context = makeContext();
         for (uint32_t i = first; i < end; ++i) {
             if (!((conditionBits[i >> 3] >> (i & 7)) & 1))
                 continue;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/mem_alloc.h"
 #include "formula/builtin_table.h"
@@ -127,6 +128,21 @@ bool BeginsArgument(const char* p)
 {
     const auto c = static_cast<uint8_t>(*p);
     return IsLetter(c) || IsDigit(c) || c == '+' || c == '-' || c == '(' || c == '.' || IsDoubleByte(p);
+}
+
+// A call without arguments of a built-in that reads a field of the current
+// bar and keeps nothing (the prices, volume, amount and settlement).
+bool ReadsTheCurrentBarOnly(const CVmIndexFunction* node)
+{
+    static constexpr const char* kFields[] = {"C", "CLOSE", "O", "OPEN", "H", "HIGH", "L", "LOW",
+                                              "V", "VOL", "AMOUNT", "SETTLE"};
+    if (!node || node->firstArgument)
+        return false;
+    for (const char* field : kFields) {
+        if (std::strcmp(node->name, field) == 0)
+            return true;
+    }
+    return false;
 }
 
 const BuiltinFunctionEntry* Lookup(const char* text, int32_t length)
@@ -905,6 +921,25 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
             return -1;
         }
         e->count = outCount;
+        // Plain: nothing but reads. Column: reads and at most one other call,
+        // which then is made at every bar (no short cut can skip it).
+        e->plainOperands = outCount > 1;
+        bool crossReference = false;
+        bool shortCut = false;
+        int calls = 0;
+        for (uint32_t i = 0; i < outCount; ++i) {
+            if (out[i].kind == kItemCrossReference) {
+                crossReference = true;
+            } else if (out[i].kind == kItemFunction) {
+                e->plainOperands = false;
+                if (!ReadsTheCurrentBarOnly(static_cast<const CVmIndexFunction*>(out[i].target)))
+                    ++calls;
+            } else if (out[i].kind == kItemOperator) {
+                shortCut = shortCut || out[i].opcode == kOpDiv || out[i].opcode == kOpAnd || out[i].opcode == kOpOr;
+            }
+        }
+        e->plainOperands = e->plainOperands && !crossReference;
+        e->columnOperands = !crossReference && (calls == 0 || (calls == 1 && !shortCut));
     }
     *tokenCount = tokens;
     return static_cast<int32_t>(p - start);
@@ -1288,4 +1323,14 @@ bool CVmIndex::Compile(const char* text, bool skipInstrumentCheck)
     // The storage went with the old variables: nothing is computed now.
     computedCount = 0;
     return true;
+}
+
+bool CVmIndex::CompileFromWindow(HWND window, bool skipInstrumentCheck)
+{
+    std::string text;
+    if (!formula::ReadWindowText(window, text) || text.empty()) {
+        SetError(kErrEmptyFormula, 0, 0);
+        return false;
+    }
+    return Compile(text.c_str(), skipInstrumentCheck);
 }

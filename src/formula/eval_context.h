@@ -20,6 +20,12 @@ struct EvalContext {
     // Set (when not null) by a built-in that could not get memory; the
     // calculation reports it once after it has finished.
     bool* outOfMemory = nullptr;
+    // Running results kept by the calculations of one indicator (see
+    // RunningCheckpoint): the indicator's generation, 0 outside a calculation;
+    // and the first bar of an incremental calculation, whose earlier bars are
+    // those the kept results were computed over (0: none may be continued).
+    uint32_t generation = 0;
+    uint32_t reuseBefore = 0;
 };
 
 // The built-in calling convention: the context of the call and the first

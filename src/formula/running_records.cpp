@@ -16,7 +16,9 @@ constexpr uint32_t kStateRecordSize =
 
 EBufferPool* g_pools[3] = {nullptr, nullptr, nullptr};
 
-RunningList g_lists[kRunningListCount] = {
+}  // namespace
+
+RunningList detail::g_runningLists[kRunningListCount] = {
     {RecordPool::Window, false}, {RecordPool::Window, false}, {RecordPool::Window, false},
     {RecordPool::Window, false}, {RecordPool::Window, false},
     {RecordPool::Stat, false},   {RecordPool::Stat, false},   {RecordPool::Stat, false},
@@ -27,32 +29,16 @@ RunningList g_lists[kRunningListCount] = {
     {RecordPool::State, true},   {RecordPool::State, true},
 };
 
+namespace {
+
+RunningList (&g_lists)[kRunningListCount] = detail::g_runningLists;
+
 }  // namespace
 
 EBufferPool* GetRecordPool(RecordPool pool)
 {
     StartBuiltins();
     return g_pools[int(pool)];
-}
-
-RunningList& GetRunningList(RunningListId id)
-{
-    return g_lists[int(id)];
-}
-
-void RunningList::BeginCall(uint32_t pass)
-{
-    if (m_first && m_first->pass != pass)
-        ReleaseAll();
-}
-
-RunningRecord* RunningList::Find(const void* key) const
-{
-    for (RunningRecord* r = m_first; r; r = r->next) {
-        if (r->key == key)
-            return r;
-    }
-    return nullptr;
 }
 
 RunningRecord* RunningList::Take(uint32_t pass, const void* key)

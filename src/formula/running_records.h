@@ -32,11 +32,18 @@ struct WindowRecord {
 };
 
 // AVEDEV, DEVSQ, VAR, VARP (STD and STDP use the lists of VAR and VARP).
+// VAR and VARP also keep the sums of the window's values less `shift` (a
+// value of the window, so that the sums stay small) and of their squares,
+// formed anew from the ring once the window has been replaced.
 struct StatRecord {
     RunningRecord h;
     uint32_t last;
     uint32_t head;
     double ring[kStatRing];
+    double shift;
+    double sum;
+    double sumSq;
+    uint32_t steps;  // cached steps since the sums were formed from the ring
 };
 
 // SMA, DMA, EMA.
@@ -83,8 +90,18 @@ public:
     RunningList(RecordPool pool, bool ownsArray) : m_pool(pool), m_ownsArray(ownsArray) {}
 
     // Flush: returns every record when the list belongs to another pass.
-    void BeginCall(uint32_t pass);
-    RunningRecord* Find(const void* key) const;
+    void BeginCall(uint32_t pass)
+    {
+        if (m_first && m_first->pass != pass)
+            ReleaseAll();
+    }
+    RunningRecord* Find(const void* key) const
+    {
+        RunningRecord* r = m_first;
+        while (r && r->key != key)
+            r = r->next;
+        return r;
+    }
     // A new record from the pool (pass and key filled, not linked); null when
     // the pool yields none.
     RunningRecord* Take(uint32_t pass, const void* key);
@@ -119,6 +136,13 @@ enum class RunningListId : uint8_t {
 inline constexpr int kRunningListCount = int(RunningListId::Count_);
 static_assert(kRunningListCount == 17, "seventeen lists of running results");
 
-RunningList& GetRunningList(RunningListId id);
+namespace detail {
+extern RunningList g_runningLists[kRunningListCount];
+}  // namespace detail
+
+inline RunningList& GetRunningList(RunningListId id)
+{
+    return detail::g_runningLists[int(id)];
+}
 
 }  // namespace formula

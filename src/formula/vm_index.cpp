@@ -43,6 +43,27 @@ void CopyField(char* dst, size_t size, const char* src)
 
 }  // namespace
 
+namespace formula {
+
+namespace {
+
+WindowTextReader g_windowTextReader = nullptr;
+
+}  // namespace
+
+void SetWindowTextReader(WindowTextReader reader)
+{
+    g_windowTextReader = reader;
+}
+
+bool ReadWindowText(HWND window, std::string& text)
+{
+    text.clear();
+    return g_windowTextReader && g_windowTextReader(window, text);
+}
+
+}  // namespace formula
+
 CVmIndex::CVmIndex() = default;
 
 CVmIndex::~CVmIndex()
@@ -129,6 +150,13 @@ void CVmIndex::SetNotes(const char* text)
 void CVmIndex::SetNotesText(const char* text)
 {
     CopyText(notes, text ? text : "");
+}
+
+void CVmIndex::SetNotesFromWindow(HWND window)
+{
+    std::string text;
+    formula::ReadWindowText(window, text);
+    SetNotesText(text.c_str());
 }
 
 bool CVmIndex::SetFormulaText(const char* text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "formula/bar_record.h"
 #include "formula/formula_market.h"
@@ -12,6 +13,17 @@
 class CVmIndexExpression;
 class CVmIndexFunction;
 class CVmIndexRefother;
+
+namespace formula {
+
+// Reads the text of an edit window (GBK bytes); the UI layer installs it for
+// the formula editor's edit boxes. False for a window it does not know.
+using WindowTextReader = bool (*)(HWND window, std::string& text);
+void SetWindowTextReader(WindowTextReader reader);
+// The window's text through the installed reader; false without one.
+bool ReadWindowText(HWND window, std::string& text);
+
+}  // namespace formula
 
 // The text shown (caption "错误") when a calculation ran out of memory.
 inline constexpr const char kCalculateOutOfMemoryText[] = "内存不足，无法计算指标。  ";
@@ -49,6 +61,7 @@ public:
     void SetNotes(const char* text);
     // Copies the text, empty or not (the editor's notes box).
     void SetNotesText(const char* text);
+    void SetNotesFromWindow(HWND window);
     bool SetFormulaText(const char* text);
 
     void SetError(const char* messageUtf8, int32_t position, int32_t length);
@@ -88,10 +101,14 @@ public:
     // every cross reference must name an existing instrument. On failure the
     // error is recorded and the indicator keeps its earlier state.
     bool Compile(const char* text, bool skipInstrumentCheck);
+    // The same with the text of an edit window; an empty window gives
+    // "指标公式不能为空。" before anything else is done.
+    bool CompileFromWindow(HWND window, bool skipInstrumentCheck);
 
     // Fills the storage of every variable and drawing statement over the bars
-    // (incrementally: from two bars before the last count). Returns false when
-    // out of memory somewhere; the caller then shows kCalculateOutOfMemoryText.
+    // (incrementally: from two bars before the last count). Running out of
+    // memory is shown once after the calculation (kCalculateOutOfMemoryText,
+    // caption "错误") and makes the result false.
     bool Calculate(HWND window, uint8_t periodCode, int32_t periodLength,
                    const FormulaInstrument* instrumentRecord, const BarRecord* bars, uint32_t barCount,
                    uint8_t followChain, uint8_t incremental);
@@ -129,12 +146,16 @@ private:
     // Moves the compiled form (variables, drawing statements, reference lines)
     // of from into this indicator, destroying this one's.
     void TakeCompiled(CVmIndex& from);
-    bool CalculateOne(HWND window, uint8_t periodCode, int32_t periodLength,
-                      const FormulaInstrument* instrumentRecord, const BarRecord* bars, uint32_t barCount,
-                      uint8_t incremental);
+    enum class CalculateResult { Done, NoStorage, BuiltinOutOfMemory };
+    CalculateResult CalculateOne(HWND window, uint8_t periodCode, int32_t periodLength,
+                                 const FormulaInstrument* instrumentRecord, const BarRecord* bars,
+                                 uint32_t barCount, uint8_t incremental);
 
     // Variables by number, kept beside the list for the evaluator.
     CVmIndexVariable** m_variableTable = nullptr;
     uint32_t m_variableCount = 0;
     uint32_t m_variableCapacity = 0;
+    // Generation of the running results the built-ins keep for the next
+    // incremental calculation (a new one with every calculation from bar 0).
+    uint32_t m_generation = 0;
 };

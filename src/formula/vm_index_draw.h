@@ -5,6 +5,7 @@
 
 #include "formula/bar_record.h"
 #include "formula/formula_market.h"
+#include "formula/vm_index_variable.h"
 #include "platform/win_types.h"
 
 class CVmIndex;
@@ -50,8 +51,7 @@ public:
     // Makes the condition bits and value arrays hold barCount entries; false
     // when out of memory.
     bool EnsureStorage(uint32_t barCount);
-    void Calculate(CVmIndex* indicator, const BarRecord* bars, uint32_t first, uint32_t number,
-                   uint32_t priceDivisor, bool* outOfMemory);
+    void Calculate(CVmIndex* indicator, const BarRecord* bars, const CalculateRange& range);
 
     void BindCrossReferences(HWND window, uint8_t periodCode, int32_t periodLength);
     bool ReferencesSecurity(const FormulaInstrumentKey& key) const;

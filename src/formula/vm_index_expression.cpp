@@ -49,6 +49,8 @@ void CVmIndexExpression::AddCrossReference(CVmIndexRefother* reference)
 void CVmIndexExpression::Clear()
 {
     count = 0;
+    plainOperands = false;
+    columnOperands = false;
     while (functions) {
         CVmIndexExpressionFunction* node = functions;
         functions = node->next;

@@ -394,16 +394,26 @@ bool CVmIndexManager::ReadPlain(std::string_view plain, bool userFile, int32_t& 
     return true;
 }
 
+// Deciphers a library file with the library key; a file whose key check
+// does not match it is tried with the shipped default key, so that files
+// written before the key was changed are still read.
+CDesEnc::Result CVmIndexManager::Decipher(std::string_view enciphered, std::string& plain) const
+{
+    const CDesEnc::Result r = CDesEnc(m_key).Decrypt(enciphered, plain);
+    if (r != CDesEnc::Result::WrongKey || m_key == kDefaultLibraryKey)
+        return r;
+    return CDesEnc(kDefaultLibraryKey).Decrypt(enciphered, plain);
+}
+
 bool CVmIndexManager::Load()
 {
     ResolveFiles();
-    const CDesEnc cipher(m_key);
     int32_t failures = 0;
 
     std::string enciphered;
     std::string plain;
     if (!ReadWholeFile(m_systemFile, kMaxLibraryBytes, enciphered) ||
-        cipher.Decrypt(enciphered, plain) != CDesEnc::Result::Ok) {
+        Decipher(enciphered, plain) != CDesEnc::Result::Ok) {
         ShowError(kLoadSystemFailed);
         return false;
     }
@@ -419,7 +429,7 @@ bool CVmIndexManager::Load()
     if (!m_userFile.empty() && FileExists(m_userFile)) {
         if (!ReadWholeFile(m_userFile, kMaxLibraryBytes, enciphered))
             ShowError(kLoadUserFailed);
-        else if (cipher.Decrypt(enciphered, plain) == CDesEnc::Result::Ok)
+        else if (Decipher(enciphered, plain) == CDesEnc::Result::Ok)
             userRead = ReadPlain(plain, true, failures);
     }
     if (failures > 0)

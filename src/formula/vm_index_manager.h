@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/critical_section.h"
+#include "core/des_enc.h"
 
 class CVmIndex;
 
@@ -103,6 +104,7 @@ public:
 
 private:
     void ResolveFiles();
+    CDesEnc::Result Decipher(std::string_view enciphered, std::string& plain) const;
     void SaveThreadBody();
 
     std::string m_systemFile;

@@ -9,6 +9,16 @@
 class CVmIndex;
 class CVmIndexExpression;
 
+// The bars one calculation computes (first .. end - 1 of a series of end
+// bars) and what every loop's evaluation context takes from it.
+struct CalculateRange {
+    uint32_t first;
+    uint32_t end;
+    uint32_t priceDivisor;
+    uint32_t generation;  // of the indicator's kept running results
+    bool* outOfMemory;    // set by a built-in that got no memory
+};
+
 // Line styles of output lines (the control words).
 enum VmLineStyle : uint8_t {
     kStyleLine = 0,
@@ -67,9 +77,8 @@ public:
     // rounded up to 2048, keeping what it held); false when out of memory.
     bool EnsureStorage(uint32_t barCount);
 
-    // Computes bars first .. first+number-1 into the storage.
-    void Calculate(CVmIndex* indicator, const BarRecord* bars, uint32_t first, uint32_t number,
-                   uint32_t priceDivisor, bool* outOfMemory);
+    // Computes the range's bars into the storage.
+    void Calculate(CVmIndex* indicator, const BarRecord* bars, const CalculateRange& range);
 
     void BindCrossReferences(HWND window, uint8_t periodCode, int32_t periodLength);
     bool ReferencesSecurity(const FormulaInstrumentKey& key) const;

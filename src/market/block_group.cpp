@@ -130,7 +130,8 @@ bool TBlock::Contains(uint8_t market, uint16_t index) const
 TBlockGroup::TBlockGroup()
     : m_presetFile("..\\cfg\\blocks.ini"),
       m_userFile(UtilData() ? UtilData()->UserFile("blocks.ini") : std::string()),
-      m_dir(blocks::MarketDirectory())
+      m_dir(blocks::MarketDirectory()),
+      m_followDirectory(true)
 {
     m_slots.assign(kMaxBlocks, nullptr);
     Reload();
@@ -157,6 +158,8 @@ void TBlockGroup::Clear()
 void TBlockGroup::Reload()
 {
     Clear();
+    if (m_followDirectory)
+        m_dir = blocks::MarketDirectory();  // the registry may have been (re)built since
     m_groups.push_back({"预设板块", kGroupPreset, kKindPreset, {}});
     m_groups.push_back({"用户板块", kGroupUser, kKindUser, {}});
     m_groups.push_back({"分类股板块", kGroupClass, kKindClass, {}});
@@ -201,12 +204,15 @@ void TBlockGroup::LoadFile(const std::string& file, int16_t group, uint8_t kind,
             if (blocks::SplitKeyValue(line, key, value) && blocks::EqualNoCase(key, "Version"))
                 newForm = std::atoi(value.c_str()) != 0;
     }
+    bool allLoaded = true;
     for (const auto& s : sections) {
         if (blocks::EqualNoCase(s.name, "FileInfo"))
             continue;
         TBlock* b = TakeSlot(group, kind, s.name);
-        if (!b)
+        if (!b) {
+            allLoaded = false;
             break;  // 512 blocks in all
+        }
         std::vector<std::string> entries;
         if (newForm) {
             std::unordered_map<std::string, std::string> keys;
@@ -232,9 +238,10 @@ void TBlockGroup::LoadFile(const std::string& file, int16_t group, uint8_t kind,
             b->items.push_back({k.market, k.cls, k.index, uint16_t(b->items.size())});
         }
     }
-    // An old-form user file is rewritten in the new form; without a registry its entries cannot
-    // be resolved, so it is left alone rather than emptied.
-    if (migrate && !newForm && m_dir)
+    // An old-form user file is rewritten in the new form. Without a registry its entries cannot be
+    // resolved, and past the block limit not all of it was loaded: then it is left as it is rather
+    // than rewritten with less than it holds.
+    if (migrate && !newForm && m_dir && allLoaded)
         Save();
 }
 

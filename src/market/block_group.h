@@ -96,7 +96,8 @@ public:
     static constexpr int16_t kGroupUser = 1;
     static constexpr int16_t kGroupClass = 2;
 
-    // Loads ..\CFG\blocks.ini, the user folder's blocks.ini (UtilData) and the class group.
+    // Loads ..\CFG\blocks.ini, the user folder's blocks.ini (UtilData) and the class group, with
+    // the program's registry (blocks::MarketDirectory() at each Reload).
     TBlockGroup();
     // Explicit files and directory (tests, tools). dir may be null: no class group, no entries.
     TBlockGroup(std::string presetFile, std::string userFile, const blocks::IMarketDirectory* dir);
@@ -136,6 +137,7 @@ private:
     std::string m_presetFile;
     std::string m_userFile;
     const blocks::IMarketDirectory* m_dir = nullptr;
+    bool m_followDirectory = false;
     std::vector<TBlock*> m_slots;  // kMaxBlocks entries, null = free
     std::vector<TBlockGroupRecord> m_groups;
 };

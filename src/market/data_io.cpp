@@ -35,14 +35,20 @@ TDataIO::TDataIO(HWND notifyWindow)
 
 TDataIO::~TDataIO() { DestroyStores(); }
 
+void TDataIO::DestroyStore(int m)
+{
+    if (!m_stores[m])
+        return;
+    if (market::StoreAt(m) == m_stores[m] || market::RegistryLoading())
+        market::SetStoreAt(m, nullptr);
+    delete m_stores[m];
+    m_stores[m] = nullptr;
+}
+
 void TDataIO::DestroyStores()
 {
-    for (int m = 0; m < market::kMaxMarkets; ++m) {
-        if (market::StoreAt(m) == m_stores[m] || market::RegistryLoading())
-            market::SetStoreAt(m, nullptr);
-        delete m_stores[m];
-        m_stores[m] = nullptr;
-    }
+    for (int m = 0; m < market::kMaxMarkets; ++m)
+        DestroyStore(m);
 }
 
 TMarketData* TDataIO::Store(int market) const
@@ -91,6 +97,7 @@ int TDataIO::LoadMarkets(int reset, HWND notifyWindow)
 {
     m_loading = 1;
     market::SetRegistryLoading(true);
+    // Whatever happens, the slots end up showing what was built and the flag is cleared.
     auto finish = [&](int result) {
         for (int m = 0; m < market::kMaxMarkets; ++m)
             market::SetStoreAt(m, m_stores[m]);
@@ -104,9 +111,10 @@ int TDataIO::LoadMarkets(int reset, HWND notifyWindow)
     if (!LoadMarketInfo())
         return finish(0);
 
-    for (int i = 0; i < m_marketCount; ++i) {
-        delete m_stores[i];
-        m_stores[i] = nullptr;
+    for (int i = 0; i < market::kMaxMarkets; ++i) {
+        DestroyStore(i);
+        if (i >= m_marketCount)
+            continue;
         const TMarketInfo& info = m_records[size_t(i)];
         // An unused record, or one whose names would leave the market folder.
         if (info.folder.empty() || !IsSafePathPart(info.folder) || !IsSafePathPart(info.extension))
@@ -119,6 +127,9 @@ int TDataIO::LoadMarkets(int reset, HWND notifyWindow)
             return finish(0);
         }
         m_stores[i] = store;
+        // The client that downloads the names finds the store in its slot (only this thread
+        // sees it until the load ends).
+        market::SetStoreAt(i, store);
         Post(notifyWindow, kMsgMarketLoadProgress, WPARAM(m_marketCount), LPARAM(i));
         if (!store->Load(1)) {
             Post(notifyWindow, kMsgMarketLoadFailed, 0, 0);
@@ -355,6 +366,8 @@ int TDataIO::ReadHistory(void*& holder, int market, std::string_view code, int& 
     }
     if (!scratch)
         return 0;
+    // Never more source bars than the record limit, so that the built bars fit the holder.
+    scratchBars = std::min(scratchBars, market::MaxDataRecords());
 
     const int kind = market::PeriodSourceKind(periodCode, n);
     const int mdm = store->MaxDayMinutes();
@@ -368,7 +381,7 @@ int TDataIO::ReadHistory(void*& holder, int market, std::string_view code, int& 
     }
     const int read = store->ReadBarsInto(scratch, scratchBars, code, kind, w);
     if (read > 0) {
-        const int64_t need = int64_t(std::max(market::MaxDataRecords(), read)) + 16;
+        const int64_t need = int64_t(market::MaxDataRecords()) + 16;
         if (holder && MemSize(holder) / sizeof(BAR32) < uint64_t(need)) {
             MemFree(holder);
             holder = nullptr;

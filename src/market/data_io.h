@@ -68,6 +68,7 @@ public:
                     int wanted, int requestKind, bool request, int& lastComplete) const;
 
 private:
+    void DestroyStore(int market);
     void DestroyStores();
     void Post(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) const;
     const TMarketData* KeyStore(STKPTR key) const;

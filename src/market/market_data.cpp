@@ -1,6 +1,7 @@
 #include "market/market_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +60,10 @@ private:
     int m_fd;
 };
 
-uint64_t HashCode(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 17; }
+// Fibonacci hashing: the top bits of the product, which every byte of the folded code
+// reaches, pick the slot (the index shifts them down); the bits below give the tag.
+inline uint64_t HashCode(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+inline uint32_t HashTag(uint64_t hash) { return uint32_t(hash >> 16); }
 
 // Last-write time of a file as a packed UTC minute; 0 when unknown.
 uint32_t FileWritePacked(const std::string& path)
@@ -80,25 +84,66 @@ uint32_t FileWritePacked(const std::string& path)
 
 namespace market {
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+// The bytes of v before its first zero byte (v must hold one).
+inline uint64_t BeforeFirstZero(uint64_t v)
+{
+    const uint64_t zeros = (v - kOnes) & ~v & kHigh;  // the lowest flag marks the first zero byte
+    const int bits = std::countr_zero(zeros) & ~7;
+    return bits == 0 ? 0 : v & (~uint64_t(0) >> (64 - bits));
+}
+
+// Folds up to 7 bytes that end at their first zero byte: ASCII letters upper-cased, except
+// the trail byte of a double-byte character.
+inline uint64_t FoldBytes(uint64_t v)
+{
+    if ((v & kHigh) == 0) {
+        // ASCII only: a-z in all bytes at once (no byte carries into the next).
+        const uint64_t fromA = v + (0x80 - 'a') * kOnes;
+        const uint64_t pastZ = v + (0x80 - 'z' - 1) * kOnes;
+        return v - ((fromA & ~pastZ & kHigh) >> 2);
+    }
+    uint8_t bytes[8];
+    std::memcpy(bytes, &v, 8);
+    for (size_t i = 0; i < 8 && bytes[i]; ++i) {
+        const uint8_t b = bytes[i];
+        if (IsGbkLeadByte(b) && i + 1 < 8 && bytes[i + 1])
+            ++i;
+        else if (b >= 'a' && b <= 'z')
+            bytes[i] = uint8_t(b - 32);
+    }
+    std::memcpy(&v, bytes, 8);
+    return v;
+}
+
+}  // namespace
+
 bool FoldCode(std::string_view code, uint64_t& out)
 {
-    const size_t nul = code.find('\0');
-    if (nul != std::string_view::npos)
-        code = code.substr(0, nul);
-    if (code.size() > 7)
-        return false;
-    uint8_t bytes[8] = {};
-    for (size_t i = 0; i < code.size(); ++i) {
-        const uint8_t b = uint8_t(code[i]);
-        if (IsGbkLeadByte(b) && i + 1 < code.size()) {
-            bytes[i] = b;
-            bytes[i + 1] = uint8_t(code[i + 1]);
-            ++i;
-        } else {
-            bytes[i] = (b >= 'a' && b <= 'z') ? uint8_t(b - 32) : b;
-        }
+    uint64_t v = 0;
+    if (code.size() >= 8) {
+        std::memcpy(&v, code.data(), 8);
+        if (((v - kOnes) & ~v & kHigh) == 0)
+            return false;  // eight bytes without an end: longer than a code
+        v = BeforeFirstZero(v);  // at most seven bytes
+    } else {
+        for (size_t i = 0; i < code.size(); ++i)  // no call for a few bytes
+            v |= uint64_t(uint8_t(code[i])) << (8 * i);
+        v = BeforeFirstZero(v);
     }
-    std::memcpy(&out, bytes, 8);
+    out = FoldBytes(v);
+    return true;
+}
+
+bool FoldCode(const NAMETBL& record, uint64_t& out)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, record.code, sizeof(record.code));
+    out = FoldBytes(BeforeFirstZero(v));
     return true;
 }
 
@@ -196,7 +241,7 @@ std::string TMarketData::InstrumentFile(std::string_view sub, std::string_view c
     const std::string folder = MarketFolderPath();
     std::string name(code);
     name += ext;
-    if (folder.empty() || code.empty() || !IsSafePathPart(name))
+    if (folder.empty() || !IsSafePathPart(code) || !IsSafePathPart(name))
         return std::string();
     return folder + std::string(sub) + "/" + name;
 }
@@ -329,22 +374,24 @@ void TMarketData::SaveReal(int records) const
 void TMarketData::BuildCodeIndex()
 {
     size_t size = 16;
-    while (size < size_t(std::max(m_count, 0)) * 2)
+    while (size < size_t(std::max(m_count, 0)) * 3 / 2)  // at most two thirds full
         size <<= 1;
-    m_indexKeys.assign(size, 0);
-    m_indexSlots.assign(size, -1);
+    m_index.assign(size, IndexEntry{-1, 0});
     m_indexMask = size - 1;
+    m_indexShift = 64 - std::countr_zero(size);
     for (int i = 0; i < m_count; ++i) {
         uint64_t key;
-        if (!market::FoldCode(market::FieldText(m_names[i].code, sizeof(m_names[i].code)), key))
+        if (!market::FoldCode(m_names[i], key))
             continue;
-        for (uint64_t h = HashCode(key) & m_indexMask;; h = (h + 1) & m_indexMask) {
-            if (m_indexSlots[h] < 0) {
-                m_indexSlots[h] = i;
-                m_indexKeys[h] = key;
+        const uint64_t hash = HashCode(key);
+        for (uint64_t h = hash >> m_indexShift;; h = (h + 1) & m_indexMask) {
+            IndexEntry& e = m_index[h];
+            if (e.index < 0) {
+                e = IndexEntry{i, HashTag(hash)};
                 break;
             }
-            if (m_indexKeys[h] == key)
+            uint64_t other;
+            if (e.tag == HashTag(hash) && market::FoldCode(m_names[e.index], other) && other == key)
                 break;  // the first of equal codes wins
         }
     }
@@ -357,21 +404,30 @@ int TMarketData::FindCode(std::string_view code) const
     if (!m_names || !market::FoldCode(code, key))
         return -1;
     if (m_indexCount == m_count) {
-        for (uint64_t h = HashCode(key) & m_indexMask;; h = (h + 1) & m_indexMask) {
-            const int32_t i = m_indexSlots[h];
-            if (i < 0)
-                return -1;
-            if (m_indexKeys[h] == key) {
-                uint64_t now;
-                if (i < m_count && market::FoldCode(market::FieldText(m_names[i].code, 7), now) && now == key)
-                    return i;
-                break;  // the table changed under the index: scan
+        const uint64_t hash = HashCode(key);
+        const uint32_t tag = HashTag(hash);
+        bool changed = false;
+        for (uint64_t h = hash >> m_indexShift;; h = (h + 1) & m_indexMask) {
+            const IndexEntry& e = m_index[h];
+            if (e.index < 0)
+                break;
+            if (e.tag != tag)
+                continue;
+            uint64_t now;
+            if (e.index < m_count && market::FoldCode(m_names[e.index], now)) {
+                if (now == key)
+                    return e.index;
+                // The record holds another code: it changed since the index was built
+                // (or two codes share the tag); only a scan knows the answer.
+                changed = true;
             }
         }
+        if (!changed)
+            return -1;
     }
     for (int i = 0; i < m_count; ++i) {
         uint64_t k;
-        if (market::FoldCode(market::FieldText(m_names[i].code, 7), k) && k == key)
+        if (market::FoldCode(m_names[i], k) && k == key)
             return i;
     }
     return -1;

@@ -45,6 +45,7 @@ public:
     CODE2* Codes2() { return m_codes2; }
     const CODE2* Codes2() const { return m_codes2; }
     REALREC* Real() { return m_real; }
+    const REALREC* Real() const { return m_real; }
     WORK60* Work60() { return m_work60; }
     QUOTE26* Quotes() { return m_quote; }
     WORK244* Work244() { return m_work244; }
@@ -62,7 +63,7 @@ public:
     // Index of the instrument with that code (case-insensitive, first in table order), -1.
     int FindCode(std::string_view code) const;
     // The class of an instrument: its name record's class byte; the last class when the
-    // index is outside the table or the byte is not one of the market's classes.
+    // index is outside the table or the byte is 15 or more (no class record has it).
     uint8_t ClassOf(int index) const;
 
     int ClearReal(int cls);
@@ -138,10 +139,16 @@ private:
     QUOTE26* m_quote = nullptr;
     WORK244* m_work244 = nullptr;
 
-    // Open-addressing index beside the table: folded code -> first index.
-    std::vector<uint64_t> m_indexKeys;
-    std::vector<int32_t> m_indexSlots;
+    // Open-addressing index beside the table: folded code -> first index. An entry keeps a
+    // tag of the code's hash; a hit is confirmed against the record itself, so a record
+    // changed since the index was built is found by a scan.
+    struct IndexEntry {
+        int32_t index;
+        uint32_t tag;
+    };
+    std::vector<IndexEntry> m_index;
     uint64_t m_indexMask = 0;
+    int m_indexShift = 63;
     int m_indexCount = -1;
 };
 
@@ -154,4 +161,6 @@ namespace market {
 // A code folded to 8 bytes (ASCII upper-cased outside double-byte characters, up to its
 // NUL, at most 7 bytes); false when the code is longer than 7 bytes.
 bool FoldCode(std::string_view code, uint64_t& out);
+// The same for the code of a name record.
+bool FoldCode(const NAMETBL& record, uint64_t& out);
 }  // namespace market

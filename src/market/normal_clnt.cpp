@@ -9,11 +9,13 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_time.h"
+#include "core/packed_time.h"
 #include "market/cache_records.h"
 #include "market/market_data.h"
 #include "market/market_env.h"
 #include "market/market_slots.h"
 #include "market/news_index.h"
+#include "market/proxy_connect.h"
 #include "market/reply_handler_merge.h"
 #include "market/reply_handler_quotes.h"
 #include "market/wire_request.h"
@@ -23,7 +25,37 @@ namespace {
 constexpr const char* kTextNetInit = "网络初始化失败。";
 constexpr const char* kTextNetError = "网络连接发生错误。";
 constexpr const char* kTextUnknown = "未知错误。";
-constexpr const char* kTextNewVersion = "服务器上有新版本的客户端软件，请下载并安装更新。  ";
+constexpr const char* kTextNewVersion = "客户端软件已更新，但无法启动自动升级程序。请稍后手动下载更新。  ";
+
+// The 32-byte file name at the start of a code-206 frame, compared without regard to ASCII case.
+bool SameFileName(const uint8_t* header, std::string_view name)
+{
+    const std::string_view got = wire::GetText(header, 32);
+    if (got.size() != name.size())
+        return false;
+    for (size_t i = 0; i < got.size(); ++i) {
+        char a = got[i];
+        if (a >= 'a' && a <= 'z')
+            a = char(a - 32);
+        if (a != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The server clock of a log-in reply (packed date-time) as a SYSTEMTIME.
+bool ClockFromPacked(uint32_t packed, SYSTEMTIME& st)
+{
+    if (packed == 0 || !IsValidPackedDateTime(packed))
+        return false;
+    st = SYSTEMTIME{};
+    st.wYear = uint16_t(PackedYear(packed));
+    st.wMonth = uint16_t(PackedMonth(packed));
+    st.wDay = uint16_t(PackedDay(packed));
+    st.wHour = uint16_t(PackedHour(packed));
+    st.wMinute = uint16_t(PackedMinute(packed));
+    return true;
+}
 
 }  // namespace
 
@@ -146,9 +178,15 @@ bool TNormalClnt::ReceiveFrame(wire::FrameHeader& header, const uint8_t*& body, 
     return true;
 }
 
+// Directly, through the configured proxy or through the relay: 0 connected, 1 target failed, 2
+// proxy or relay failed, 3 authentication failed; the error text is set on a failure.
 int TNormalClnt::ConnectTo(const std::string& host, uint16_t port)
 {
-    return ESock::Connect(host.c_str(), port) ? 0 : 1;
+    std::string error;
+    const int r = proxy::Connect(*this, host.c_str(), port, m_programPath, error);
+    if (r != 0)
+        SetError(error.empty() ? kTextNetError : error.c_str());
+    return r;
 }
 
 int TNormalClnt::Login(int stage, const TDsInfo* record)
@@ -180,8 +218,11 @@ int TNormalClnt::Login(int stage, const TDsInfo* record)
     case 3:
         if (stage == 1 && length >= TDsInfo::kSize)
             std::memcpy(m_record.bytes, body, TDsInfo::kSize);
+        // The record may be followed by the server clock (u32 packed date-time).
+        m_loginClock = length >= TDsInfo::kSize + 4 ? wire::GetU32(body + TDsInfo::kSize) : 0;
         return 0;
     case 207:
+        m_loginClock = length >= 4 ? wire::GetU32(body) : 0;
         return 0;
     default:
         SetError(kTextUnknown);
@@ -192,6 +233,7 @@ int TNormalClnt::Login(int stage, const TDsInfo* record)
 int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
 {
     Close();
+    m_errorText[0] = 0;
     if (!Create()) {
         SetError(kTextNetInit);
         return 1;
@@ -210,8 +252,6 @@ int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
         const int r = ConnectTo(address, port);
         if (r != 0) {
             Close();
-            if (m_errorText[0] == 0)
-                SetError(kTextNetError);
             return r == 1 ? 1 : 3;
         }
     }
@@ -225,8 +265,11 @@ int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
     } else {
         const std::string dsinfo = market::ConfigFolder() + "dsinfo.dat";
         if (useCachedRecord) {
-            if (!ReadDsInfo(dsinfo, m_record))
+            if (!ReadDsInfo(dsinfo, m_record)) {
+                Close();
+                SetError(kTextNetError);
                 return 1;
+            }
         } else {
             const int r = Login(1, nullptr);
             if (r != 0) {
@@ -248,7 +291,6 @@ int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
         const int c = ConnectTo(dataServer, dataPort);
         if (c != 0) {
             Close();
-            SetError(kTextNetError);
             return c == 1 ? 2 : 3;
         }
         const int r = Login(2, &m_record);
@@ -257,7 +299,11 @@ int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
             return loginResult(r);
         }
     }
-    GetSystemTime(&m_connectTime);
+    // The connection time comes from the server clock of the last log-in reply, else our own.
+    if (ClockFromPacked(m_loginClock, m_connectTime))
+        market::SetServerClock(m_loginClock);
+    else
+        GetSystemTime(&m_connectTime);
     m_connectTime.wSecond = 0;
     m_connectTime.wMilliseconds = 0;
     m_errorText[0] = 0;
@@ -276,10 +322,10 @@ int TNormalClnt::ConnectForPasswordChange(const char* newPassword)
         return 1;
     }
     const std::string address = ReadProfileString("Server", "Address", "", ini, 64);
-    if (ConnectTo(address, uint16_t(GetPrivateProfileInt("Server", "Port", 0, ini))) != 0) {
+    const int c = ConnectTo(address, uint16_t(GetPrivateProfileInt("Server", "Port", 0, ini)));
+    if (c != 0) {
         Close();
-        SetError(kTextNetError);
-        return 2;
+        return c == 1 ? 1 : 2;
     }
     wire::WireLogin login;
     std::memcpy(login.user, m_user, sizeof login.user);
@@ -307,8 +353,9 @@ int TNormalClnt::ConnectForPasswordChange(const char* newPassword)
 }
 
 // Reply frames of code 206: a 38-byte file header (name, size, date as year*10000+month*100+day),
-// then the file's bytes. The file is replaced only when every frame came and some bytes did: a
-// local copy that is current (a header-only reply) stays as it is.
+// then the file's bytes, gathered in the program folder's updt.tmp. The target is replaced (an
+// atomic copy) only when every frame came and some bytes did: a local copy that is current (a
+// header-only reply) stays as it is, and so does the old file when a frame is bad or missing.
 int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
 {
     wire::WireRequest request;
@@ -317,11 +364,13 @@ int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
     if (fd >= 0) {
         request.arg1 = uint32_t(FileSize(fd)) & 0xFFFF;
         FileClose(fd);
+        request.arg2 = reply::FileDateNumber(target);
     }
     if (!SendFrameBlocking(request))
         return -1;
+    const std::string temp = m_programPath + "updt.tmp";
     TReplyFile file;
-    bool ok = file.Begin(target);
+    bool ok = file.Begin(temp);
     size_t written = 0;
     uint32_t date = 0;
     for (uint32_t frames = 0; frames <= 0xFFFF; ++frames) {
@@ -330,7 +379,7 @@ int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
         size_t length = 0;
         if (!ReceiveFrame(h, body, length))
             return -1;
-        if (h.code != 206 || length < 38) {
+        if (h.code != 206 || length < 38 || !SameFileName(body, request.type == 30 ? "MKINFO.CFG" : "SYSTIME.DAT")) {
             ok = false;
         } else {
             date = wire::GetU32(body + 34);
@@ -346,7 +395,9 @@ int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
         file.Abort();
         return ok ? 0 : -1;
     }
-    if (!file.Commit())
+    const bool copied = file.Commit() && CopyFile(temp, target, false);
+    DeleteFile(temp);
+    if (!copied)
         return -1;
     if (date) {
         const uint32_t packed = (date / 10000) << 20 | (date / 100 % 100) << 16 | (date % 100) << 11;
@@ -446,8 +497,9 @@ uint32_t TNormalClnt::CheckVersion(HWND notifyWindow)
         text.resize(std::min<size_t>(text.size(), 11));
         local = std::strtoull(text.c_str(), nullptr, 10);
     }
+    // A newer version is announced only; no program is started on the server's word.
     if (m_serverVersion != 0 && local < m_serverVersion)
-        MessageBox(notifyWindow, kTextNewVersion, "提示", MB_OK | MB_TOPMOST | MB_ICONINFORMATION);
+        MessageBox(notifyWindow, kTextNewVersion, "提示", MB_OK | MB_TOPMOST | MB_ICONERROR);
     return m_serverVersion;
 }
 
@@ -546,8 +598,10 @@ int TNormalClnt::SendQueued(REQUEST& r)
     uint8_t frame[wire::kHeaderSize + wire::kMaxRequestBody];
     const size_t n = wire::BuildRequestFrame(w, frame, sizeof frame);
     if (n == 0)
-        return -1;
-    return AppendFrame(frame, n) < 0 ? -1 : 1;
+        return kFailed;
+    if (n > sizeof m_send - m_sendFill)
+        return kNoRoom;
+    return AppendFrame(frame, n) < 0 ? kFailed : kSent;
 }
 
 void TNormalClnt::OnSendFailed()
@@ -576,8 +630,7 @@ void TNormalClnt::OnCompleted(const REQUEST& r, uint8_t replyCode)
         return;
     }
     if (r.type == 33 && replyCode == wire::kCodeError && m_main)
-        SendMessage(m_main, WM_REPLY_NOTIFY, ReplyWParam(31, 0),
-                    LPARAM(uint32_t(r.market) | uint32_t(r.index) << 16));
+        SendMessage(m_main, WM_REPLY_NOTIFY, ReplyWParam(31, 0), LPARAM(STKPTR(uint8_t(r.market), r.index).Packed()));
 }
 
 void TNormalClnt::OnRead(int error)
@@ -612,8 +665,11 @@ void TNormalClnt::OnRead(int error)
 
 void TNormalClnt::OnWrite(int error)
 {
-    if (error != 0 || FlushSend() < 0)
+    if (error != 0 || FlushSend() < 0) {
         OnClose(error);
+        return;
+    }
+    m_queue.Pump();  // a request that waited for room in the send buffer
 }
 
 void TNormalClnt::OnClose(int)

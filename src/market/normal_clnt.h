@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/messages.h"
@@ -39,6 +40,10 @@ public:
     void SetMainWindow(HWND window) { m_main = window; m_reply.SetNotifyWindow(window); }
     void SetNewsIndex(TNewsIndex* index);
     void SetLogin(const char* user, const char* password);
+    // The main window's market-rights test (market, class); requests for bars, ticks, trades,
+    // trend days and weights are made only when it passes. None set: every market passes.
+    using RightsTest = std::function<bool(int market, int cls)>;
+    void SetRightsTest(RightsTest test) { m_rights = std::move(test); }
 
     // 0 connected and logged in; 1 first connection failed or no cached record; 2 data-server
     // connection failed; 3 refused; 4 the server's error text (ErrorText()).
@@ -122,6 +127,7 @@ private:
     void SetError(const char* utf8);
     void SetServerError(const uint8_t* text, size_t length);
     bool FillInstrument(REQUEST& r, int market, int index) const;
+    bool HasRights(int market, int index) const;
     bool Queue(REQUEST& r);
 
     // Blocking exchange.
@@ -156,5 +162,7 @@ private:
     TimerTarget* m_timer = nullptr;
     std::string m_programPath = "./";
     uint32_t m_serverVersion = 0;
+    uint32_t m_loginClock = 0;  // server clock of the last log-in reply (packed), 0 none
     int m_newsRounds = 0;
+    RightsTest m_rights;
 };

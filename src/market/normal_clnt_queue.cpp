@@ -108,6 +108,8 @@ void TRequestQueue::Pump()
             m_sender->OnSendFailed();
             return;
         }
+        if (sent == IRequestSender::kNoRoom)
+            break;  // stays the next to send; Pump runs again when the buffer drains
         // The wire copy is made: the lists of types 25 and 28 are not needed any more.
         FreeList(r);
         if (sent == 0)
@@ -133,6 +135,8 @@ bool TRequestQueue::Matches(const REQUEST& r, uint8_t replyCode, const REPLYID& 
             return false;
     }
     if (id.hasKind && id.kind != uint8_t(r.option))
+        return false;
+    if (id.hasItem && id.item != r.arg1)
         return false;
     return true;
 }

@@ -30,13 +30,18 @@ struct REPLYID {
     bool hasKind = false;
     uint8_t kind = 0;        // bar file kind of a code-12 reply
     uint8_t requestCode = 0; // code 2: the message code of the request answered, 0 unknown
+    bool hasItem = false;
+    uint32_t item = 0;       // news text: its item number; notes list: its number (the request's arg1)
 };
 
 // The queue side of the client: builds and sends one request, and hears of finished ones.
 class IRequestSender {
 public:
     virtual ~IRequestSender() = default;
-    // 1 sent; 0 nothing left to send (the slot is finished); -1 the connection failed.
+    static constexpr int kSent = 1;
+    static constexpr int kNothingToSend = 0;  // the slot is finished
+    static constexpr int kNoRoom = 2;         // the send buffer is full: try again after FD_WRITE
+    static constexpr int kFailed = -1;        // the connection failed
     virtual int SendQueued(REQUEST& request) = 0;
     virtual void OnSendFailed() = 0;
     // A request was answered (code 2 or its own reply code) and left the queue.

@@ -72,6 +72,14 @@ bool TNormalClnt::FillInstrument(REQUEST& r, int marketNumber, int index) const
     return true;
 }
 
+bool TNormalClnt::HasRights(int marketNumber, int index) const
+{
+    if (!m_rights)
+        return true;
+    TMarketData* store = marketNumber >= 0 && marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
+    return store && index >= 0 && index < store->Count() && m_rights(marketNumber, store->ClassOf(index));
+}
+
 bool TNormalClnt::RequestMarket(int marketNumber)
 {
     REQUEST r = NewRequest(3);
@@ -83,7 +91,7 @@ bool TNormalClnt::RequestMarket(int marketNumber)
 bool TNormalClnt::RequestBars(int marketNumber, int index, uint8_t fileKind, uint32_t tag)
 {
     REQUEST r = NewRequest(6);
-    if (!FillInstrument(r, marketNumber, index))
+    if (!HasRights(marketNumber, index) || !FillInstrument(r, marketNumber, index))
         return false;
     r.option = fileKind;
     r.tag = tag;
@@ -100,7 +108,7 @@ bool TNormalClnt::RequestBars(int marketNumber, int index, uint8_t fileKind, uin
 bool TNormalClnt::RequestTicksFile(int marketNumber, int index, uint32_t tag)
 {
     REQUEST r = NewRequest(14);
-    if (!FillInstrument(r, marketNumber, index))
+    if (!HasRights(marketNumber, index) || !FillInstrument(r, marketNumber, index))
         return false;
     r.tag = tag;
     return Queue(r);
@@ -109,7 +117,7 @@ bool TNormalClnt::RequestTicksFile(int marketNumber, int index, uint32_t tag)
 bool TNormalClnt::RequestTradesFile(int marketNumber, int index, uint32_t tag)
 {
     REQUEST r = NewRequest(10);
-    if (!FillInstrument(r, marketNumber, index))
+    if (!HasRights(marketNumber, index) || !FillInstrument(r, marketNumber, index))
         return false;
     r.tag = tag;
     return Queue(r);
@@ -128,7 +136,7 @@ bool TNormalClnt::RequestTickDetailFile(int marketNumber, int index, uint32_t a,
 bool TNormalClnt::RequestTrend(int marketNumber, int index, uint32_t date, uint32_t tag)
 {
     REQUEST r = NewRequest(33);
-    if (!FillInstrument(r, marketNumber, index))
+    if (!HasRights(marketNumber, index) || !FillInstrument(r, marketNumber, index))
         return false;
     r.arg1 = date;
     r.tag = tag;
@@ -175,9 +183,10 @@ bool TNormalClnt::RequestNoteText(int marketNumber, const char* name, uint16_t o
 bool TNormalClnt::RequestWeight(int marketNumber, int index, uint32_t tag)
 {
     REQUEST r = NewRequest(13);
-    if (!FillInstrument(r, marketNumber, index))
+    if (!HasRights(marketNumber, index) || !FillInstrument(r, marketNumber, index))
         return false;
     r.tag = tag;
+    r.arg1 = tag;  // bytes 1-4 of the request
     return Queue(r);
 }
 

@@ -1,6 +1,7 @@
 #include "market/period_bars.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/packed_time.h"
@@ -9,7 +10,7 @@
 namespace market {
 namespace {
 
-// Days since 1970-01-01 of a valid packed date (civil-from-days inverse).
+// Days since 1970-01-01 of a packed date (month 1-12).
 int64_t DayNumber(uint32_t t)
 {
     int64_t y = PackedYear(t);
@@ -23,45 +24,75 @@ int64_t DayNumber(uint32_t t)
     return era * 146097 + doe - 719468;
 }
 
-bool PlainDate(uint32_t t)
+constexpr uint8_t kMonthDays[16] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
+
+inline bool LeapYear(uint32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// A real calendar day: month 1-12, day 1 to the month's length.
+inline bool PlainDate(uint32_t t)
 {
     const uint32_t m = PackedMonth(t);
     const uint32_t d = PackedDay(t);
-    return m >= 1 && m <= 12 && d >= 1 && int(d) <= MonthLength(PackedYear(t), m);
+    if (d == 0 || d > kMonthDays[m])
+        return false;
+    return m != 2 || d != 29 || LeapYear(PackedYear(t));
 }
 
-// Week key: weeks run Sunday to Saturday (1970-01-01 was a Thursday), as WeekEndDate.
-int64_t WeekKey(uint32_t t)
+inline uint32_t DaysIn(uint32_t y, uint32_t m) { return m == 2 && !LeapYear(y) ? 28 : kMonthDays[m]; }
+
+// The month or quarter of a bar, as the range of packed dates it covers: a bar joins the
+// group when its date lies in the range. Packed dates order as numbers, so the test is two
+// compares; a range over more than one month also holds values that are no real day
+// (31 February), which the day check keeps out. A bar whose date is not a real day
+// starts a group of that date alone.
+struct DateRange {
+    uint32_t first;
+    uint32_t last;
+    bool months;  // the range crosses a month end
+    bool Holds(uint32_t t) const
+    {
+        const uint32_t d = PackedDate(t);
+        return d >= first && d <= last && (!months || PlainDate(d));
+    }
+};
+
+inline DateRange SingleDay(uint32_t d) { return {d, d, false}; }
+
+// Day numbers of packed dates, with one full computation per month met: bars in
+// ascending order mostly add their day to the month's base. Any bits give a number (a day
+// that is no real day counts on from the month's start), so weeks need no validity check.
+class DayCounter {
+public:
+    int64_t operator()(uint32_t t)
+    {
+        if ((t >> 16) != m_monthBits) {
+            m_monthBits = t >> 16;
+            m_base = DayNumber(t) - int64_t(PackedDay(t));
+        }
+        return m_base + int64_t(PackedDay(t));
+    }
+
+private:
+    uint32_t m_monthBits = ~0u;
+    int64_t m_base = 0;
+};
+
+DateRange MonthOf(const BAR32& b)
 {
-    const int64_t days = DayNumber(t) + 4;
-    return days >= 0 ? days / 7 : (days - 6) / 7;
+    const uint32_t d = PackedDate(b.time);
+    if (!PlainDate(d))
+        return SingleDay(d);
+    const uint32_t month = d & ~(uint32_t(0x1F) << 11);
+    return {month | 1u << 11, month | DaysIn(PackedYear(d), PackedMonth(d)) << 11, false};
 }
 
-bool SameWeek(uint32_t a, uint32_t b)
+DateRange QuarterOf(const BAR32& b)
 {
-    if (PlainDate(a) && PlainDate(b))
-        return WeekKey(a) == WeekKey(b);
-    return IsSameWeek(a, b);
-}
-
-inline bool SameDay(uint32_t a, uint32_t b) { return (a >> 11) == (b >> 11); }
-inline bool SameMonth(uint32_t a, uint32_t b) { return (a >> 16) == (b >> 16); }
-inline bool SameQuarter(uint32_t a, uint32_t b)
-{
-    return PackedYear(a) == PackedYear(b) && (PackedMonth(a) + 2) / 3 == (PackedMonth(b) + 2) / 3;
-}
-
-inline void StartGroup(BAR32& g, const BAR32& b) { g = b; }
-
-inline void JoinBar(BAR32& g, const BAR32& b, bool sumField24)
-{
-    g.time = b.time;
-    g.close = b.close;
-    g.extra = b.extra;
-    g.high = std::max(g.high, b.high);
-    g.low = std::min(g.low, b.low);
-    g.volume += b.volume;
-    g.amountOrInterest = sumField24 ? g.amountOrInterest + b.amountOrInterest : b.amountOrInterest;
+    const uint32_t d = PackedDate(b.time);
+    if (!PlainDate(d))
+        return SingleDay(d);
+    const uint32_t firstMonth = (PackedMonth(d) - 1) / 3 * 3 + 1;
+    return {PackDateTime(PackedYear(d), firstMonth, 1), PackDateTime(PackedYear(d), firstMonth + 2, 31), true};
 }
 
 void CopyBars(const BAR32* source, int sourceCount, BAR32* dest, int destCapacity, int& count)
@@ -71,42 +102,112 @@ void CopyBars(const BAR32* source, int sourceCount, BAR32* dest, int destCapacit
         std::memmove(dest, source, size_t(count) * sizeof(BAR32));
 }
 
-// Groups of at most k bars of one calendar day.
-void JoinByDay(int k, const BAR32* source, int sourceCount, BAR32* dest, int destCapacity, int& count, bool sum)
+// Joins runs of source bars into dest: a run starts at a bar (grouping.Start gives its
+// group) and takes the following bars while grouping.Joins(group, bar, bars already in the
+// run) holds. The joined bar has the time, close and field 28 of the run's last bar, the
+// open of its first, the run's extremes and summed volume; field 24 is summed (Sum) or the
+// last bar's. The run and the grouping's state are kept in locals so that the per-bar work
+// is the test, the extremes and the sums. Stops when dest is full; the size of the last
+// run goes to lastRun.
+template <bool Sum, class Grouping>
+int JoinRuns(const BAR32* source, int sourceCount, BAR32* dest, int destCapacity, Grouping grouping, int& lastRun)
 {
-    int out = -1;
-    int inGroup = 0;
-    for (int i = 0; i < sourceCount; ++i) {
-        const BAR32& b = source[i];
-        if (out >= 0 && inGroup < k && SameDay(dest[out].time, b.time)) {
-            JoinBar(dest[out], b, sum);
-            ++inGroup;
-            continue;
+    int out = 0;
+    int i = 0;
+    lastRun = 0;
+    while (i < sourceCount && out < destCapacity) {
+        const BAR32& first = source[i];
+        const auto group = grouping.Start(first);
+        const uint32_t open = first.open;  // dest may be the source itself
+        uint32_t high = first.high;
+        uint32_t low = first.low;
+        float volume = first.volume;
+        float field24 = first.amountOrInterest;
+        int j = i + 1;
+        for (; j < sourceCount && grouping.Joins(group, source[j], j - i); ++j) {
+            const BAR32& b = source[j];
+            high = std::max(high, b.high);
+            low = std::min(low, b.low);
+            volume += b.volume;
+            if constexpr (Sum)
+                field24 += b.amountOrInterest;
         }
-        if (out + 1 >= destCapacity)
-            break;
-        StartGroup(dest[++out], b);
-        inGroup = 1;
+        BAR32& g = dest[out++];
+        g = source[j - 1];
+        g.open = open;
+        g.high = high;
+        g.low = low;
+        g.volume = volume;
+        if constexpr (Sum)
+            g.amountOrInterest = field24;
+        lastRun = j - i;
+        i = j;
     }
-    count = out + 1;
+    return out;
 }
 
-template <class Same>
-void JoinByCalendar(Same same, const BAR32* source, int sourceCount, BAR32* dest, int destCapacity, int& count,
-                    bool sum)
+template <class Grouping>
+int JoinRunsOf(bool sum, const BAR32* source, int sourceCount, BAR32* dest, int destCapacity, Grouping grouping,
+               int& lastRun)
 {
-    int out = -1;
-    for (int i = 0; i < sourceCount; ++i) {
-        const BAR32& b = source[i];
-        if (out >= 0 && same(dest[out].time, b.time)) {
-            JoinBar(dest[out], b, sum);
-            continue;
+    return sum ? JoinRuns<true>(source, sourceCount, dest, destCapacity, grouping, lastRun)
+               : JoinRuns<false>(source, sourceCount, dest, destCapacity, grouping, lastRun);
+}
+
+// Runs of at most k bars of one calendar day.
+struct ByDay {
+    int k;
+    uint32_t Start(const BAR32& b) const { return b.time >> 11; }
+    bool Joins(uint32_t day, const BAR32& b, int inRun) const { return inRun < k && (b.time >> 11) == day; }
+};
+
+// Runs of n bars.
+struct ByCount {
+    int n;
+    int Start(const BAR32&) const { return 0; }
+    bool Joins(int, const BAR32&, int inRun) const { return inRun < n; }
+};
+
+// Months and quarters: the range of dates of the run's first bar.
+template <DateRange (*RangeOf)(const BAR32&)>
+struct ByRange {
+    DateRange Start(const BAR32& b) const { return RangeOf(b); }
+    bool Joins(const DateRange& range, const BAR32& b, int) const { return range.Holds(b.time); }
+};
+
+// Weeks run Sunday to Saturday, as WeekEndDate (1970-01-01, day 0, was a Thursday): a group
+// is the day number of its Sunday, and a bar joins while it lies within six days after it.
+struct ByWeek {
+    DayCounter days;
+    int64_t lastDay = 0;     // the day number Joins computed last, of the bar at lastTime
+    uint32_t lastTime = 0;
+    bool haveLast = false;
+    int64_t sunday = INT64_MIN / 2;
+    int64_t Start(const BAR32& b)
+    {
+        const int64_t n = haveLast && b.time == lastTime ? lastDay : days(b.time);
+        if (n - sunday >= 7 && n - sunday < 14) {
+            sunday += 7;  // the next week, the common case of ascending bars
+        } else {
+            const int64_t weekday = n >= -4 ? int64_t(uint64_t(n + 4) % 7u) : ((n + 4) % 7 + 7) % 7;
+            sunday = n - weekday;
         }
-        if (out + 1 >= destCapacity)
-            break;
-        StartGroup(dest[++out], b);
+        return sunday;
     }
-    count = out + 1;
+    bool Joins(int64_t groupSunday, const BAR32& b, int)
+    {
+        lastTime = b.time;
+        lastDay = days(b.time);
+        haveLast = true;
+        return uint64_t(lastDay - groupSunday) < 7;
+    }
+};
+
+template <class Grouping>
+int Join(Grouping grouping, const BAR32* source, int sourceCount, BAR32* dest, int destCapacity, bool sum)
+{
+    int lastRun = 0;
+    return JoinRunsOf(sum, source, sourceCount, dest, destCapacity, grouping, lastRun);
 }
 
 }  // namespace
@@ -171,21 +272,9 @@ void BuildPeriodBars(int periodCode, int n, const BAR32* source, int sourceCount
             return;
         }
         {
-            int out = -1;
-            int inGroup = 0;
-            for (int i = 0; i < sourceCount; ++i) {
-                if (out >= 0 && inGroup < n) {
-                    JoinBar(dest[out], source[i], sum);
-                    ++inGroup;
-                    continue;
-                }
-                if (out + 1 >= destCapacity)
-                    break;
-                StartGroup(dest[++out], source[i]);
-                inGroup = 1;
-            }
-            count = out + 1;
-            if (inGroup < n)
+            int lastRun = 0;
+            count = JoinRunsOf(sum, source, sourceCount, dest, destCapacity, ByCount{n}, lastRun);
+            if (lastRun < n)
                 lastComplete = 0;
         }
         return;
@@ -200,16 +289,16 @@ void BuildPeriodBars(int periodCode, int n, const BAR32* source, int sourceCount
     case kPeriodMin30:
     case kPeriodMin120:
     case kPeriodMin240:
-        JoinByDay(PeriodSourceBars(periodCode, n), source, sourceCount, dest, destCapacity, count, sum);
+        count = Join(ByDay{PeriodSourceBars(periodCode, n)}, source, sourceCount, dest, destCapacity, sum);
         return;
     case kPeriodWeek:
-        JoinByCalendar(SameWeek, source, sourceCount, dest, destCapacity, count, sum);
+        count = Join(ByWeek{}, source, sourceCount, dest, destCapacity, sum);
         return;
     case kPeriodMonth:
-        JoinByCalendar(SameMonth, source, sourceCount, dest, destCapacity, count, sum);
+        count = Join(ByRange<MonthOf>{}, source, sourceCount, dest, destCapacity, sum);
         return;
     case kPeriodQuarter:
-        JoinByCalendar(SameQuarter, source, sourceCount, dest, destCapacity, count, sum);
+        count = Join(ByRange<QuarterOf>{}, source, sourceCount, dest, destCapacity, sum);
         return;
     default:
         return;
@@ -238,7 +327,7 @@ void BuildMinuteBars(int periodCode, int n, const BAR32* source, int sourceCount
     case kPeriodMin240: k = 240; break;
     default: k = 1; break;
     }
-    JoinByDay(k, source, sourceCount, dest, destCapacity, count, IsTurnoverKind(marketKind));
+    count = Join(ByDay{k}, source, sourceCount, dest, destCapacity, IsTurnoverKind(marketKind));
 }
 
 }  // namespace market

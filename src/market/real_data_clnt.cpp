@@ -1,22 +1,20 @@
 #include "market/real_data_clnt.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/system_time.h"
 #include "platform/tick.h"
+#include "core/packed_time.h"
 #include "market/market_env.h"
 #include "market/normal_clnt.h"
+#include "market/proxy_connect.h"
 #include "market/reply_handler.h"
 #include "market/reply_handler_quotes.h"
-
-namespace {
-
-uint8_t g_updates[kQuoteUpdateRing][kQuoteUpdateSize];
-int g_nextUpdate = 0;
-
-}  // namespace
 
 TRealDataClnt::TRealDataClnt()
 {
@@ -37,7 +35,8 @@ bool TRealDataClnt::ConnectAndLogin()
     const std::string ini = m_programPath + "server.ini";
     const std::string host = ReadProfileString("Server", "dsAddr", "", ini, 16);
     const uint16_t port = uint16_t(GetPrivateProfileInt("Server", "Port2", kDefaultPushPort, ini));
-    if (!Connect(host.c_str(), port)) {
+    std::string error;
+    if (proxy::Connect(*this, host.c_str(), port, m_programPath, error) != 0) {
         Close();
         return false;
     }
@@ -129,17 +128,35 @@ bool TRealDataClnt::Subscribe(const STKMS* keys, int count, uint8_t marketNumber
     return true;
 }
 
+// The 48-byte update record travels by value inside the event (the main window reads the
+// message's payload, never lParam), so a handler that runs late still sees its own quote.
 void TRealDataClnt::PostUpdate(const STKPTR& key, const uint8_t* record)
 {
-    uint8_t* slot = g_updates[g_nextUpdate];
-    g_nextUpdate = (g_nextUpdate + 1) % kQuoteUpdateRing;
-    std::memset(slot, 0, kQuoteUpdateSize);
+    uint8_t slot[kQuoteUpdateSize] = {};
     std::memcpy(slot + 4, &key, sizeof key);
     std::memcpy(slot + 8, record + reply::kQuoteDataOffset + 16, 4);  // last price
     std::memcpy(slot + 12, record + reply::kQuoteDataOffset + 20, 4); // volume
     std::memcpy(slot + 40, record + 12, 4);                           // server time
     if (m_main)
-        PostMessage(m_main, WM_QUOTE_UPDATE, kQuoteUpdateWParam, reinterpret_cast<LPARAM>(slot));
+        PostMessage(m_main, WM_QUOTE_UPDATE, kQuoteUpdateWParam, 0, std::vector<uint8_t>(slot, slot + sizeof slot));
+}
+
+// The quote's server time keeps the store's clock; a new minute is told to the main window as
+// 2026 (2, minutes since 1970-01-01 00:00 UTC). The server clock runs on UTC + 8 hours.
+void TRealDataClnt::OnServerTime(uint32_t packed)
+{
+    if (!IsValidPackedDateTime(packed) || packed == m_lastClock)
+        return;
+    m_lastClock = packed;
+    market::SetServerClock(packed);
+    using namespace std::chrono;
+    const year_month_day ymd{year{int(PackedYear(packed))}, month{PackedMonth(packed)}, day{PackedDay(packed)}};
+    if (!ymd.ok())
+        return;
+    const int64_t minutes = duration_cast<std::chrono::minutes>(sys_days{ymd}.time_since_epoch()).count() +
+                            int64_t(PackedHour(packed)) * 60 + PackedMinute(packed) - kServerClockOffsetMinutes;
+    if (m_main)
+        PostMessage(m_main, WM_QUOTE_UPDATE, kServerClockWParam, LPARAM(minutes));
 }
 
 // A slow-network notice asks for the real-time messages at most once per 45 minutes, and only
@@ -178,7 +195,30 @@ int TRealDataClnt::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, 
             PostUpdate(key, body + off);
         }
     }
+    if (length >= reply::kQuoteRecordSize)
+        OnServerTime(wire::GetU32(body + length / reply::kQuoteRecordSize * reply::kQuoteRecordSize -
+                                  reply::kQuoteRecordSize + 12));
     return 0;
+}
+
+bool TRealDataClnt::ProcessReceived()
+{
+    const auto status = m_rx.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
+        return HandleFrame(h, body, length);
+    });
+    return status == wire::FrameReceiver::Status::Ok;
+}
+
+bool TRealDataClnt::Consume(const uint8_t* data, size_t length)
+{
+    while (length > 0) {
+        const size_t n = std::min(length, m_rx.FreeSize());
+        if (n == 0 || !m_rx.Append(data, n) || !ProcessReceived())
+            return false;
+        data += n;
+        length -= n;
+    }
+    return true;
 }
 
 void TRealDataClnt::OnRead(int error)
@@ -197,10 +237,7 @@ void TRealDataClnt::OnRead(int error)
             return;
         m_lastActivity = GetTickCount();
         m_rx.Commit(size_t(got));
-        const auto status = m_rx.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
-            return HandleFrame(h, body, length);
-        });
-        if (status != wire::FrameReceiver::Status::Ok || !IsOpen()) {
+        if (!ProcessReceived() || !IsOpen()) {
             OnClose(0);
             return;
         }

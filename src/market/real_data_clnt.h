@@ -12,14 +12,14 @@
 
 class TNormalClnt;
 
-// Message of a quote update to the main window: wParam kQuoteUpdateWParam, lParam a pointer to a
-// 48-byte update record in a ring of 2048 (u16 0, u16 0, STKPTR, the last price u32 at 8, the
-// volume f32 at 12, the quote's server time u32 at 40). The handler is done with its slot before
-// 2048 further updates are posted.
+// Message of a quote update to the main window: wParam kQuoteUpdateWParam, lParam 0, the event's
+// payload the 48-byte update record (u16 0, u16 0, STKPTR, the last price u32 at 8, the volume f32
+// at 12, the quote's server time u32 at 40). wParam kServerClockWParam: lParam the server clock in
+// minutes since 1970-01-01 00:00 UTC, posted when its minute changes.
 constexpr UINT WM_QUOTE_UPDATE = 2026;
 constexpr WPARAM kQuoteUpdateWParam = 65541;
+constexpr WPARAM kServerClockWParam = 2;
 constexpr size_t kQuoteUpdateSize = 48;
-constexpr int kQuoteUpdateRing = 2048;
 
 // The push client: a second connection, to the data server's push port, over which the server
 // streams 128-byte quote records (code 8) for the instruments the main window subscribes to.
@@ -32,6 +32,7 @@ public:
     static constexpr DWORD kSlowNoticeIntervalMs = 2700000;
     static constexpr size_t kSubscribeBody = 774;
     static constexpr int kMaxSubscribed = 256;
+    static constexpr int kServerClockOffsetMinutes = 8 * 60;  // the server clock is UTC + 8 hours
 
     TRealDataClnt();
     ~TRealDataClnt() override;
@@ -51,6 +52,10 @@ public:
     // send buffer lacks room. The client keeps a copy of the list.
     bool Subscribe(const STKMS* keys, int count, uint8_t market, uint8_t flag);
 
+    // The receive path without a socket: bytes as OnRead would have read them, cut into frames,
+    // expanded and applied (benchmarks). False on a bad frame (the caller drops the peer).
+    bool Consume(const uint8_t* data, size_t length);
+
     void OnRead(int error) override;
     void OnWrite(int error) override;
     void OnOOB(int) override {}
@@ -66,10 +71,12 @@ public:
 
 private:
     int HandleFrame(const wire::FrameHeader& h, const uint8_t* body, size_t length);
+    bool ProcessReceived();
     void OnSlowNotice();
     int AppendFrame(const uint8_t* frame, size_t length);
     int FlushSend();
     void PostUpdate(const STKPTR& key, const uint8_t* record);
+    void OnServerTime(uint32_t packed);
 
     wire::FrameReceiver m_rx{true};
     uint8_t m_send[kSendBufferSize] = {};
@@ -83,4 +90,5 @@ private:
     std::string m_programPath = "./";
     std::string m_settingFile;
     int m_quotesApplied = 0;
+    uint32_t m_lastClock = 0;
 };

@@ -96,17 +96,17 @@ struct InstrumentFileKind {
     const char* ext;
 };
 constexpr InstrumentFileKind kInstrumentFiles[] = {
-    {10, "tick", "trd"}, {11, "tick", "nnt"}, {20, "tick", "tik"},
-    {21, "base", "Txt"}, {33, "advice", "adv"},
+    {10, "tick", ".trd"}, {11, "tick", ".nnt"}, {20, "tick", ".tik"},
+    {21, "base", ".Txt"}, {33, "advice", ".adv"},
 };
 
 const char* BarFolder(uint8_t kind, const char*& ext)
 {
     switch (kind) {
-    case 1: ext = "m1"; return "min1";
-    case 4: ext = "min"; return "min";
-    case 7: ext = "hr"; return "hour";
-    case 8: ext = "day"; return "day";
+    case 1: ext = ".m1"; return "min1";
+    case 4: ext = ".min"; return "min";
+    case 7: ext = ".hr"; return "hour";
+    case 8: ext = ".day"; return "day";
     default: ext = nullptr; return nullptr;
     }
 }
@@ -211,15 +211,16 @@ int TReplyHandler::HandleReply(const wire::FrameHeader& h, const uint8_t* body, 
     }
 }
 
-// Code 2: 0 the message code of the request answered (0 unknown), 1 zero, 2 text length, 3.. text
-// (GBK). The text ends at the frame, at its length byte and at its first NUL.
+// Code 2: 0 the message code of the request answered (0 unknown), 1 its market byte, 2 the length
+// byte (at least 20 when a text follows), 3.. the text (GBK). The text ends at the frame, at the
+// length byte and at its first NUL.
 int TReplyHandler::OnServerText(const wire::FrameHeader& h, const uint8_t* body, size_t length)
 {
     REPLYID id;
     if (length >= 1)
         id.requestCode = body[0];
-    if (length >= 3) {
-        size_t n = std::min<size_t>(body[2], length - 3);
+    if (length >= 3 && body[2] >= kMinTextLength) {
+        size_t n = std::min<size_t>(body[2], length) - 3;
         n = market::FieldText(reinterpret_cast<const char*>(body + 3), n).size();
         if (n > 0) {
             std::string text = GbkToUtf8(std::string_view(reinterpret_cast<const char*>(body + 3), n));
@@ -253,20 +254,27 @@ int TReplyHandler::OnNameTable(const wire::FrameHeader& h, const uint8_t* body, 
     if (h.IsLast() && store) {
         store->SetCount(m_nameCount);
         reply::WriteNameTable(store, m_nameCount);
-        Post(6, Progress(h), 1, true);
+        Post(6, Progress(h), LPARAM(body[0]), true);
     }
     Finish(h, id);
     return 0;
 }
 
-// Codes 9 and 102: 128-byte quote records (reply_handler_quotes.h).
+// Codes 9 and 102: 128-byte quote records (reply_handler_quotes.h). One 2624 a frame: lParam the
+// instrument when the frame carried one record, else the market of the last one applied.
 int TReplyHandler::OnQuotes(const wire::FrameHeader& h, const uint8_t* body, size_t length)
 {
+    int applied = 0;
+    STKPTR last = STKPTR::None();
     for (size_t off = 0; off + reply::kQuoteRecordSize <= length; off += reply::kQuoteRecordSize) {
         STKPTR key;
-        if (reply::ApplyQuoteRecord(body + off, key))
-            Post(h.code, Progress(h), LPARAM(key.Packed()));
+        if (reply::ApplyQuoteRecord(body + off, key)) {
+            last = key;
+            ++applied;
+        }
     }
+    if (applied > 0)
+        Post(h.code, Progress(h), applied == 1 ? LPARAM(last.Packed()) : LPARAM(last.market));
     Finish(h, REPLYID{});
     return 0;
 }
@@ -284,7 +292,7 @@ int TReplyHandler::OnInstrumentFile(const wire::FrameHeader& h, const uint8_t* b
         if (length < 10)
             return 0;
         const std::string name = std::string(id.code) + std::to_string(unsigned(body[9]));
-        path = InstrumentPath(id, "base", name, h.code == 40 ? "idx" : "txt");
+        path = InstrumentPath(id, "base", name, h.code == 40 ? ".idx" : ".txt");
         offset = 10;
     } else {
         for (const InstrumentFileKind& k : kInstrumentFiles)
@@ -340,10 +348,12 @@ int TReplyHandler::OnNews(const wire::FrameHeader& h, const uint8_t* body, size_
         const size_t n = (length - 2) / sizeof(NEWSENTRY);
         if (m_news) {
             m_news->Reserve(int32_t(n));
+            // Only new item numbers count: a reply that repeats known items ends the fill.
             for (size_t i = 0; i < n; ++i) {
                 NEWSENTRY e;
                 std::memcpy(&e, body + 2 + i * sizeof e, sizeof e);
-                if (m_news->Add(e, true))
+                const int32_t before = m_news->Count();
+                if (m_news->Add(e, true) && m_news->Count() > before)
                     ++m_newsAdded;
             }
             if (h.IsLast())
@@ -353,6 +363,8 @@ int TReplyHandler::OnNews(const wire::FrameHeader& h, const uint8_t* body, size_
             Post(15, 0, 0);
     } else if (length >= 6 && m_news) {
         const uint32_t item = wire::GetU32(body + 2);
+        id.hasItem = true;
+        id.item = item;
         if (WriteFrame(h, m_news->TextPath(item), id, body + 6, length - 6) && h.IsLast())
             Post(15, Progress(h), LPARAM(item));
     }
@@ -372,6 +384,8 @@ int TReplyHandler::OnNotes(const wire::FrameHeader& h, const uint8_t* body, size
     if (body[0] == 0 && length >= 6) {
         path = UserPath() + "data/notes/notes" + std::to_string(int32_t(wire::GetU32(body + 2))) + ".ls2";
         offset = 6;
+        id.hasItem = true;
+        id.item = wire::GetU32(body + 2);
     } else if (body[0] == 1 && length >= 18) {
         const std::string_view name = market::FieldText(reinterpret_cast<const char*>(body + 2), 16);
         if (IsSafePathPart(name))
@@ -391,7 +405,7 @@ int TReplyHandler::OnWeights(const wire::FrameHeader& h, const uint8_t* body, si
     if (!reply::ReadInstrumentId(body, length, id))
         return 0;
     const size_t n = (length - 9) / kRecord108;
-    const std::string path = InstrumentPath(id, "weight", id.code, "wgt");
+    const std::string path = InstrumentPath(id, "weight", id.code, ".wgt");
     if (n > 0 && !path.empty()) {
         CreateDirectoryPath(path.substr(0, path.find_last_of('/')));
         MergeRecords108(path, body + 9, int(n));

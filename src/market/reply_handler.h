@@ -30,6 +30,7 @@ inline WPARAM ReplyWParam(uint8_t code, uint16_t low) { return WPARAM(uint32_t(c
 class TReplyHandler {
 public:
     static constexpr size_t kNoticeSize = 256;
+    static constexpr uint8_t kMinTextLength = 20;  // code 2: a length byte below it carries no text
 
     explicit TReplyHandler(TRequestQueue* queue) : m_queue(queue) {}
 

@@ -57,6 +57,17 @@ bool SetFileTimePacked(const std::string& path, uint32_t packed)
     return !ec;
 }
 
+uint32_t FileDateNumber(const std::string& path)
+{
+    using namespace std::chrono;
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(SystemPath(path), ec);
+    if (ec)
+        return 0;
+    const year_month_day ymd{floor<days>(file_clock::to_sys(t))};
+    return uint32_t(int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day())));
+}
+
 }  // namespace reply
 
 // Bar file merge: see the header. The three cases (all new before, all new after, interleaved)

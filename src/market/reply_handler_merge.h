@@ -26,4 +26,6 @@ bool MergeRecords108(const std::string& path, const uint8_t* records, int count)
 namespace reply {
 // Sets a file's modification time from a packed date-time (UTC minutes).
 bool SetFileTimePacked(const std::string& path, uint32_t packed);
+// A file's modification date as year * 10000 + month * 100 + day (UTC); 0 when missing.
+uint32_t FileDateNumber(const std::string& path);
 }  // namespace reply

@@ -17,7 +17,7 @@ STKPTR::STKPTR(uint8_t marketNumber, int instrumentIndex)
 
 uint8_t STKPTR::Class() const
 {
-    if (index == 0xFFFF)
+    if (index == 0xFFFF || market::RegistryLoading())
         return 255;
     const TMarketData* store = market::StoreAt(market);
     if (!store)

@@ -40,18 +40,18 @@ bool ValidDate(uint32_t d) { return IsValidPackedDateTime(d); }
 
 }  // namespace
 
-int ReadTrendDayFile(const std::string& trnPath, uint32_t slots, uint32_t date, TRENDREC* out, int capacity)
+int ReadTrendDayFile(const std::string& trnPath, uint32_t slotCount, uint32_t date, TRENDREC* out, int capacity)
 {
-    if (!out || capacity <= 0 || slots == 0 || slots > kMaxTrendSlots)
+    if (!out || capacity <= 0 || slotCount == 0 || slotCount > kMaxTrendSlots)
         return 0;
     FileHandle file(FileOpen(trnPath, kFileRead, FileDisposition::OpenExisting));
     if (file.fd() < 0)
         return 0;
     const int64_t size = FileSize(file.fd());
     uint32_t header = 0;
-    if (size < 4 || !ReadU32At(file.fd(), 0, header) || header != slots)
+    if (size < 4 || !ReadU32At(file.fd(), 0, header) || header != slotCount)
         return 0;
-    const int64_t blockSize = 4 + 12 * int64_t(slots);
+    const int64_t blockSize = 4 + 12 * int64_t(slotCount);
     const int64_t blocks = (size - 4) / blockSize;
     if (blocks <= 0)
         return 0;
@@ -90,22 +90,22 @@ int ReadTrendDayFile(const std::string& trnPath, uint32_t slots, uint32_t date, 
     }
     if (found < 0)
         return 0;
-    const int n = std::min<int>(int(slots), capacity);
+    const int n = std::min<int>(int(slotCount), capacity);
     if (!PreadExact(file.fd(), out, size_t(n) * sizeof(TRENDREC), 4 + found * blockSize + 4))
         return 0;
     return n;
 }
 
-bool MergeTrendDayFile(const std::string& trnPath, const std::string& dayPath, uint32_t slots, uint32_t date,
+bool MergeTrendDayFile(const std::string& trnPath, const std::string& dayPath, uint32_t slotCount, uint32_t date,
                        bool turnoverKind)
 {
-    if (slots == 0 || slots > kMaxTrendSlots)
+    if (slotCount == 0 || slotCount > kMaxTrendSlots)
         return false;
-    const size_t recordBytes = 12 * size_t(slots);
+    const size_t recordBytes = 12 * size_t(slotCount);
     const size_t blockSize = 4 + recordBytes;
 
     // The day's records: at most N of them.
-    std::vector<TRENDREC> day(slots);
+    std::vector<TRENDREC> day(slotCount);
     size_t copied = 0;
     {
         FileHandle dayFile(FileOpen(dayPath, kFileRead, FileDisposition::OpenExisting));
@@ -114,18 +114,18 @@ bool MergeTrendDayFile(const std::string& trnPath, const std::string& dayPath, u
         const int64_t daySize = FileSize(dayFile.fd());
         if (daySize <= 11)
             return false;
-        copied = std::min<size_t>(size_t(daySize) / 12, slots);
+        copied = std::min<size_t>(size_t(daySize) / 12, slotCount);
         if (!PreadExact(dayFile.fd(), day.data(), copied * 12, 0))
             return false;
     }
     if (copied == 0)
         return false;
-    for (size_t i = copied; i < slots; ++i) {
+    for (size_t i = copied; i < slotCount; ++i) {
         day[i].price = day[copied - 1].price;
         day[i].volume = 0;
         day[i].amountOrInterest = turnoverKind ? 0.0f : day[copied - 1].amountOrInterest;
     }
-    for (size_t i = 1; i < slots; ++i) {
+    for (size_t i = 1; i < slotCount; ++i) {
         if (day[i].price == 0) {
             day[i].price = day[i - 1].price;
             day[i].volume = 0;
@@ -138,7 +138,7 @@ bool MergeTrendDayFile(const std::string& trnPath, const std::string& dayPath, u
         return false;  // unreadable or oversized: keep it
     const uint32_t want = PackedDate(date);
     size_t blocks = old.size() >= 4 ? (old.size() - 4) / blockSize : 0;
-    const bool sameLayout = blocks > 0 && LoadLE32(reinterpret_cast<const uint8_t*>(old.data())) == slots;
+    const bool sameLayout = blocks > 0 && LoadLE32(reinterpret_cast<const uint8_t*>(old.data())) == slotCount;
 
     std::string out;
     uint8_t dateBytes[4];
@@ -161,7 +161,7 @@ bool MergeTrendDayFile(const std::string& trnPath, const std::string& dayPath, u
         out.append(base + rest * blockSize, (blocks - rest) * blockSize);
     } else {
         uint8_t header[4];
-        StoreLE32(header, slots);
+        StoreLE32(header, slotCount);
         out.append(reinterpret_cast<const char*>(header), 4);
         out.append(block0);
         out.append(records);

@@ -305,6 +305,14 @@ bool SetTimeouts(SOCKET s, int receiveMs, int sendMs)
     return true;
 }
 
+bool SetBufferSizes(SOCKET s, int receiveBytes, int sendBytes)
+{
+    if ((receiveBytes > 0 && ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBytes, sizeof receiveBytes) != 0) ||
+        (sendBytes > 0 && ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &sendBytes, sizeof sendBytes) != 0))
+        return FailErrno(), false;
+    return true;
+}
+
 int WaitReadable(SOCKET s, int timeoutMs)
 {
     const int rc = PollFor(s, POLLIN, timeoutMs);

@@ -96,6 +96,8 @@ bool SetBlocking(SOCKET s, bool blocking);
 bool IsBlocking(SOCKET s);
 // SO_RCVTIMEO / SO_SNDTIMEO in milliseconds; 0 means wait forever.
 bool SetTimeouts(SOCKET s, int receiveMs, int sendMs);
+// SO_RCVBUF / SO_SNDBUF in bytes (0 leaves one as it is); the system may round them.
+bool SetBufferSizes(SOCKET s, int receiveBytes, int sendBytes);
 // 1 readable, 0 time-out, SOCKET_ERROR on failure.
 int WaitReadable(SOCKET s, int timeoutMs);
 

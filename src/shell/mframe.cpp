@@ -1,23 +1,472 @@
 #include "shell/mframe.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
-TMFrame *MFrame = nullptr;
+#include "alarms/alarm.h"
+#include "alarms/ui/alarm_win.h"
+#include "controls/menu_bar.h"
+#include "core/util_data.h"
+#include "formula/vm_index_manager.h"
+#include "info/qq_msg_dlg.h"
+#include "market/block_group.h"
+#include "market/data_agent.h"
+#include "market/data_io.h"
+#include "market/market_data.h"
+#include "market/market_env.h"
+#include "market/market_slots.h"
+#include "market/market_time.h"
+#include "market/news_index.h"
+#include "market/normal_clnt.h"
+#include "market/real_data_clnt.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "shell/quote_strip.h"
+#include "shell/frame_report_host.h"
+#include "shell/frame_smart_kb_source.h"
+#include "shell/refresh_times.h"
+#include "shell/registry_directory.h"
+#include "shell/smart_kb.h"
+#include "shell/web_links.h"
+#include "shell/window_placement.h"
+#include "tradepanel/trade_panel.h"
+#include "trading/trading_engine.h"
+#include "views/child_view.h"
+#include "views/multi_view_main.h"
+#include "views/page_index.h"
+#include "views/report.h"
 
-TMFrame::TMFrame(QWidget *parent)
-    : QMainWindow(parent)
+TMFrame* MFrame = nullptr;
+
+namespace {
+
+constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT kTimer1Ms = 1000;
+constexpr size_t kTempPathSize = 240;
+constexpr int kDefaultSplitter2Min = 150;
+constexpr int kMaxThemes = 64;
+
+std::string g_tempPath;
+
+std::string UserSetting()
 {
+    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
+}
+
+std::string UserFile(const char* name)
+{
+    return UtilData() ? UtilData()->UserFile(name) : market::UserFolder() + name;
+}
+
+bool ReadFlag(const char* section, const char* key, int def, const std::string& file)
+{
+    return GetPrivateProfileInt(section, key, def, file) != 0;
+}
+
+}  // namespace
+
+// The system's temporary folder, or empty when its path does not fit 240 characters.
+const std::string& TempFolder() { return g_tempPath; }
+
+TMFrame::TMFrame(QWidget* parent, const TMFrameOptions& options)
+    : QMainWindow(parent), m_options(options)
+{
+    // The global is the form's own from the start: FormCreate and the views reach the window by it.
+    MFrame = this;
     setWindowTitle(QStringLiteral("Quorix"));
     setObjectName(QStringLiteral("MFrame"));
-    auto *networkState = new QLabel(QStringLiteral("未联机"), this);
-    networkState->setObjectName(QStringLiteral("NetworkState"));
-    statusBar()->addPermanentWidget(networkState);
-    resize(1280, 800);
+    m_hwnd = RegisterMessageTarget(this);
+    m_menuBar = std::make_unique<EMenuBar>(menuBar());
+    ReadSkinColors();
+    BuildForm();
+    FormCreate();
 }
 
 TMFrame::~TMFrame()
 {
+    KillTimer(m_hwnd, kTimer1);
+    UnregisterMessageTarget(m_hwnd);
+    m_popup.reset();
+    m_alarmWin.reset();
+    m_smartKb.reset();
+    if (m_pushClient)
+        m_pushClient->Close();
+    if (m_requestClient) {
+        market::SetMarketRequests(nullptr);
+        m_requestClient->Close();
+    }
+    delete m_pageHost;
+    m_pageHost = nullptr;
+    if (report::ReportHost() == m_reportHost.get())
+        report::SetReportHost(nullptr);
+    views::SetNotifyAllViews(nullptr);
+    SetBlockGroup(nullptr);
+    m_blocks.reset();
+    m_pushClient.reset();
+    m_requestClient.reset();
+    if (blocks::MarketDirectory() == m_directory.get())
+        blocks::SetMarketDirectory(nullptr);
+    m_directory.reset();
+    CDataAgent::Clear();
+    CDataAgent::SetSource(nullptr);
+    m_agentSource.reset();
+    m_registry.reset();
     if (MFrame == this)
         MFrame = nullptr;
+}
+
+void TMFrame::ReadSkinColors()
+{
+    const std::string skin = ".\\skin\\default\\skin.ini";
+    m_skin[0] = GetPrivateProfileInt("Color", "Background", 16777215, skin);
+    m_skin[1] = GetPrivateProfileInt("Color", "HotBackground", 13041111, skin);
+    m_skin[2] = GetPrivateProfileInt("Color", "Border", 12566463, skin);
+    m_skin[3] = GetPrivateProfileInt("Color", "CtrlBorder", 0, skin);
+}
+
+void TMFrame::BuildForm()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel9 = new QWidget(central);
+    Panel9->setObjectName(QStringLiteral("Panel9"));
+    Panel9->setFixedHeight(0);
+    DrawGrid1 = new TQuoteStrip(central);
+    DrawGrid1->hide();
+    Client = new QWidget(central);
+    Client->setObjectName(QStringLiteral("Client"));
+    auto* clientLayout = new QVBoxLayout(Client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    Panel7 = new QWidget(central);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->hide();
+    layout->addWidget(Panel9);
+    layout->addWidget(DrawGrid1);
+    layout->addWidget(Client, 1);
+    layout->addWidget(Panel7);
+    setCentralWidget(central);
+    m_tradePanel = std::make_unique<TTradePanel>(Panel7);
+
+    BuildMainMenu();
+    BuildToolBar();
+    BuildStatusBar();
+}
+
+void TMFrame::BuildStatusBar()
+{
+    auto panel = [this](const char* name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setContentsMargins(6, 0, 6, 0);
+        return label;
+    };
+    Panel2 = panel("Panel2", QString());
+    Panel3 = panel("Panel3", QString());
+    Panel5 = panel("Panel5", QStringLiteral("未联机"));
+    Panel6 = panel("Panel6", QString());
+    statusBar()->addWidget(Panel2, 1);
+    statusBar()->addWidget(Panel3, 1);
+    statusBar()->addPermanentWidget(Panel5);
+    statusBar()->addPermanentWidget(Panel6);
+}
+
+void TMFrame::BuildToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->addAction(ConnectItem);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(MenuItem94);
+    ToolBar1->addAction(T1);
+    ToolBar1->addSeparator();
+    ToolButton21 = ToolBar1->addAction(QStringLiteral("报价牌"));
+    ToolButton21->setCheckable(true);
+    connect(ToolButton21, &QAction::toggled, this, [this](bool on) {
+        Q1->setChecked(on);
+    });
+    ToolButton17 = ToolBar1->addAction(QStringLiteral("交易"));
+    ToolButton17->setObjectName(QStringLiteral("ToolButton17"));
+    ToolButton17->setCheckable(true);
+    connect(ToolButton17, &QAction::triggered, this, [this](bool) { TradingButtonClick(); });
+}
+
+void TMFrame::FormCreate()
+{
+    // 1-3: the trading lists' header hooks, the formula library, the page index, the news index, the
+    // trading panel.
+    m_tradePanel->HookHeaderControls();
+    if (CVmIndexManager* library = VmIndexManager())
+        library->Load();
+    LoadPageIndex();
+    if (TNewsIndex* news = NewsIndex())
+        news->Load();
+    const int panelHeight = int(GetPrivateProfileInt("UI", "WndHeight", kDefaultSplitter2Min, UserFile("Consign.ini")));
+    Panel7->setFixedHeight(std::max(panelHeight, kDefaultSplitter2Min));
+    m_tradePanel->LoadTradeSettings(0);
+    trading::LoadTradingOptions();
+
+    // 4: the temporary folder.
+    const std::string temp = QDir::tempPath().toStdString();
+    g_tempPath = temp.size() < kTempPathSize ? temp : std::string();
+
+    // 5.
+    MenuItem94->setChecked(true);
+    // Without a window manager a maximised state alone leaves the size as it was.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    ReadRefreshTimes();
+    if (!m_smartKb) {
+        m_smartKbSource = std::make_unique<TFrameSmartKbSource>();
+        m_smartKb = std::make_unique<TSmartKB>(*m_smartKbSource, UserSetting(), this);
+    }
+
+    // 6: the login. Without a connection the program browses offline from its cache.
+    if (m_options.connect && !ConnectCommand()) {
+        // The user quit in the connect dialog: FormCreate ends here and the program with it.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_registry) {
+        m_registry = std::make_unique<TDataIO>(m_hwnd);
+        RegistryBuilt();
+    }
+    m_reportHost = std::make_unique<TFrameReportHost>(*this);
+    report::SetReportHost(m_reportHost.get());
+    views::SetNotifyAllViews([this](int code, STKPTR stock, int param) { NotifyAllViews(code, stock, param, nullptr); });
+
+    // 7-9: user blocks, the trading and sector menus. The page opens once the blocks exist: its quote
+    // tables name their tabs from them.
+    m_blocks = std::make_unique<TBlockGroup>();
+    SetBlockGroup(m_blocks.get());
+    BuildTradingMenu();
+    BuildSectorMenu();
+    if (m_options.startPage)
+        OpenStartPage();
+
+    // 10: Timer1 (heartbeats). The keyboard command hook and the hint handler come with the hot-key
+    // commands and the status bar.
+    SetTimer(m_hwnd, kTimer1, kTimer1Ms);
+
+    // 11: the push client.
+    StartPushClient();
+
+    // 12-17: theme and time-zone menus, view options, the quote strip, the caption, the web menu.
+    BuildThemeMenu();
+    BuildTimeZoneMenu();
+    ReadViewOptions();
+    PostMessage(m_hwnd, frame::kMsgTradingButton, 0, 0);
+    ReadQuoteStripOptions();
+    ReadMenuBarCaption();
+    BuildWebMenu();
+
+    // 18-20: the menu bar's window, the alarm engine, the index instruments.
+    m_menuBar->CreateWindow(Panel9);
+    m_menuBar->Layout();
+    if (!m_alarm) {
+        m_alarm = std::make_unique<TAlarm>();
+        m_alarm->Load();
+    }
+    LookUpIndexInstruments();
+
+    // 21: the messenger program is not part of this build (a failed start is ignored).
+
+    // 22: the request client's first requests.
+    if (m_requestClient && m_requestClient->IsAsync()) {
+        if (TNewsIndex* news = NewsIndex())
+            news->SetUpdatePending(true);
+        m_requestClient->RequestNewsIndex(0, 0);
+        m_requestClient->RequestSystemMessages();
+    }
+
+    // 23-24: the start-up web page and the saved window position.
+    OpenUserWeb();
+    RestoreWindowPosition();
+    UpdatePushList(false);
+}
+
+void TMFrame::OpenStartPage()
+{
+    if (m_pageHost)
+        return;
+    static bool viewsRegistered = false;
+    if (!viewsRegistered) {
+        report::RegisterReportView();
+        viewsRegistered = true;
+    }
+    m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);
+    Client->layout()->addWidget(m_pageHost);
+    m_pageHost->SetAutoSave(N17 && N17->isChecked());
+}
+
+void TMFrame::StartPushClient()
+{
+    if (!m_pushClient)
+        return;
+    if (!m_pushClient->ConnectAndLogin()) {
+        MessageBox(m_hwnd, "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        m_pushClient.reset();
+        return;
+    }
+    m_subscribeStep = 12;
+    ResetRealRecords();
+}
+
+void TMFrame::ResetRealRecords()
+{
+    for (int m = 0; m < market::kMaxMarkets; ++m)
+        if (TMarketData* store = market::StoreAt(m))
+            for (int cls = 0; cls < store->ClassCount(); ++cls)
+                store->ResetClass(cls);
+}
+
+void TMFrame::ReadViewOptions()
+{
+    const std::string file = UserSetting();
+    T1->setChecked(ReadFlag("Parameter", "TickFirst", 1, file));
+    MenuItem94->setChecked(ReadFlag("Parameter", "TrendFirst", 1, file));
+    N51->setChecked(ReadFlag("Parameter", "ReportGridding", 0, file));
+    MenuItem100->setChecked(ReadFlag("Parameter", "ToolBar", 1, file));
+    ToolBar1->setVisible(MenuItem100->isChecked());
+    MenuItem103->setChecked(ReadFlag("Parameter", "StatusBar", 1, file));
+    statusBar()->setVisible(MenuItem103->isChecked());
+    N17->setChecked(ReadFlag("Parameter", "AutoSavePage", 1, file));
+    if (m_pageHost)
+        m_pageHost->SetAutoSave(N17->isChecked());
+    N37->setChecked(GetPrivateProfileInt("PARAMETER", "Directbysell", 1, file) == 0);
+    ToolButton17->setChecked(!N37->isChecked());
+}
+
+void TMFrame::ReadQuoteStripOptions()
+{
+    const std::string file = UserSetting();
+    const bool shown = ReadFlag("Parameter", "QuoteBoard", 0, file);
+    Q1->setChecked(shown);
+    ToolButton21->setChecked(shown);
+    DrawGrid1->SetColumns(std::max(1, int(GetPrivateProfileInt("Parameter", "QuoteCol", 2, file))));
+    DrawGrid1->SetBackground(m_skin[0]);
+    DrawGrid1->setVisible(shown);
+    const std::string blockName = ReadProfileString("Parameter", "QuoteBlock", "", file, 15);
+    m_stripBlock = m_blocks && !blockName.empty() ? m_blocks->FindBlockByName(blockName) : nullptr;
+    m_stripBlockId = m_stripBlock ? m_stripBlock->id : -1;
+    DrawGrid1->Layout();
+    DrawGrid1->Fill(m_stripBlock);
+}
+
+void TMFrame::ReadMenuBarCaption()
+{
+    const std::string caption = ReadProfileString("PARAMETER", "Caption", "", "..\\CFG\\SETTING.INI", 128);
+    if (!caption.empty())
+        m_menuBar->SetTitle(GbkToUtf8(caption));
+    if (ReadProfileString("Web", "Wap", "", "..\\cfg\\setting.ini").empty())
+        N50->setVisible(false);
+}
+
+void TMFrame::LookUpIndexInstruments()
+{
+    static const char* const kCodes[2] = {"000001", "399001"};
+    for (int i = 0; i < 2; ++i) {
+        m_indexSnapshot[i] = IndexSnapshot();
+        if (TMarketData* store = market::StoreAt(i))
+            m_indexSnapshot[i].index = store->FindCode(kCodes[i]);
+    }
+}
+
+void TMFrame::OpenUserWeb()
+{
+    const std::string address = ReadProfileString("UserInfo", "UserWeb", "", "..\\cfg\\usersetting.ini", 1024);
+    if (!address.empty())
+        web::OpenWebAddress(address);
+}
+
+void TMFrame::RestoreWindowPosition()
+{
+    const std::string text = ReadProfileString("Parameter", "WndPos", "", UserSetting(), 64);
+    const auto saved = placement::ParseWndPos(text);
+    if (!saved)
+        return;
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    setWindowState(Qt::WindowNoState);
+    setGeometry(placement::BringOnScreen(saved->rect, screens, frame::kRestoredMinWidth, frame::kRestoredMinHeight));
+}
+
+void TMFrame::SaveSettings()
+{
+    const std::string file = UserSetting();
+    const QRect r = normalGeometry();
+    const std::string position =
+        isMaximized() ? std::string("2") : placement::FormatWndPos(int(windowState()), r);
+    WritePrivateProfileString("Parameter", "WndPos", position.c_str(), file);
+    WritePrivateProfileString("Parameter", "TickFirst", T1->isChecked() ? "1" : "0", file);
+    WritePrivateProfileString("Parameter", "TrendFirst", MenuItem94->isChecked() ? "1" : "0", file);
+    WritePrivateProfileString("Parameter", "ToolBar", MenuItem100->isChecked() ? "1" : "0", file);
+    WritePrivateProfileString("Parameter", "StatusBar", MenuItem103->isChecked() ? "1" : "0", file);
+    WritePrivateProfileString("Parameter", "AutoSavePage", N17->isChecked() ? "1" : "0", file);
+    WritePrivateProfileString("Parameter", "QuoteBoard", Q1->isChecked() ? "1" : "0", file);
+}
+
+void TMFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pageHost && N17->isChecked())
+        m_pageHost->SavePage(2);
+    SaveSettings();
+    event->accept();
+}
+
+void TMFrame::changeEvent(QEvent* event)
+{
+    // 274 SC_RESTORE: once restored, the window may shrink to 250 x 275.
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized))
+            m_router.Dispatch(frame::kMsgSysCommand, frame::kScRestore, 0, nullptr);
+        setMinimumSize(m_router.RestoredOnce() ? QSize(frame::kRestoredMinWidth, frame::kRestoredMinHeight)
+                                               : QSize(frame::kMinTrackWidth, frame::kMinTrackHeight));
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TMFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_menuBar)
+        m_menuBar->Resize(width());
+}
+
+QString TMFrame::NetworkHint() const { return Panel5->text(); }
+
+QString TMFrame::ClockText() const { return Panel6->text(); }
+
+bool TMFrame::TrendFirst() const { return MenuItem94 && MenuItem94->isChecked(); }
+
+bool TMFrame::TickFirst() const { return T1 && T1->isChecked(); }
+
+bool TMFrame::GridLines() const { return N51 && N51->isChecked(); }
+
+void TMFrame::SetNetworkHint(const QString& text)
+{
+    Panel5->setText(text);
+    Panel5->update();
 }

@@ -1,17 +1,286 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QMainWindow>
 
-// The program's one main window. This first cut is the empty frame with the product caption and the
-// network state in its status bar; menus, panes and the connection arrive with the main-window code.
-class TMFrame final : public QMainWindow {
+#include "core/earray.h"
+#include "market/cache_records.h"
+#include "market/stkptr.h"
+#include "market/connect_host.h"
+#include "platform/messages.h"
+#include "shell/frame_router.h"
+#include "shell/user_rights.h"
+#include "trading/trading_records.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QWidget;
+class EMenuBar;
+class TAlarm;
+class TAlarmWin;
+class TFrameReportHost;
+class TFrameSmartKbSource;
+class TSmartKB;
+class TBlockGroup;
+class TDataIO;
+class TMultiViewChild;
+class TMultiViewMain;
+class TNormalClnt;
+class TQQMsgDlg;
+class TQuoteStrip;
+class TRealDataClnt;
+class TTradePanel;
+struct TBlock;
+struct VIEW_ATTR_12;
+namespace blocks {
+class IMarketDirectory;
+}
+namespace market {
+class RegistryAgentSource;
+}
+namespace sector {
+struct MenuEntry;
+}
+
+// What FormCreate connects to; the program takes the defaults, tests switch the network off.
+struct TMFrameOptions {
+    bool connect = true;     // the login step (connect to the quote server)
+    bool startPage = true;   // open the page host after the login step
+};
+
+// The program's one main window (caption "Quorix"): the menus, tool bar, status panels and the page
+// host, and the post office of the program: every numbered message of the clients, views and engines
+// arrives at WindowProc, which TFrameRouter turns into the calls below.
+class TMFrame final : public QMainWindow, public IMessageTarget, public IConnectHost, private IFrameRoutes {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMFrame)
 
 public:
-    explicit TMFrame(QWidget *parent = nullptr);
+    explicit TMFrame(QWidget* parent = nullptr, const TMFrameOptions& options = TMFrameOptions());
     ~TMFrame() override;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    HWND Handle() const { return m_hwnd; }
+
+    // Start-up, in its fixed order (run by the constructor).
+    void FormCreate();
+
+    // Every placed pane that holds a view gets Notify, last pane first; code 10 refills a waiting strip.
+    void NotifyAllViews(int code, STKPTR stock, int param, const void* data) override;
+
+    // Menus.
+    void BuildUserBlockMenu();
+    void BuildTradingMenu();
+    void BuildSectorMenu();
+    void BuildWebMenu();
+    void BuildThemeMenu();
+    void BuildTimeZoneMenu();
+
+    // Rights of the login.
+    bool HasMarketRight(int market, int kind) const { return m_rights.HasMarketRight(market, kind); }
+    bool HasFeatureRight(int feature) const { return m_rights.HasFeatureRight(feature); }
+
+    // Trading engine seams.
+    void OnTradeReply(WPARAM kind, LPARAM block);
+    void CheckStopOrders(STKPTR stock, const REALREC* quote);
+    void SetOrderContract(STKPTR stock);
+
+    // The connect command: the connect dialog, or (VEMO_QUOTE_USER set: demos and scripts) the saved
+    // server without asking. False when the user quit in the dialog.
+    bool ConnectCommand();
+    // The two steps the connect dialog drives. ConnectMainServer: 0 connected; 1 no connection to this
+    // server; 2 data-server connection failed; 3 other failures (shown).
+    int ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketInfo, bool useCachedRecord,
+                          const std::string& userGbk, const std::string& passwordGbk) override;
+    bool StartRealData(HWND dialog, bool skipInit) override;
+
+    // Rebuilds the push subscription (2626); onlyNew sends only the keys not yet subscribed.
+    void UpdatePushList(bool onlyNew);
+
+    // State the tests and the status bar read.
+    TMultiViewMain* PageHost() const { return m_pageHost; }
+    TNormalClnt* RequestClient() const { return m_requestClient.get(); }
+    TRealDataClnt* PushClient() const { return m_pushClient.get(); }
+    TDataIO* Registry() const { return m_registry.get(); }
+    TBlockGroup* Blocks() const { return m_blocks.get(); }
+    TAlarm* Alarms() const { return m_alarm.get(); }
+    const TFrameRouter& Router() const { return m_router; }
+    QMenu* SectorMenu() const { return N2; }
+    QMenu* WebMenu() const { return N25; }
+    QMenu* TradingMenu() const { return MenuItem142; }
+    QMenu* ThemeMenu() const { return N33; }
+    QMenu* TimeZoneMenu() const { return N49; }
+    QString NetworkHint() const;
+    QString ClockText() const;
+    const COLORREF* SkinColors() const { return m_skin; }
+    bool TrendFirst() const;
+    bool TickFirst() const;
+    bool GridLines() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Notice {
+        int width = 0;
+        std::string textGbk;
+    };
+    struct IndexSnapshot {
+        int index = -1;
+        uint32_t values[3] = {};
+    };
+
+    void OnTimer1();
+    void BuildForm();
+    void BuildMainMenu();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void ReadSkinColors();
+    void ReadViewOptions();
+    void ReadQuoteStripOptions();
+    void ReadMenuBarCaption();
+    void LookUpIndexInstruments();
+    void RestoreWindowPosition();
+    void OpenStartPage();
+    void OpenUserWeb();
+    void StartPushClient();
+    void ResetRealRecords();
+    void RegistryBuilt();
+    bool ConnectWithoutAsking(bool running);
+    void FillMenu(QMenu* menu, const std::vector<sector::MenuEntry>& entries);
+    void NClick(int tag);
+    void WebClick(int tag);
+    void ColorClick(int theme);
+    void ReferZoneClick(int zone);
+    void SaveSettings();
+    void SetNetworkHint(const QString& text);
+    void ShowSystemMessage(const std::string& file, const char* titleUtf8);
+    const REALREC* QuoteRecord(STKPTR stock) const;
+    std::vector<TMultiViewChild*> PanesLastFirst() const;
+
+    // IFrameRoutes
+    RECT WorkArea() override;
+    void ShowViewRecord(const VIEW_ATTR_12& record) override;
+    void SetServerClock(uint32_t minutes) override;
+    void ResetAlarmTriggers() override;
+    void CheckStopOrders(const QuoteUpdate& update) override;
+    void RefreshOrderPrice(const QuoteUpdate& update) override;
+    void CheckAlarms(const QuoteUpdate& update) override;
+    void AgentsTakeUpdate(const QuoteUpdate& update) override;
+    void UpdateIndexSnapshot(const QuoteUpdate& update) override;
+    void UpdateStripCell(const QuoteUpdate& update) override;
+    void RebuildPushList() override;
+    void ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l) override;
+    void ReloadTheme() override;
+    void ApplyZoomLevel() override;
+    void RecolourKLinePanes() override;
+    void TradingButtonClick() override;
+    void SendNextRequest() override;
+    void ShowOfflineHint() override;
+    bool AskReconnect() override;
+    void Connect() override;
+    void ClientClosed(int which) override;
+    void ShowTriggeredAlarms() override;
+    void MessengerToFront() override;
+    void ShowServerText() override;
+    void ShowNewsNotice(uint32_t id, uint32_t stamp, std::string_view textGbk) override;
+    void NotifyLinkedCharts(LPARAM senderPane) override;
+    void TradeReply(WPARAM kind, LPARAM block) override;
+    void FocusLeft(LPARAM control) override;
+    void StripReply(uint16_t requestId) override;
+    void RefreshKLinePanes() override;
+    void MarketTablesLoaded() override;
+    void NotifyInstrument(int code, STKPTR stock, uint16_t id) override;
+    void AgentsTakeReply(int code, STKPTR stock, uint16_t id) override;
+    void ReloadNewsPanes() override;
+    void ReloadNotesPanes() override;
+    void ReloadF10Panes(STKPTR stock) override;
+    void ReloadInfoLinks(int code) override;
+    void RepaintChartPanes(STKPTR stock) override;
+    void VersionNotice() override;
+    void PopupMessage(std::string_view textGbk) override;
+
+    TMFrameOptions m_options;
+    HWND m_hwnd = 0;
+    TFrameRouter m_router{*this};
+
+    // Built in the constructor; freed in the destructor in reverse: transfers, presets, conditional
+    // orders, scripts, trades, orders, then the menu bar.
+    std::unique_ptr<EMenuBar> m_menuBar;
+    EArray<CVemoOrderField> m_orders{128};
+    EArray<Trade_Lite> m_trades{256};
+    EArray<OrderScript> m_scripts{32};
+    EArray<ConditionOrder> m_conditionOrders{16};
+    EArray<ConditionOrderPreset> m_presets{16};
+    EArray<BankTransfer> m_transfers{4};
+    EArray<InvestorPosition_Lite> m_positions{0};
+
+    STKPTR m_current;
+    TUserRights m_rights;
+    COLORREF m_skin[4] = {16777215, 13041111, 12566463, 0};  // Background, HotBackground, Border, CtrlBorder
+    const TBlock* m_stripBlock = nullptr;
+    int m_stripBlockId = -1;
+    int m_stripWaitId = -1;
+    HWND m_messenger = 0;
+    std::vector<Notice> m_notices;
+    IndexSnapshot m_indexSnapshot[2];
+    uint32_t m_serverMinutes = 0;
+    uint32_t m_timerTicks = 0;
+
+    std::unique_ptr<TNormalClnt> m_requestClient;
+    std::unique_ptr<TRealDataClnt> m_pushClient;
+    std::unique_ptr<TDataIO> m_registry;
+    std::unique_ptr<blocks::IMarketDirectory> m_directory;
+    std::unique_ptr<TBlockGroup> m_blocks;
+    std::unique_ptr<TAlarm> m_alarm;
+    std::unique_ptr<TAlarmWin> m_alarmWin;
+    std::unique_ptr<TTradePanel> m_tradePanel;
+    std::unique_ptr<TQQMsgDlg> m_popup;
+    std::unique_ptr<TFrameReportHost> m_reportHost;
+    std::unique_ptr<TFrameSmartKbSource> m_smartKbSource;
+    std::unique_ptr<TSmartKB> m_smartKb;
+    std::unique_ptr<market::RegistryAgentSource> m_agentSource;
+    TMultiViewMain* m_pageHost = nullptr;
+    int m_subscribeStep = 0;
+    bool m_loggedIn = false;
+
+    // Form controls (names as the form gives them).
+    QWidget* Panel9 = nullptr;    // holds the menu bar
+    QWidget* Panel7 = nullptr;    // the trading panel
+    QWidget* Client = nullptr;    // the page host's parent
+    TQuoteStrip* DrawGrid1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QLabel* Panel2 = nullptr;     // index snapshots
+    QLabel* Panel3 = nullptr;     // status
+    QLabel* Panel5 = nullptr;     // network hint
+    QLabel* Panel6 = nullptr;     // server clock
+    QMenu* N2 = nullptr;          // sector menu
+    QMenu* N25 = nullptr;         // web menu
+    QMenu* N33 = nullptr;         // "显示风格(&S)"
+    QMenu* N49 = nullptr;         // "时区设定(&Z)"
+    QMenu* MenuItem142 = nullptr; // trading menu
+    QAction* MenuItem94 = nullptr;   // "走势图优先(&M)"
+    QAction* T1 = nullptr;           // "闪电图优先(&T)"
+    QAction* N51 = nullptr;          // table grid lines
+    QAction* MenuItem100 = nullptr;  // tool bar
+    QAction* MenuItem103 = nullptr;  // status bar
+    QAction* N17 = nullptr;          // "自动保存页面(&A)"
+    QAction* N37 = nullptr;          // direct order by the sell price
+    QAction* N50 = nullptr;          // "手机行情"
+    QAction* Q1 = nullptr;           // quote strip
+    QAction* AlarmSwitch = nullptr;  // "预警开关(&O)"
+    QAction* ToolButton17 = nullptr; // the trading button
+    QAction* ToolButton21 = nullptr; // the quote-strip button
+    QAction* ConnectItem = nullptr;
 };
 
 // The global form variable of the main window; null before it is created and after it is gone.
-extern TMFrame *MFrame;
+extern TMFrame* MFrame;

@@ -52,7 +52,8 @@ int RunMainWindow(QApplication &app)
     }
     auto frame = std::make_unique<TMFrame>();
     MFrame = frame.get();
-    frame->showMaximized();
+    // FormCreate chose the state: maximised, or the saved position.
+    frame->show();
     app.exec();
     return 0;
 }

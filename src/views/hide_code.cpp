@@ -1,7 +1,7 @@
 #include "views/hide_code.h"
 
-#include "core/util_data.h"
 #include "platform/profile.h"
+#include "views/view_attr.h"
 
 namespace hide_code {
 
@@ -71,8 +71,7 @@ bool Clear(const std::string& file, std::string_view blockName)
 
 std::string DefaultFile()
 {
-    const TUtilData* util = UtilData();
-    return util ? util->UserFile("HideCode.ini") : std::string();
+    return views::UserFile("HideCode.ini");
 }
 
 }  // namespace hide_code

@@ -84,6 +84,7 @@ void TMultiViewChild::ToggleTickMode()
 }
 
 void TMultiViewChild::StepKey(int) {}
+void TMultiViewChild::AddHistoryDays(int) {}
 
 void TMultiViewChild::SetZoomedFlag(bool on)
 {
@@ -98,13 +99,15 @@ void TMultiViewChild::Activate()
 {
     if (!m_host)
         return;
-    if (m_active) {
+    const bool wasActive = m_active;
+    if (wasActive) {
         // The trend, K-line and ranking views take the keyboard on a second click.
         if (Kind() == kViewTrend || Kind() == kViewKLine || Kind() == kViewRanking)
             setFocus();
-        return;
+    } else {
+        m_host->SetActivePane(this);
     }
-    m_host->SetActivePane(this);
+    m_host->PaneActivated(this, wasActive);
 }
 
 LRESULT TMultiViewChild::WindowProc(UINT msg, WPARAM, LPARAM)

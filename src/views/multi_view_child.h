@@ -67,6 +67,8 @@ public:
     virtual void ToggleTickMode();
     // Shift+Left (37) / Shift+Right (39) sent by the host to a chart (2548, 2549).
     virtual void StepKey(int virtualKey);
+    // A trend view adds that many past days (2541 with a nonzero wParam).
+    virtual void AddHistoryDays(int days);
 
     void Activate();
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -111,6 +113,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     void PostToHost(UINT msg);
+    // The pop-up menu the pane shows on a right click (null: none). The empty pane's is MVCPM1.
+    void SetPaneMenu(QMenu* menu) { m_menu = menu; }
     void MoveCmdBox();
     void DestroyCmdBox();
 

@@ -79,6 +79,23 @@ public:
     // Called after a save through the chooser with the saved page's menu position (index + 1).
     void SetPageMenuRebuild(std::function<void(int)> rebuild) { m_rebuildPageMenu = std::move(rebuild); }
 
+    // The main window's tools follow the active pane (Activate): called with the pane and whether
+    // it was the active pane already.
+    void SetPaneActivated(std::function<void(TMultiViewChild*, bool)> fn) { m_paneActivated = std::move(fn); }
+    void PaneActivated(TMultiViewChild* pane, bool wasActive)
+    {
+        if (m_paneActivated)
+            m_paneActivated(pane, wasActive);
+    }
+
+    // Splitter dragging in client coordinates (the mouse handlers call these): a press on a
+    // border starts a drag, moves follow it, the release lays the page out.
+    bool DragStart(int x, int y);
+    void DragMove(int x, int y);
+    void DragEnd();
+    // Where the drag line is drawn (x for vertical lines, y for horizontal ones), -1 when idle.
+    int DragLine() const;
+
     // Border hit test: the node and its edge (1 left, 2 right, 3 top, 4 bottom), or null.
     SplitNode* HitTestBorder(SplitNode* node, int x, int y, int& edge) const;
     // The smallest size a subtree may shrink to along an axis (horizontal: widths).
@@ -106,7 +123,10 @@ private:
     void SplitCommand(TMultiViewChild* pane, int direction);
     void PostPlaced(TMultiViewChild* pane);
     void PostToMain(UINT msg);
-    void DragTo(int x, int y);
+    void ShowDragLine();
+    void NewPaneAtBorder(int d);
+    void MoveInnerEdge(int d);
+    void ClearDrag();
     void DrawFrames(QPainter& p);
     bool WritePageFile(const std::string& path, bool keepStoredName, const char* newName);
 
@@ -127,6 +147,7 @@ private:
     bool m_closing = false;
     PageChooser m_pageChooser;
     std::function<void(int)> m_rebuildPageMenu;
+    std::function<void(TMultiViewChild*, bool)> m_paneActivated;
     TDragOverlay* m_overlay = nullptr;
 };
 
@@ -139,6 +160,12 @@ using ViewFactory = std::function<TMultiViewChild*(TMultiViewMain* host, const V
 void RegisterViewFactory(int kind, ViewFactory factory);
 TMultiViewChild* MakeView(TMultiViewMain* host, const VIEW_ATTR_12* record, std::shared_ptr<MVCDATA_12> layout,
                           std::shared_ptr<TViewHistory> history, SplitNode* node);
-// Brings a pane's layout record up to date from its view.
+// A quote table built without record (CreateView's answer to a kind outside its table).
+TMultiViewChild* MakeReportWithoutRecord(TMultiViewMain* host, std::shared_ptr<MVCDATA_12> layout,
+                                         std::shared_ptr<TViewHistory> history, SplitNode* node);
+// One of the view kinds of page files (0x1001, 0x1002, 0x2000, 0x2001, 0x2003-0x2005).
+bool IsViewKind(int kind);
+// Brings a pane's layout record up to date from its view: the view's own fields first
+// (CollectOwnData), then the fields the host fills by kind, and the linked flag.
 void CollectViewData(TMultiViewChild* pane);
 }  // namespace views

@@ -183,14 +183,17 @@ void ReadData(const uint8_t* p, int version, MVCDATA_12& d)
         ConvertData10(old, d);
         ReadDefui(d.detailItems, d.property);
         d.unused = 0;
-        return;
+        if (version < 10)
+            d.FillOverlayTexts(false);  // an overlaid instrument that is gone ends the list here too
+    } else {
+        std::memcpy(raw, p, s->data);
+        if (version == 11) {
+            ReadDefui(d.detailItems, d.property);
+            d.unused = 0;
+        }
+        d.FillOverlayTexts(false);
     }
-    std::memcpy(raw, p, s->data);
-    if (version == 11) {
-        ReadDefui(d.detailItems, d.property);
-        d.unused = 0;
-    }
-    d.FillOverlayTexts(false);
+    // Texts from the file end inside their fields.
     for (auto& n : d.indicatorNames)
         n[15] = 0;
     for (auto& n : d.overlayNames)
@@ -235,14 +238,13 @@ struct Reader {
         }
         if (leaf != 0)
             return nullptr;
-        // Each child lies behind its parent's record, so the offsets only grow.
-        if (firstOff < end || secondOff < end)
+        // Offset 0 is "no child"; every child lies behind its parent's record, so the offsets
+        // only grow and no chain of offsets can loop.
+        if ((firstOff == 0 && secondOff == 0) || (firstOff != 0 && firstOff < end) || (secondOff != 0 && secondOff < end))
             return nullptr;
-        node->first = Node(firstOff, depth + 1);
-        if (!node->first)
+        if (firstOff != 0 && !(node->first = Node(firstOff, depth + 1)))
             return nullptr;
-        node->second = Node(secondOff, depth + 1);
-        if (!node->second)
+        if (secondOff != 0 && !(node->second = Node(secondOff, depth + 1)))
             return nullptr;
         return node;
     }

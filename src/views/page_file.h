@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ constexpr int kPageHeaderSize = 76;
 constexpr int kPageNodeSize = 20;
 constexpr int kPageMaxDepth = 32;
 constexpr int kPageMaxNodes = 1024;
+// Readers take at most this much of a page file (1024 leaves of version 12 take 5.7 MB).
+constexpr size_t kPageMaxFileBytes = 16u << 20;
 
 // One node of a page as read or to be written.
 struct TPageNode {

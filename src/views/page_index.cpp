@@ -16,7 +16,7 @@ CPageData g_pages[kMaxPages];
 int g_pageCount = 0;
 std::set<std::string> g_reported;
 
-constexpr size_t kMaxPageFileBytes = 16u << 20;
+constexpr size_t kMaxPageFileBytes = kPageMaxFileBytes;
 
 std::string CfgPagePath(int i)
 {
@@ -84,9 +84,14 @@ void LoadPageIndex()
 {
     g_pageCount = 0;
     std::memset(g_pages, 0, sizeof g_pages);
-    std::string index;
-    if (ReadWholeFile(views::UserFile("vmpage.idx"), 4 + views::kPagePathBytes * kMaxPages + 4096, index) &&
-        index.size() >= 4) {
+    // The version and at most 128 paths; whatever follows is never looked at.
+    std::string index(4 + views::kPagePathBytes * kMaxPages, '\0');
+    const int fd = FileOpen(views::UserFile("vmpage.idx"), kFileRead, FileDisposition::OpenExisting);
+    const int64_t got = fd >= 0 ? FileRead(fd, index.data(), index.size()) : -1;
+    if (fd >= 0)
+        FileClose(fd);
+    index.resize(got > 0 ? size_t(got) : 0);
+    if (index.size() >= 4) {
         uint32_t version;
         std::memcpy(&version, index.data(), 4);
         if (version == 1) {

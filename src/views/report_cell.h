@@ -124,6 +124,12 @@ struct CellOutput {
 // Text, colour and flash fill of one data cell. Never allocates.
 void FormatCell(const CellInput& in, CellOutput& out);
 
+// A cell's text is drawn when it fits with 6 pixels to spare both ways, else "***" is.
+constexpr bool TextFits(int textWidth, int textHeight, int cellWidth, int cellHeight)
+{
+    return textWidth + 6 <= cellWidth && textHeight + 6 <= cellHeight;
+}
+
 // "%.2f万亿" / "%.2f亿" / "%.2f万" / "%.2f" of an amount.
 void FormatAmount(double value, char* buffer, size_t size);
 

@@ -9,6 +9,7 @@
 #include "core/util_data.h"
 #include "platform/profile.h"
 #include "views/mvc_data.h"
+#include "views/view_attr.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void LoadTableDefs(const MVCDATA_12* layout)
     if (g_loaded)
         return;
     const TUtilData* util = UtilData();
-    TableDefs().Load(util ? util->SettingFile() : std::string(), layout);
+    TableDefs().Load(util ? util->SettingFile() : views::UserFile("SETTING.INI"), layout);
     g_loaded = true;
 }
 
@@ -165,10 +166,10 @@ void ResetTableDefs()
 
 bool SaveTableDefs()
 {
-    const TUtilData* util = UtilData();
-    if (!util || !g_loaded)
+    if (!g_loaded)
         return false;
-    return TableDefs().Save(util->SettingFile());
+    const TUtilData* util = UtilData();
+    return TableDefs().Save(util ? util->SettingFile() : views::UserFile("SETTING.INI"));
 }
 
 std::string JoinNumbers(const int32_t* values, int count)

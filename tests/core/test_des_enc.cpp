@@ -1,10 +1,12 @@
 #include "core/des_enc.h"
 
+#include <cstring>
 #include <random>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nettle/des.h>
 
 #include "platform/files.h"
 
@@ -92,6 +94,57 @@ TEST(DesEnc, FilesRoundTripAndMissingInputFails)
     EXPECT_EQ(cipher.DecryptFileResult((dir / "missing.dat").string(), back), CDesEnc::Result::CannotRead);
     EXPECT_FALSE(CDesEnc("other").DecryptFile(enc, back));
     std::filesystem::remove_all(dir);
+}
+
+// The enciphered layout written out with the DES primitive itself: version,
+// plain size, the key text enciphered with itself (two ECB blocks), then the
+// body in CBC mode from the first key-check block, zero padded.
+TEST(DesEnc, LayoutIsHeaderThenCbcBody)
+{
+    for (const std::string& key : {std::string("\x13\x34\x57\x79\x9B\xBC\xDF\xF1"), std::string("K3RMZ8TQ2HXD5JCE")}) {
+        uint8_t text[16] = {};
+        std::memcpy(text, key.data(), key.size());
+        des_ctx k1, k2;
+        des_set_key(&k1, text);
+        des_set_key(&k2, text + 8);
+        const bool triple = key.size() > 8;
+        auto block = [&](const uint8_t* in, uint8_t* out) {
+            des_encrypt(&k1, 8, out, in);
+            if (triple) {
+                des_decrypt(&k2, 8, out, out);
+                des_encrypt(&k1, 8, out, out);
+            }
+        };
+        const std::string plain = "Formula library, 29 bytes....";
+        std::string want(24 + 32, '\0');
+        auto* w = reinterpret_cast<uint8_t*>(want.data());
+        w[0] = 1;
+        w[4] = uint8_t(plain.size());
+        block(text, w + 8);
+        block(text + 8, w + 16);
+        const uint8_t* chain = w + 8;
+        for (size_t b = 0; b < 4; ++b) {
+            uint8_t in[8] = {};
+            for (size_t i = 0; i < 8 && b * 8 + i < plain.size(); ++i)
+                in[i] = uint8_t(plain[b * 8 + i]);
+            for (int i = 0; i < 8; ++i)
+                in[i] ^= chain[i];
+            block(in, w + 24 + b * 8);
+            chain = w + 24 + b * 8;
+        }
+        std::string got;
+        ASSERT_EQ(CDesEnc(key).Encrypt(plain, got), CDesEnc::Result::Ok);
+        EXPECT_EQ(got, want) << key.size() << "-byte key";
+    }
+    // The classic DES test vector through the same primitive.
+    const uint8_t key[8] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
+    const uint8_t in[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    const uint8_t expected[8] = {0x85, 0xE8, 0x13, 0x54, 0x0F, 0x0A, 0xB4, 0x05};
+    des_ctx ctx;
+    des_set_key(&ctx, key);
+    uint8_t out[8];
+    des_encrypt(&ctx, 8, out, in);
+    EXPECT_EQ(std::memcmp(out, expected, 8), 0);
 }
 
 }  // namespace

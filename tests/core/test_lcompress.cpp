@@ -134,7 +134,9 @@ TEST(LCompressLite, OutputFullStopsAtTheCapacity)
     ASSERT_GT(whole.out.size(), 100u);
     EXPECT_EQ(whole.out, std::string(whole.out.size(), 'a'));
 
-    for (uint32_t capacity : {0u, 4u, 5u, 50u, uint32_t(whole.out.size() - 1)}) {
+    // Output that needs more than capacity - 5 bytes fails, even when the last string fits.
+    const uint32_t size = uint32_t(whole.out.size());
+    for (uint32_t capacity : {0u, 4u, 5u, 50u, size - 1, size, size + 1, size + LCompressLite::kReserve - 1}) {
         const Result r = Expand(block.Bytes(), capacity);
         EXPECT_EQ(r.rc, LCompressLite::kOutputFull) << capacity;
         EXPECT_LE(r.out.size(), capacity);

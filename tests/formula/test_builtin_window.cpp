@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -222,6 +223,53 @@ TEST(BuiltinWindow, RecursiveAveragesFollowTheirRecurrences)
     EXPECT_EQ(RunPass(F("SMA", {kC, K(0.5), K(0.2)}), s), std::vector<double>(200, 0));
     EXPECT_EQ(RunPass(F("SMA", {kC, K(5), K(1)}), s)[0], CloseOf(s, 0));
     EXPECT_EQ(RunPass(F("DMA", {kC, K(1.5)}), s), std::vector<double>(200, CloseOf(s, 0)));
+    EXPECT_EQ(formula::BuiltinRecordsInUse(), 0);
+}
+
+// VAR and VARP keep running sums of the window: a value that is not a number
+// spoils only the windows that hold it, and over a long steep series the
+// values stay those of the two-pass definition.
+TEST(BuiltinWindow, VarianceSumsFollowTheWindow)
+{
+    auto naiveVar = [](const std::vector<double>& w, bool sample) {
+        if (w.size() < 2)
+            return 0.0;
+        const double m = Mean(w);
+        double a = 0;
+        for (double x : w)
+            a += (x - m) * (x - m);
+        return a / double(sample ? w.size() - 1 : w.size());
+    };
+    const Series s = RandomBars(200, 5);
+    // X is not a number at bar 12 only.
+    const Node x = F("IF", {Op(kOpEqual, F("BARPOS"), K(13)), F("LN", {K(-1)}), kC});
+    for (const char* fn : {"VAR", "VARP", "STD"}) {
+        const auto got = RunPass(F(fn, {x, K(5)}), s);
+        for (uint32_t t = 0; t < got.size(); ++t) {
+            if (t >= 12 && t <= 16) {
+                if (std::string(fn) == "STD")
+                    EXPECT_EQ(got[t], 0) << "bar " << t;  // not above 0
+                else
+                    EXPECT_TRUE(std::isnan(got[t])) << fn << " bar " << t;
+                continue;
+            }
+            double want = naiveVar(WindowValues(s, t, 5), std::string(fn) != "VARP");
+            if (std::string(fn) == "STD")
+                want = want > 0 ? std::sqrt(want) : 0;
+            ASSERT_NEAR(got[t], want, 1e-9 * std::max(1.0, want)) << fn << " bar " << t;
+        }
+    }
+
+    Series steep;
+    steep.divisor = 100;
+    std::mt19937 rng(3);
+    for (uint32_t i = 0; i < 20000; ++i)
+        steep.bars.push_back(MakeBar(100000 + i * 5000 + uint32_t(rng() % 700)));
+    const auto got = RunPass(F("VAR", {kC, K(20)}), steep);
+    for (uint32_t t = 0; t < got.size(); t += 7) {
+        const double want = naiveVar(WindowValues(steep, t, 20), true);
+        ASSERT_NEAR(got[t], want, 1e-7 * std::max(1.0, want)) << "bar " << t;
+    }
     EXPECT_EQ(formula::BuiltinRecordsInUse(), 0);
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/mem_alloc.h"
+#include "platform/message_box.h"
 #include "formula/vm_index.h"
 #include "formula/vm_index_expression.h"
 #include "formula/vm_index_refother.h"
@@ -228,22 +232,99 @@ TEST(Calculate, GrowingPastTheStorageStepKeepsValues)
     EXPECT_DOUBLE_EQ(a->ValueAt(2048), bars[2048].close / 100.0);
 }
 
-// Out of memory while making storage is reported by the result, after the
-// calculation; nothing is shown in the middle of it.
-TEST(Calculate, OutOfMemoryIsReportedByTheResult)
+// Running out of memory is shown once, after the calculation, never in the
+// middle of it: storage that cannot be made stops the chain; a built-in that
+// gets no memory computes 0 and the chain goes on.
+TEST(Calculate, OutOfMemoryIsShownOnceAfterTheCalculation)
 {
+    std::vector<std::string> shown;
+    SetMessageBoxHandler([&](HWND, const std::string& text, const std::string& caption, UINT) {
+        shown.push_back(caption + ":" + text);
+        return IDOK;
+    });
     const std::vector<BarRecord> bars = Series(10);
     const FormulaInstrument instrument = Instrument();
-    CVmIndex index;
-    ASSERT_TRUE(index.Compile("A:C;B:O", true));
+    const std::string box = std::string("错误:") + kCalculateOutOfMemoryText;
+
+    auto* head = new CVmIndex;
+    ASSERT_TRUE(head->Compile("A:C;B:O", true));
+    head->next = new CVmIndex;
+    ASSERT_TRUE(head->next->Compile("A:C", true));
     core::SetMemAllocFailAfter(1);
-    const bool ok = index.Calculate(0, 7, 1, &instrument, bars.data(), 10, 0, 0);
+    bool ok = head->Calculate(0, 7, 1, &instrument, bars.data(), 10, 1, 0);
     core::SetMemAllocFailAfter(-1);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(index.computedCount, 0u);
-    EXPECT_NE(index.VariableAt(0)->values, nullptr);  // what was allocated stays
-    EXPECT_TRUE(index.Calculate(0, 7, 1, &instrument, bars.data(), 10, 0, 0));
-    EXPECT_EQ(index.computedCount, 10u);
+    EXPECT_EQ(shown, std::vector<std::string>{box});
+    EXPECT_EQ(head->computedCount, 0u);
+    EXPECT_NE(head->VariableAt(0)->values, nullptr);  // what was allocated stays
+    EXPECT_EQ(head->next->computedCount, 0u);          // the chain stopped
+    EXPECT_TRUE(head->Calculate(0, 7, 1, &instrument, bars.data(), 10, 1, 0));
+    EXPECT_EQ(head->computedCount, 10u);
+    EXPECT_EQ(shown.size(), 1u);
+
+    // Storage in place; then ZIG, BACKSET and FILTER get no array.
+    shown.clear();
+    ASSERT_TRUE(head->Compile("A:ZIG(3,5)+BACKSET(C>O,2)+FILTER(C>O,2);B:C", true));
+    ASSERT_TRUE(head->Calculate(0, 7, 1, &instrument, bars.data(), 10, 1, 0));
+    core::SetMemAllocFailAfter(0);
+    ok = head->Calculate(0, 7, 1, &instrument, bars.data(), 10, 1, 0);
+    core::SetMemAllocFailAfter(-1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(shown, std::vector<std::string>{box});
+    EXPECT_EQ(head->VariableAt(0)->ValueAt(3), 0.0);
+    EXPECT_DOUBLE_EQ(head->VariableAt(1)->ValueAt(3), bars[3].close / 100.0);
+    EXPECT_EQ(head->next->computedCount, 10u);  // the chain went on
+    delete head;
+    SetMessageBoxHandler({});
+}
+
+// An incremental update continues the recursive averages and cumulative
+// windows from the results the calculation before it kept, and gives what a
+// full calculation gives, also where they are nested, referred back or
+// evaluated on some bars only; a full calculation over other bars starts
+// afresh.
+TEST(Calculate, IncrementalContinuesKeptRunningResults)
+{
+    const char* formulas[] = {
+        "A:EMA(C,12);B:SMA(C,5,2);D:DMA(C,0.3);",
+        "A:EMA(EMA(EMA(C,4),4),4);B:SMA(EMA(C,3),6,1);",
+        "A:REF(EMA(C,5),1);B:REF(SMA(C,9,1),2);",
+        "A:IF(C>O,EMA(C,5),0);B:IF(BARPOS>1990,SMA(C,4,1),C);",
+        "A:SUM(V,0);B:MA(C,0);D:LLV(L,0)+HHV(H,0);E:COUNT(C>O,0);",
+        "A:MA(C,5);B:SMA(A,3,1);D:EMA(A-B,N);",
+        "X:=C-REF(C,1);RSI:SMA(MAX(X,0),6,1)/SMA(ABS(X),6,1)*100;",
+    };
+    const std::vector<BarRecord> bars = Series(2100);
+    const std::vector<BarRecord> other = Series(2100, 99);
+    const FormulaInstrument instrument = Instrument();
+    for (const char* formula : formulas) {
+        CVmIndex incremental;
+        incremental.AddParam(formula_test::Param("N", 7));
+        ASSERT_TRUE(incremental.Compile(formula, true)) << formula << ": " << incremental.errorMessage;
+        // A first full calculation over other bars: what it keeps must not
+        // leak into the next generation.
+        ASSERT_TRUE(incremental.Calculate(0, 7, 1, &instrument, other.data(), 1995, 0, 0));
+        ASSERT_TRUE(incremental.Calculate(0, 7, 1, &instrument, bars.data(), 1990, 0, 0));
+        for (uint32_t n = 1991; n <= 2060; ++n) {
+            ASSERT_TRUE(incremental.Calculate(0, 7, 1, &instrument, bars.data(), n, 0, 1));
+            if (n % 3 == 0) {  // an update of the last bar, no new one
+                ASSERT_TRUE(incremental.Calculate(0, 7, 1, &instrument, bars.data(), n, 0, 1));
+            }
+        }
+        ASSERT_TRUE(incremental.Calculate(0, 7, 1, &instrument, bars.data(), 2065, 0, 1));  // five at once
+        const uint32_t count = incremental.computedCount;
+        CVmIndex full;
+        full.AddParam(formula_test::Param("N", 7));
+        ASSERT_TRUE(full.Compile(formula, true));
+        ASSERT_TRUE(full.Calculate(0, 7, 1, &instrument, bars.data(), count, 0, 0));
+        for (uint32_t v = 0; v < full.VariableCount(); ++v) {
+            for (uint32_t i = 0; i < count; ++i) {
+                const double want = Value(full, int(v), i);
+                ASSERT_NEAR(Value(incremental, int(v), i), want, 1e-9 * std::max(1.0, std::fabs(want)))
+                    << formula << " variable " << v << " bar " << i;
+            }
+        }
+    }
 }
 
 // Cross references bind on a full calculation and take the latest bar of the
@@ -334,3 +415,117 @@ TEST(Indicator, ParamsRefLinesAndColours)
     EXPECT_EQ(b.VariableAt(3)->colour, scheme[10]);
     EXPECT_EQ(c.VariableAt(2)->colour, scheme[5]);
 }
+
+// Lines of constants, parameters, variables and bar prices are computed a run
+// of bars at a time; every bar gets what the walk over the postfix sequence
+// gives at that bar alone (not-a-number operands, division by 0, the short
+// cuts, the line's own earlier values, nesting deeper than the run's stack).
+TEST(Calculate, RunsOfBarsGiveWhatTheWalkGives)
+{
+    std::string deep = "C";
+    for (int i = 0; i < 30; ++i)
+        deep = "(O-" + deep + ")";
+    const std::vector<std::string> formulas = {
+        "A:C;B:O;X:(A-B)*2/(A-B)+N*H-L;",
+        "A:C-O;X:A/0+A/(A-A)+(C>O)*(C<>O)-(C>=O)+(C<=O AND H>L OR V=0);",
+        "A:C;X:A/Y+(A>Y)+(A<Y)+(A=Y)+(A<>Y)+(A AND Y)+(Y OR A)+(Y AND A)+(0 OR Y);",
+        "X:X+1;",
+        "X:C;",
+        "X:2.5;",
+        "X:" + deep + ";",
+        "A:MA(C,20);X:A+2*STD(C,5)-N;",
+        "X:(C-REF(C,1))*2-H;",
+        "X:MA(C,3)>O;",
+        "X:HHV(H,4)-LLV(L,4);",
+    };
+    const std::vector<BarRecord> bars = Series(300);
+    const FormulaInstrument instrument = Instrument();
+    for (const std::string& formula : formulas) {
+        for (double y : {2.0, std::nan("")}) {
+            CVmIndex index;
+            index.AddParam(formula_test::Param("N", 3));
+            index.AddParam(formula_test::Param("Y", y));
+            ASSERT_TRUE(index.Compile(formula.c_str(), true)) << formula << ": " << index.errorMessage;
+            ASSERT_TRUE(index.Calculate(0, 7, 1, &instrument, bars.data(), 300, 0, 0));
+            // What a second calculation must give, line by line and bar by bar
+            // (the line's own values are those of the first calculation).
+            std::vector<std::vector<double>> want(index.VariableCount());
+            for (uint32_t v = 0; v < index.VariableCount(); ++v) {
+                CVmIndexVariable* variable = index.VariableAt(int32_t(v));
+                index.currentVariable = variable;
+                EvalContext context;
+                context.bars = bars.data();
+                context.end = 300;
+                context.priceDivisor = 100;
+                context.indicator = &index;
+                context.passNumber = formula::TakePassNumber();
+                for (uint32_t i = 0; i < 300; ++i) {
+                    context.current = i;
+                    variable->expression->plainOperands = false;  // the walk itself
+                    want[v].push_back(variable->expression->Evaluate(context));
+                }
+                index.currentVariable = nullptr;
+            }
+            ASSERT_TRUE(index.Compile(formula.c_str(), true));
+            ASSERT_TRUE(index.Calculate(0, 7, 1, &instrument, bars.data(), 300, 0, 0));
+            if (formula == "X:X+1;") {
+                ASSERT_TRUE(index.Calculate(0, 7, 1, &instrument, bars.data(), 300, 0, 0));
+                EXPECT_EQ(Value(index, 0, 299), 2.0) << "the second calculation reads the first one's values";
+                continue;
+            }
+            for (uint32_t v = 0; v < index.VariableCount(); ++v) {
+                for (uint32_t i = 0; i < 300; ++i) {
+                    const double got = Value(index, int(v), i);
+                    ASSERT_TRUE(std::isnan(want[v][i]) ? std::isnan(got) : got == want[v][i])
+                        << formula << " y=" << y << " line " << v << " bar " << i << ": " << got << " vs "
+                        << want[v][i];
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+std::vector<std::pair<char, uint32_t>> g_stubCalls;
+
+double StubA(const EvalContext* c, const CVmIndexFunctionParam*)
+{
+    g_stubCalls.emplace_back('A', c->current);
+    return 1;
+}
+
+double StubB(const EvalContext* c, const CVmIndexFunctionParam*)
+{
+    g_stubCalls.emplace_back('B', c->current);
+    return 2;
+}
+
+}  // namespace
+
+// However a line is computed, each call is made bar after bar in increasing
+// order, and two calls of one line alternate bar by bar, as the walk makes
+// them.
+TEST(Calculate, CallsFollowTheBarsInOrder)
+{
+    const std::vector<BarRecord> bars = Series(150);
+    const FormulaInstrument instrument = Instrument();
+    CVmIndex index;
+    ASSERT_TRUE(index.Compile("X:C+MA(C,3)*2-H;Y:MA(C,3)+MA(O,3)", true));
+    CVmIndexExpressionFunction* one = index.VariableAt(0)->expression->FunctionAt(1);
+    ASSERT_STREQ(one->name, "MA");
+    one->implementation = StubA;
+    index.VariableAt(1)->expression->FunctionAt(0)->implementation = StubA;
+    index.VariableAt(1)->expression->FunctionAt(1)->implementation = StubB;
+    g_stubCalls.clear();
+    ASSERT_TRUE(index.Calculate(0, 7, 1, &instrument, bars.data(), 150, 0, 0));
+    ASSERT_EQ(g_stubCalls.size(), 150u * 3);
+    for (uint32_t i = 0; i < 150; ++i) {
+        EXPECT_EQ(g_stubCalls[i], std::make_pair('A', i));
+        EXPECT_EQ(g_stubCalls[150 + 2 * i], std::make_pair('A', i));
+        EXPECT_EQ(g_stubCalls[150 + 2 * i + 1], std::make_pair('B', i));
+    }
+    EXPECT_EQ(Value(index, 0, 7), bars[7].close / 100.0 + 1.0 * 2 - bars[7].high / 100.0);
+    EXPECT_EQ(Value(index, 1, 7), 3.0);
+}
+

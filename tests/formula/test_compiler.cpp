@@ -368,3 +368,31 @@ TEST_F(CompilerTest, CopyFromCompilesWithoutInstrumentCheck)
     EXPECT_EQ(assigned.VariableCount(), 0u);
     EXPECT_STREQ(assigned.formulaText, pane.formulaText);
 }
+
+// The editor's boxes: an empty formula box is refused before anything else;
+// the notes box is copied empty or not.
+TEST_F(CompilerTest, CompileAndNotesFromWindow)
+{
+    formula::SetWindowTextReader([](HWND window, std::string& text) {
+        if (window == 1)
+            text = "x:ma(c,n)";
+        else if (window == 2)
+            text = "";
+        else if (window == 3)
+            text = " {only} ";
+        else
+            return false;
+        return true;
+    });
+    ASSERT_TRUE(index.CompileFromWindow(1, true));
+    EXPECT_STREQ(index.formulaText, "X:MA(C,N)");
+    for (HWND window : {HWND(2), HWND(3), HWND(4)}) {
+        EXPECT_FALSE(index.CompileFromWindow(window, true)) << window;
+        EXPECT_STREQ(index.errorMessage, "指标公式不能为空。");
+        EXPECT_EQ(index.VariableCount(), 1u);
+    }
+    index.SetNotes("old notes");
+    index.SetNotesFromWindow(2);
+    EXPECT_STREQ(index.notes, "");
+    formula::SetWindowTextReader(nullptr);
+}

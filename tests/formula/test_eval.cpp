@@ -16,11 +16,16 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double EvalFormula(CVmIndex& index, const char* formula, const BarRecord* bars = nullptr, uint32_t bar = 0)
+// generic: the walk for sequences with calls even where the operands are all
+// plain reads (both must give the same values).
+double EvalFormula(CVmIndex& index, const char* formula, const BarRecord* bars = nullptr, uint32_t bar = 0,
+                   bool generic = false)
 {
     EXPECT_TRUE(index.Compile(formula, true)) << formula << ": " << index.errorMessage;
     if (index.VariableCount() == 0)
         return -999;
+    if (generic)
+        index.VariableAt(0)->expression->plainOperands = false;
     EvalContext context;
     context.bars = bars;
     context.end = bars ? bar + 1 : 0;
@@ -58,11 +63,13 @@ TEST(Evaluator, OperatorTable)
         CVmIndex index;
         index.AddParam(Param("X", c.x));
         index.AddParam(Param("Y", c.y));
-        const double v = EvalFormula(index, c.formula);
-        if (std::isnan(c.expected))
-            EXPECT_TRUE(std::isnan(v)) << c.formula << " x=" << c.x << " y=" << c.y;
-        else
-            EXPECT_DOUBLE_EQ(v, c.expected) << c.formula << " x=" << c.x << " y=" << c.y;
+        for (bool generic : {false, true}) {
+            const double v = EvalFormula(index, c.formula, nullptr, 0, generic);
+            if (std::isnan(c.expected))
+                EXPECT_TRUE(std::isnan(v)) << c.formula << " x=" << c.x << " y=" << c.y << " generic " << generic;
+            else
+                EXPECT_DOUBLE_EQ(v, c.expected) << c.formula << " x=" << c.x << " y=" << c.y << " generic " << generic;
+        }
     }
 }
 

@@ -325,6 +325,24 @@ TEST(Library, KeyIsASettingAndTheFilesFollowIt)
     sameKey.SetFiles(dir.File("s.dat"), dir.File("u.dat"));
     sameKey.SetLibraryKey("another key 16ch");
     EXPECT_TRUE(sameKey.Load());
+
+    // Files written with the shipped key (the shipped library) are still
+    // read under a changed key; the next save writes them with it.
+    CVmIndexManager shipped;
+    shipped.SetFiles(dir.File("s2.dat"), dir.File("u2.dat"));
+    shipped.SetLibraryKey(CVmIndexManager::kDefaultLibraryKey);
+    Fill(shipped);
+    ASSERT_TRUE(shipped.Save());
+    CVmIndexManager changed;
+    changed.SetFiles(dir.File("s2.dat"), dir.File("u2.dat"));
+    changed.SetLibraryKey("another key 16ch");
+    ASSERT_TRUE(changed.Load());
+    EXPECT_NE(changed.FindIndex("MYMA"), nullptr);
+    ASSERT_TRUE(changed.Save());
+    CVmIndexManager again;
+    again.SetFiles(dir.File("s2.dat"), dir.File("u2.dat"));
+    again.SetLibraryKey(CVmIndexManager::kDefaultLibraryKey);
+    EXPECT_FALSE(again.Load());
 }
 
 TEST(Library, UserFileIsWrittenWhenTheSystemFileCannotBe)

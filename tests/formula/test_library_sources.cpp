@@ -100,4 +100,81 @@ TEST(LibrarySources, FaultsNameTheirLine)
     EXPECT_EQ(err.line, 3);
 }
 
+// The build writes the system library next to the binaries (CFG/ of the
+// build tree, the program folder's ..\CFG\): it loads with the shipped key
+// and holds every indicator of the sources, with the same formulas.
+TEST(LibrarySources, TheBuildShipsTheSystemLibrary)
+{
+    const char* binary = std::getenv("VEMO_BINARY_DIR");
+    if (!binary)
+        binary = VEMO_BINARY_ROOT;
+    const std::string shippedFile = (std::filesystem::path(binary) / "CFG" / "VmIndexS.dat").string();
+    ASSERT_TRUE(std::filesystem::exists(shippedFile)) << shippedFile;
+    CVmIndexManager shipped;
+    shipped.SetFiles(shippedFile, (std::filesystem::path(binary) / "no-such-user-library.dat").string());
+    shipped.SetLibraryKey(CVmIndexManager::kDefaultLibraryKey);
+    shipped.Load();  // false: there is no user library
+    CVmIndexManager sources;
+    LoadAll(sources);
+    uint32_t n = 0;
+    for (; const CVmIndex* source = sources.IndexAt(n); ++n) {
+        const CVmIndex* index = shipped.FindIndex(source->name);
+        ASSERT_NE(index, nullptr) << source->name;
+        EXPECT_STREQ(index->formulaText, source->formulaText) << source->name;
+        EXPECT_EQ(index->paramCount, source->paramCount) << source->name;
+    }
+    EXPECT_EQ(shipped.IndexAt(n), nullptr);
+}
+
+// Every shipped indicator updated bar by bar (and the last bar again, as a
+// new tick does) ends with what a full calculation gives; the whole-series
+// ones are left to full calculations.
+TEST(LibrarySources, IncrementalUpdatesOfEveryIndicatorEqualFullCalculations)
+{
+    CVmIndexManager library;
+    LoadAll(library);
+    std::mt19937 rng(5);
+    std::vector<BarRecord> bars;
+    int64_t price = 30000;
+    for (int i = 0; i < 700; ++i) {
+        price = std::max<int64_t>(1000, price + int64_t(rng() % 301) - 150);
+        BarRecord b{};
+        b.time = 20000000 + uint32_t(i);
+        b.open = uint32_t(price + int64_t(rng() % 101) - 50);
+        b.close = uint32_t(price);
+        b.high = std::max(b.open, b.close) + uint32_t(rng() % 80) + 1;
+        b.low = std::min(b.open, b.close) - uint32_t(rng() % 80) - 1;
+        b.volume = float(1000 + rng() % 5000);
+        b.amount = b.volume * 20;
+        bars.push_back(b);
+    }
+    FormulaInstrument instrument;
+    instrument.priceDivisor = 100;
+    for (uint32_t n = 0; CVmIndex* source = library.IndexAt(n); ++n) {
+        if (source->flags & CVmIndex::WholeSeries)
+            continue;
+        CVmIndex updated;
+        CVmIndex full;
+        ASSERT_TRUE(library.CopyIndex(source->name, &updated));
+        ASSERT_TRUE(library.CopyIndex(source->name, &full));
+        ASSERT_TRUE(updated.Calculate(0, 7, 1, &instrument, bars.data(), 650, 0, 0));
+        for (uint32_t count = 651; count <= 700; ++count) {
+            ASSERT_TRUE(updated.Calculate(0, 7, 1, &instrument, bars.data(), count, 0, 1));
+            ASSERT_TRUE(updated.Calculate(0, 7, 1, &instrument, bars.data(), count, 0, 1));
+        }
+        ASSERT_TRUE(full.Calculate(0, 7, 1, &instrument, bars.data(), 700, 0, 0));
+        for (uint32_t v = 0; v < full.VariableCount(); ++v) {
+            const CVmIndexVariable* a = updated.VariableAt(int32_t(v));
+            const CVmIndexVariable* b = full.VariableAt(int32_t(v));
+            if (!b->IsNumericStyle())
+                continue;
+            for (uint32_t i = 0; i < 700; ++i) {
+                const double want = b->ValueAt(i);
+                ASSERT_NEAR(a->ValueAt(i), want, 1e-9 * std::max(1.0, std::fabs(want)))
+                    << source->name << "." << b->name << " bar " << i;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -312,3 +312,53 @@ TEST_F(MarketStore, NextAndPreviousWrap)
     TMarketData empty(2, TestMarket("mk", "x"));
     EXPECT_EQ(NextInstrument(&empty, STKPTR(2, 1)).index, 1);
 }
+
+// The index beside the table answers as a plain scan of the table would: the first record
+// whose code equals the query, ASCII letters in either case (not inside a double-byte
+// character).
+TEST_F(MarketStore, FindCodeAgreesWithAPlainScan)
+{
+    const char alphabet[] = {'a', 'A', 'z', 'Z', 'q', '0', '9', '-', '\xb0', '\xa1', 'b', 'B'};
+    auto fold = [](const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const uint8_t b = uint8_t(s[i]);
+            if (b >= 0x81 && b <= 0xFE && i + 1 < s.size()) {
+                out += s.substr(i, 2);
+                ++i;
+            } else {
+                out += char(b >= 'a' && b <= 'z' ? b - 32 : b);
+            }
+        }
+        return out;
+    };
+    uint64_t state = 99;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    };
+    auto randomCode = [&] {
+        std::string code;
+        for (uint32_t n = 1 + next() % 6; n > 0; --n)
+            code += alphabet[next() % sizeof(alphabet)];
+        return code;
+    };
+    constexpr int kCount = 3000;
+    TMarketData store(0, TestMarket("mk", "x", 2, kCount));
+    std::vector<std::string> codes;
+    for (int i = 0; i < kCount; ++i) {
+        codes.push_back(randomCode());
+        store.Names()[i] = TestName(codes.back().c_str());
+    }
+    store.SetCount(kCount);
+    std::vector<std::string> queries = codes;
+    for (int i = 0; i < 2000; ++i)
+        queries.push_back(randomCode());
+    for (const std::string& q : queries) {
+        int expected = -1;
+        for (int i = 0; i < kCount && expected < 0; ++i)
+            if (fold(store.Name(i)->code) == fold(q))
+                expected = i;
+        ASSERT_EQ(store.FindCode(q), expected) << q;
+    }
+}

@@ -5,8 +5,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QTimer>
 
+#include "platform/gbk.h"
+#include "platform/profile.h"
 #include "quote_accounts.h"
 #include "quote_server.h"
 
@@ -41,6 +44,38 @@ int AddAccount(const std::string& file, const std::string& name)
     return 0;
 }
 
+// The keys the terminal reads to reach this server (balanced log-in: the front and the data server
+// are both this process): [Server] for the clients, and an entry of the connect dialog's server list
+// [RIGHT] (the entry of an earlier run is reused, the others are kept) chosen as the last one used.
+// Other keys and lines of the file are kept; each write replaces the file atomically.
+bool WriteServerIni(const std::string& file, const QuoteServer& server)
+{
+    const std::string port = std::to_string(server.Port());
+    const std::string push = std::to_string(server.PushPort() ? server.PushPort() : server.Port());
+    const std::string address = server.DataServerAddress();
+    const std::string name = Utf8ToGbk("本机模拟行情");
+    constexpr int kEntries = 32;
+    int entry = kEntries - 1;
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string a = ReadProfileString("RIGHT", ("svraddr" + n).c_str(), "", file, 63);
+        const std::string c = ReadProfileString("RIGHT", ("company" + n).c_str(), "", file, 31);
+        if (a.empty() || c.empty() || (a == address && c == name)) {
+            entry = i;
+            break;
+        }
+    }
+    const std::string n = std::to_string(entry);
+    auto put = [&](const char* section, const std::string& key, const std::string& value) {
+        return WritePrivateProfileString(section, key.c_str(), value.c_str(), file) != FALSE;
+    };
+    return put("RIGHT", "svraddr" + n, address) && put("RIGHT", "company" + n, name) &&
+           put("RIGHT", "Network" + n, "1") && put("RIGHT", "svrport" + n, port) && put("RIGHT", "login" + n, "") &&
+           put("RIGHT", "loginport" + n, "0") && put("RIGHT", "GC" + n, "") && put("RIGHT", "GCPort" + n, "0") &&
+           put("RIGHT", "lastindex", n) && put("Server", "NOJH", "0") && put("Server", "Address", address) &&
+           put("Server", "Port", port) && put("Server", "Port1", port) && put("Server", "Port2", push);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -54,7 +89,8 @@ int main(int argc, char** argv)
     const QCommandLineOption port("port", "Port to listen on; 0 picks a free one. Default 13152.", "port", "13152");
     const QCommandLineOption bind("bind", "Address to listen on. Default 127.0.0.1.", "address", "127.0.0.1");
     const QCommandLineOption seed("seed", "Seed of the simulated market.", "seed", "1");
-    const QCommandLineOption data("data", "Folder with mkinfo.cfg, systime.dat and name tables.", "folder");
+    const QCommandLineOption data("data", "Folder the simulated market is built in (cfg/, data/, accounts.txt).",
+                                  "folder");
     const QCommandLineOption accounts("accounts", "Accounts file (name, salt, PBKDF2 hash).", "file");
     const QCommandLineOption addAccount("add-account", "Add or replace an account (password on stdin), then exit.",
                                         "name");
@@ -62,7 +98,27 @@ int main(int argc, char** argv)
                                          "address");
     const QCommandLineOption version("client-version", "Version number answered to clients.", "number", "1");
     const QCommandLineOption idle("idle", "Seconds of silence before a connection is dropped.", "seconds", "180");
-    parser.addOptions({port, bind, seed, data, accounts, addAccount, dataAddress, version, idle});
+    const QCommandLineOption pushPort("push-port", "Port of the push stream; 0 picks a free one. Default: port + 1.",
+                                      "port");
+    const QCommandLineOption rate("rate", "Quote updates a second in the simulated market. Default 20.", "n", "20");
+    const QCommandLineOption startTime("time", "Start the market clock at this time of today (HH:MM).", "hh:mm");
+    const QCommandLineOption startDate("date", "Run the market clock on this day (YYYY-MM-DD).", "date");
+    const QCommandLineOption alwaysOpen("always-open", "Prices move outside the trading sessions too.");
+    const QCommandLineOption compression("push-compression", "Quote frames: zlib, lite, plain or mixed.", "method",
+                                         "zlib");
+    const QCommandLineOption fault("fault", "Misbehave for client tests: cut, garbage, oversize, wrong-code, silent, close, delay.",
+                                   "mode");
+    const QCommandLineOption faultCode("fault-code", "The request code the fault hits (0: the first after log-in).",
+                                       "code", "0");
+    const QCommandLineOption faultCount("fault-count", "Times the fault fires (0: every time). Default 1.", "n", "1");
+    const QCommandLineOption faultDelay("fault-delay-ms", "How late the delay fault's replies come. Default 1500.",
+                                        "ms", "1500");
+    const QCommandLineOption socketBuffer("socket-buffer", "Socket buffer bytes of each connection (a slow link).",
+                                          "bytes", "0");
+    const QCommandLineOption writeIni("write-ini", "Write the terminal's [Server] keys for this server into this file.",
+                                      "file");
+    parser.addOptions({port, bind, seed, data, accounts, addAccount, dataAddress, version, idle, pushPort, rate,
+                       startTime, startDate, alwaysOpen, compression, fault, faultCode, faultCount, faultDelay, socketBuffer, writeIni});
     parser.process(app);
 
     QuoteServerOptions options;
@@ -82,6 +138,80 @@ int main(int argc, char** argv)
     options.dataServerAddress = parser.value(dataAddress).toStdString();
     options.clientVersion = parser.value(version).toUInt();
     options.idleTimeoutMs = int(parser.value(idle).toUInt() * 1000);
+    if (parser.isSet(pushPort)) {
+        const unsigned value = parser.value(pushPort).toUInt(&ok);
+        if (!ok || value > 65535) {
+            std::fprintf(stderr, "vemo-quote-server: bad --push-port\n");
+            return 2;
+        }
+        options.pushPort = int(value);
+    } else {
+        options.pushPort = options.port == 0 ? 0 : options.port == 65535 ? -1 : options.port + 1;
+    }
+    const int rateValue = parser.value(rate).toInt(&ok);
+    if (!ok || rateValue < 0 || rateValue > 10000000) {
+        std::fprintf(stderr, "vemo-quote-server: bad --rate\n");
+        return 2;
+    }
+    options.rate = rateValue;
+    if (parser.isSet(startTime)) {
+        const QStringList parts = parser.value(startTime).split(':');
+        bool okHour = false, okMinute = false;
+        const int hour = parts.size() == 2 ? parts[0].toInt(&okHour) : -1;
+        const int minute = parts.size() == 2 ? parts[1].toInt(&okMinute) : -1;
+        if (!okHour || !okMinute || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+            std::fprintf(stderr, "vemo-quote-server: --time takes HH:MM\n");
+            return 2;
+        }
+        options.startMinute = hour * 60 + minute;
+    }
+    if (parser.isSet(startDate)) {
+        const QDate date = QDate::fromString(parser.value(startDate), "yyyy-MM-dd");
+        if (!date.isValid() || date.year() < 1980 || date.year() > 4000) {
+            std::fprintf(stderr, "vemo-quote-server: --date takes YYYY-MM-DD\n");
+            return 2;
+        }
+        options.startDay = date.toJulianDay() - 2440588;  // days since 1970-01-01
+    }
+    options.alwaysOpen = parser.isSet(alwaysOpen);
+    const QString method = parser.value(compression);
+    if (method == "zlib")
+        options.compression = PushCompression::Zlib;
+    else if (method == "lite")
+        options.compression = PushCompression::Lite;
+    else if (method == "plain")
+        options.compression = PushCompression::Plain;
+    else if (method == "mixed")
+        options.compression = PushCompression::Mixed;
+    else {
+        std::fprintf(stderr, "vemo-quote-server: --push-compression takes zlib, lite, plain or mixed\n");
+        return 2;
+    }
+    if (parser.isSet(fault) && !QuoteFault::ParseMode(parser.value(fault).toStdString(), options.fault)) {
+        std::fprintf(stderr, "vemo-quote-server: unknown --fault mode\n");
+        return 2;
+    }
+    const unsigned codeValue = parser.value(faultCode).toUInt(&ok);
+    if (!ok || codeValue > 255) {
+        std::fprintf(stderr, "vemo-quote-server: bad --fault-code\n");
+        return 2;
+    }
+    options.faultCode = uint8_t(codeValue);
+    options.faultCount = parser.value(faultCount).toInt(&ok);
+    if (!ok || options.faultCount < 0) {
+        std::fprintf(stderr, "vemo-quote-server: bad --fault-count\n");
+        return 2;
+    }
+    options.socketBuffer = parser.value(socketBuffer).toInt(&ok);
+    if (!ok || options.socketBuffer < 0 || options.socketBuffer > (64 << 20)) {
+        std::fprintf(stderr, "vemo-quote-server: bad --socket-buffer\n");
+        return 2;
+    }
+    options.faultDelayMs = parser.value(faultDelay).toInt(&ok);
+    if (!ok || options.faultDelayMs < 0 || options.faultDelayMs > 600000) {
+        std::fprintf(stderr, "vemo-quote-server: bad --fault-delay-ms\n");
+        return 2;
+    }
 
     if (parser.isSet(addAccount)) {
         if (options.accountsFile.empty()) {
@@ -91,18 +221,24 @@ int main(int argc, char** argv)
         return AddAccount(options.accountsFile, parser.value(addAccount).toStdString());
     }
 
+    // Before the port is printed: whoever reads it may stop the server at once.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     QuoteServer server(options);
     std::string error;
     if (!server.Start(error)) {
         std::fprintf(stderr, "vemo-quote-server: %s\n", error.c_str());
         return 1;
     }
-    // The first stdout line: the port (tests start the server with --port 0 and read it).
-    std::printf("%u\n", unsigned(server.Port()));
+    if (parser.isSet(writeIni) && !WriteServerIni(parser.value(writeIni).toStdString(), server)) {
+        std::fprintf(stderr, "vemo-quote-server: cannot write %s\n", parser.value(writeIni).toUtf8().constData());
+        return 1;
+    }
+    // The first stdout line: the port (tests start the server with --port 0 and read it); the
+    // second: "push <port>".
+    std::printf("%u\npush %u\n", unsigned(server.Port()), unsigned(server.PushPort() ? server.PushPort() : server.Port()));
     std::fflush(stdout);
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     QTimer stopCheck;
     QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
         if (g_stop)

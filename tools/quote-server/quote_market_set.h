@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+namespace sim {
+struct SimWorld;
+}
+
 // What the quote server serves in the log-in phase: the market information file (mkinfo.cfg),
 // the time-zone file (systime.dat), and per market its name table (32-byte records) and, for
-// market 3, its second codes. Either a small fixed set (a futures exchange and a stock market)
-// or the files of a data folder.
+// market 3, its second codes. Built from the simulated world (written into a data folder with
+// the simulator's own writers, then read back) or read from the files of a data folder.
 class QuoteMarketSet {
 public:
     static constexpr size_t kMarketRecord = 1590;
@@ -22,8 +26,10 @@ public:
         std::vector<uint8_t> secondCodes;  // 7-byte records in name-table order (market 3)
     };
 
-    // The fixed set; seed varies nothing in the log-in data yet, it is kept for the data phase.
-    static QuoteMarketSet Fixed(uint32_t seed);
+    // Writes folder/cfg/mkinfo.cfg, folder/cfg/systime.dat and folder/data/<market>/nametbl.<ext>
+    // (nametble for market 3) for the world, then loads them. False with error set on a failure.
+    static bool FromWorld(const sim::SimWorld& world, const std::string& folder, QuoteMarketSet& out,
+                          std::string& error);
     // mkinfo.cfg and systime.dat from folder (or folder/cfg), name tables from
     // folder/<market folder>/nametbl.<ext> (or folder/data/...). Folder and extension names pass
     // IsSafePathPart first. False with error set when mkinfo.cfg is missing or malformed.

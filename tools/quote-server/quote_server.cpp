@@ -3,23 +3,68 @@
 #include <cstdio>
 #include <vector>
 
-#include <QDateTime>
+#include <QTemporaryDir>
 
 #include "platform/async_socket.h"
 #include "platform/tick.h"
 #include "quote_session.h"
 
-QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(options)) {}
+QuoteServer::QuoteServer(QuoteServerOptions options)
+    : m_options(std::move(options)), m_live(m_options.seed, m_options.alwaysOpen), m_requests(m_live)
+{
+}
 
 QuoteServer::~QuoteServer() { Stop(); }
+
+bool QuoteServer::BuildMarkets(std::string& error)
+{
+    return QuoteMarketSet::FromWorld(m_live.World(), m_folder, m_markets, error);
+}
+
+bool QuoteServer::Listen(uint16_t port, SOCKET& listener, uint16_t& bound, std::string& error)
+{
+    sock::Address address;
+    if (!sock::IsNumericHost(m_options.bindAddress) ||
+        !sock::Resolve(m_options.bindAddress, port, sock::kAfUnspec, address)) {
+        error = "bad bind address " + m_options.bindAddress;
+        return false;
+    }
+    listener = sock::Open(address.family, sock::kSockStream, 0);
+    if (listener == INVALID_SOCKET) {
+        error = "cannot create the listening socket";
+        return false;
+    }
+    sock::SetReuseAddress(listener);
+    if (sock::Bind(listener, address) != 0 || sock::Listen(listener, 16) != 0) {
+        error = "cannot listen on " + m_options.bindAddress + " port " + std::to_string(port) + " (" +
+                std::to_string(WSAGetLastError()) + ")";
+        return false;
+    }
+    bound = sock::LocalPort(listener);
+    if (WSAAsyncSelect(listener, m_hwnd, kSocketMessage, FD_ACCEPT) != 0) {
+        error = "cannot watch the listening socket";
+        return false;
+    }
+    return true;
+}
 
 bool QuoteServer::Start(std::string& error)
 {
     if (m_options.dataFolder.empty()) {
-        m_markets = QuoteMarketSet::Fixed(m_options.seed);
-    } else if (!QuoteMarketSet::LoadFolder(m_options.dataFolder, m_markets, error)) {
-        return false;
+        m_tempFolder = std::make_unique<QTemporaryDir>();
+        if (!m_tempFolder->isValid()) {
+            error = "cannot make a temporary folder for the market";
+            return false;
+        }
+        m_folder = m_tempFolder->path().toStdString();
+    } else {
+        m_folder = m_options.dataFolder;
     }
+    if (m_options.startMinute >= 0 || m_options.startDay >= 0)
+        m_clock.StartAt(m_options.startDay, m_options.startMinute);
+    m_live.Reset(m_clock.NowMs());
+    if (!BuildMarkets(error))
+        return false;
     if (!m_options.accountsFile.empty() && !m_accounts.Load(m_options.accountsFile)) {
         error = "cannot read the accounts file " + m_options.accountsFile;
         return false;
@@ -28,45 +73,35 @@ bool QuoteServer::Start(std::string& error)
         Log("accounts file: " + std::to_string(m_accounts.SkippedLines()) + " malformed lines skipped");
     if (m_accounts.Count() == 0)
         Log("no accounts: every login will be refused (add one with --add-account)");
+    m_fault.Configure(m_options.fault, m_options.faultCode, m_options.faultCount);
 
-    sock::Address address;
-    if (!sock::IsNumericHost(m_options.bindAddress) ||
-        !sock::Resolve(m_options.bindAddress, m_options.port, sock::kAfUnspec, address)) {
-        error = "bad bind address " + m_options.bindAddress;
-        return false;
-    }
-    m_listener = sock::Open(address.family, sock::kSockStream, 0);
-    if (m_listener == INVALID_SOCKET) {
-        error = "cannot create the listening socket";
-        return false;
-    }
-    sock::SetReuseAddress(m_listener);
-    if (sock::Bind(m_listener, address) != 0 || sock::Listen(m_listener, 16) != 0) {
-        error = "cannot listen on " + m_options.bindAddress + " port " + std::to_string(m_options.port) + " (" +
-                std::to_string(WSAGetLastError()) + ")";
-        Stop();
-        return false;
-    }
-    m_port = sock::LocalPort(m_listener);
     m_hwnd = RegisterMessageTarget(this);
-    if (!m_hwnd || WSAAsyncSelect(m_listener, m_hwnd, kSocketMessage, FD_ACCEPT) != 0) {
-        error = "cannot watch the listening socket";
+    if (!m_hwnd) {
+        error = "cannot register the server's message target";
+        return false;
+    }
+    if (!Listen(m_options.port, m_listener, m_port, error) ||
+        (m_options.pushPort >= 0 && !Listen(uint16_t(m_options.pushPort), m_pushListener, m_pushPort, error))) {
         Stop();
         return false;
     }
     SetTimer(m_hwnd, kIdleTimer, 1000);
+    SetTimer(m_hwnd, kMarketTimer, kMarketTickMs);
     return true;
 }
 
 void QuoteServer::Stop()
 {
     m_sessions.clear();
-    if (m_listener != INVALID_SOCKET) {
-        closesocket(m_listener);
-        m_listener = INVALID_SOCKET;
+    for (SOCKET* s : {&m_listener, &m_pushListener}) {
+        if (*s != INVALID_SOCKET) {
+            closesocket(*s);
+            *s = INVALID_SOCKET;
+        }
     }
     if (m_hwnd) {
         KillTimer(m_hwnd, kIdleTimer);
+        KillTimer(m_hwnd, kMarketTimer);
         UnregisterMessageTarget(m_hwnd);
         m_hwnd = 0;
     }
@@ -74,8 +109,11 @@ void QuoteServer::Stop()
 
 LRESULT QuoteServer::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_TIMER && wParam == kIdleTimer) {
-        CheckIdle();
+    if (msg == WM_TIMER) {
+        if (wParam == kIdleTimer)
+            CheckIdle();
+        else if (wParam == kMarketTimer)
+            OnMarketTick();
         return 0;
     }
     if (msg != kSocketMessage)
@@ -83,22 +121,24 @@ LRESULT QuoteServer::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     const SOCKET s = SOCKET(wParam);
     if (WSAGETSELECTSERIAL(lParam) != sock::SelectionSerial(s))
         return 0;  // an event of a socket closed since
-    if (s == m_listener) {
-        OnAccept();
+    if (s == m_listener || s == m_pushListener) {
+        OnAccept(s);
         return 0;
     }
     OnSessionEvent(s, WSAGETSELECTEVENT(lParam));
     return 0;
 }
 
-void QuoteServer::OnAccept()
+void QuoteServer::OnAccept(SOCKET listener)
 {
     for (int i = 0; i < 16; ++i) {
         sock::Address peer;
-        const SOCKET s = sock::Accept(m_listener, &peer);
+        const SOCKET s = sock::Accept(listener, &peer);
         if (s == INVALID_SOCKET)
             return;
         const std::string name = sock::AddressText(peer) + ":" + std::to_string(sock::AddressPort(peer));
+        if (m_options.socketBuffer > 0)
+            sock::SetBufferSizes(s, m_options.socketBuffer, m_options.socketBuffer);
         if (WSAAsyncSelect(s, m_hwnd, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
             Log(name + ": cannot watch the connection");
             closesocket(s);
@@ -148,6 +188,28 @@ void QuoteServer::CheckIdle()
     }
 }
 
+// Moves the market by its rate and feeds the push streams.
+void QuoteServer::OnMarketTick()
+{
+    m_moveCredit += double(m_options.rate) * kMarketTickMs / 1000.0;
+    const int moves = int(m_moveCredit);
+    m_moveCredit -= moves;
+    if (m_live.Advance(m_clock.NowMs(), moves)) {
+        std::string error;
+        if (!BuildMarkets(error))
+            Log("day roll-over: " + error);
+        Log("day roll-over to " + std::to_string(m_live.World().today));
+    }
+    // Each push stream may take its share of a second's rate, and at least one frame's worth.
+    const int budget = std::max(QuotePush::kRecordsPerFrame, m_options.rate * kMarketTickMs / 1000 + 1);
+    std::vector<SOCKET> lost;
+    for (const auto& [s, session] : m_sessions)
+        if (!session->Tick(budget))
+            lost.push_back(s);
+    for (SOCKET s : lost)
+        DropSession(s);
+}
+
 bool QuoteServer::ChangePassword(const std::string& user, const std::string& password)
 {
     if (m_options.accountsFile.empty())
@@ -166,8 +228,6 @@ bool QuoteServer::HasLoggedInPeer(const std::string& address) const
             return true;
     return false;
 }
-
-uint32_t QuoteServer::ServerMinutes() const { return uint32_t(QDateTime::currentSecsSinceEpoch() / 60); }
 
 std::string QuoteServer::DataServerAddress() const
 {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QDate>
 #include <QRandomGenerator>
 
+#include "core/packed_time.h"
 #include "market/ds_info.h"
 #include "market/wire_request.h"
 #include "platform/gbk.h"
@@ -94,8 +94,15 @@ bool QuoteSession::Flush()
         const size_t left = m_output.size() - m_outputSent;
         const int n = sock::Send(m_socket, m_output.data() + m_outputSent, int(left < (1u << 30) ? left : 1u << 30), 0);
         if (n < 0) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK)
-                return true;  // FD_WRITE comes when there is room
+            if (WSAGetLastError() == WSAEWOULDBLOCK) {
+                // FD_WRITE comes when there is room. A stream that never drains completely must
+                // not keep what it sent.
+                if (m_outputSent >= kCompactAt) {
+                    m_output.erase(m_output.begin(), m_output.begin() + long(m_outputSent));
+                    m_outputSent = 0;
+                }
+                return true;
+            }
             Drop("send failed (" + std::to_string(WSAGetLastError()) + ")");
             return false;
         }
@@ -103,6 +110,10 @@ bool QuoteSession::Flush()
     }
     m_output.clear();
     m_outputSent = 0;
+    if (m_closeAfterFlush) {
+        Drop("closed on purpose (fault mode)");
+        return false;
+    }
     return true;
 }
 
@@ -149,11 +160,13 @@ bool QuoteSession::SendReply(uint8_t code, const uint8_t* prefix, size_t prefixL
     return true;
 }
 
-// Code 2: bytes 0-1 zero, byte 2 the body length (at least 20), the text from byte 3, NUL-ended.
-bool QuoteSession::SendError(const char* textUtf8)
+// Code 2: byte 0 the code of the request answered, 1 zero, 2 the body length (at least 20), the
+// text from byte 3, NUL-ended.
+bool QuoteSession::SendText(uint8_t requestCode, const char* textUtf8)
 {
     const std::string text = GbkCut(Utf8ToGbk(textUtf8), 200);
     uint8_t body[256] = {};
+    body[0] = requestCode;
     std::memcpy(body + 3, text.data(), text.size());
     size_t length = 3 + text.size() + 1;
     if (length < 20)
@@ -168,22 +181,159 @@ int QuoteSession::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, s
         Drop("request of several frames");
         return -1;
     }
+    if (m_silent)
+        return 0;
+    m_requestCode = h.code;
+    if (m_push)
+        return OnPushFrame(h, body, length);
+    const bool fault = h.code != wire::kCodeHeartbeat && m_server.Fault().Fires(h.code);
+    const size_t from = m_output.size();
+    int result = 0;
     switch (h.code) {
     case wire::kCodeHeartbeat: return 0;
-    case 3: return OnLogin(body, length);
-    case 207: return OnDataServerLogin(body, length);
-    case 202: return OnVersionOrPush(body, length);
-    case 30: return OnChangePassword(body, length);
-    default: break;
+    case 3: result = OnLogin(body, length); break;
+    case 207: result = OnDataServerLogin(body, length); break;
+    case 202: result = OnVersionOrPush(body, length); break;
+    case 30: result = OnChangePassword(body, length); break;
+    default: result = OnRequest(h, body, length); break;
     }
+    if (fault && result >= 0 && !m_dropped)
+        ApplyFault(from);
+    else if (m_delayedDue && result >= 0)
+        Hold(from);  // replies keep their order behind a delayed one
+    return result;
+}
+
+int QuoteSession::OnRequest(const wire::FrameHeader& h, const uint8_t* body, size_t length)
+{
     if (!m_loggedIn)
-        return SendError("请先登录。") ? 0 : -1;
+        return SendText(h.code, "请先登录。") ? 0 : -1;
     switch (h.code) {
     case 206: return OnFileRequest(body, length);
     case 6: return OnNameTable(body, length);
     case 34: return OnSecondCodes(body, length);
-    default: return SendError("不支持的请求。") ? 0 : -1;
+    default: break;
     }
+    switch (m_server.Requests().Handle(h.code, body, length, *this)) {
+    case QuoteRequests::kHandled: return 0;
+    case QuoteRequests::kUnknown: return SendText(h.code, "不支持的请求。") ? 0 : -1;
+    case QuoteRequests::kBadBody:
+        Drop("request " + std::to_string(h.code) + " with a body of " + std::to_string(length) + " bytes");
+        return -1;
+    case QuoteRequests::kFailed: return -1;
+    }
+    return -1;
+}
+
+// The push connection takes heartbeats and subscriptions only.
+int QuoteSession::OnPushFrame(const wire::FrameHeader& h, const uint8_t* body, size_t length)
+{
+    if (h.code == wire::kCodeHeartbeat)
+        return 0;
+    if (h.code == 100) {
+        if (!m_pushStream.Subscribe(body, length)) {
+            Drop("bad subscription of " + std::to_string(length) + " bytes");
+            return -1;
+        }
+        m_server.Log(m_peer + ": subscribed to " + std::to_string(m_pushStream.Count()) + " instruments");
+        return 0;
+    }
+    Drop("request " + std::to_string(h.code) + " on the push connection");
+    return -1;
+}
+
+void QuoteSession::ApplyFault(size_t from)
+{
+    const QuoteFault::Mode mode = m_server.Fault().GetMode();
+    const size_t queued = m_output.size() - from;
+    m_server.Log(m_peer + ": fault on the reply to request " + std::to_string(m_requestCode));
+    wire::FrameHeader h;
+    uint8_t header[wire::kHeaderSize];
+    switch (mode) {
+    case QuoteFault::kCut: {
+        const size_t first = queued >= wire::kHeaderSize ? wire::kHeaderSize + wire::GetU16(&m_output[from + 6]) : 0;
+        m_output.resize(from + std::min(queued, first > wire::kHeaderSize ? wire::kHeaderSize + (first - wire::kHeaderSize) / 2
+                                                                           : queued / 2));
+        m_closeAfterFlush = true;
+        break;
+    }
+    case QuoteFault::kGarbage:
+        m_output.resize(from);
+        for (int i = 0; i < 64; ++i)
+            m_output.push_back(uint8_t(0xA5 ^ (i * 29)));
+        break;
+    case QuoteFault::kOversize:
+        m_output.resize(from);
+        h.code = m_requestCode;
+        h.length = uint16_t(wire::kMaxBody + 1);
+        wire::WriteHeader(h, header);
+        m_output.insert(m_output.end(), header, header + sizeof header);
+        m_output.resize(m_output.size() + 32, 0);
+        break;
+    case QuoteFault::kWrongCode: {
+        m_output.resize(from);
+        const uint8_t body[4] = {};
+        QueueFrame(99, 1, 0, body, sizeof body);
+        break;
+    }
+    case QuoteFault::kSilent:
+        m_output.resize(from);
+        m_silent = true;
+        break;
+    case QuoteFault::kClose:
+        m_output.resize(from);
+        m_closeAfterFlush = true;
+        break;
+    case QuoteFault::kDelay:
+        m_delayedDue = GetTickCount() + uint32_t(m_server.Options().faultDelayMs);
+        if (m_delayedDue == 0)
+            m_delayedDue = 1;
+        Hold(from);
+        break;
+    case QuoteFault::kNone: break;
+    }
+}
+
+void QuoteSession::Hold(size_t from)
+{
+    m_delayed.insert(m_delayed.end(), m_output.begin() + long(from), m_output.end());
+    m_output.resize(from);
+}
+
+bool QuoteSession::Tick(int budget)
+{
+    if (m_dropped)
+        return false;
+    if (m_silent)
+        return true;
+    const DWORD now = GetTickCount();
+    if (m_delayedDue && int32_t(now - m_delayedDue) >= 0) {
+        m_output.insert(m_output.end(), m_delayed.begin(), m_delayed.end());
+        m_delayed.clear();
+        m_delayedDue = 0;
+        if (!Flush())
+            return false;
+    }
+    if (!m_push)
+        return true;
+    if (PendingOutput() > kSlowBacklog) {
+        if (!m_slowNoticeSent || now - m_lastSlowNotice >= kSlowNoticeEveryMs) {
+            wire::FrameHeader h;
+            h.marker = wire::kSlowMarker;
+            h.code = wire::kCodeHeartbeat;
+            uint8_t header[wire::kHeaderSize];
+            wire::WriteHeader(h, header);
+            m_output.insert(m_output.end(), header, header + sizeof header);
+            m_slowNoticeSent = true;
+            m_lastSlowNotice = now;
+            m_server.Log(m_peer + ": slow network notice");
+        }
+        return Flush();
+    }
+    if (m_pushStream.Count() == 0)
+        return true;
+    m_pushStream.Collect(m_server.Live(), budget, m_server.Options().compression, m_output);
+    return Flush();
 }
 
 int QuoteSession::OnLogin(const uint8_t* body, size_t length)
@@ -195,24 +345,24 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
     const std::string user(wire::GetText(body, 16));
     if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
         m_server.Log(m_peer + ": login refused for '" + user + "'");
-        return SendError("用户名或密码错误，请重新登录。") ? 0 : -1;
+        return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
     }
     m_loggedIn = true;
     m_user = user;
     m_server.Log(m_peer + ": logged in as '" + user + "'");
     TDsInfo record;
-    const QDate today = QDate::currentDate();
-    record.SetDate(today.year(), today.month(), today.day());
+    const uint32_t now = m_server.ServerTime();
+    record.SetDate(int(PackedYear(now)), int(PackedMonth(now)), int(PackedDay(now)));
     record.SetAccountText(Utf8ToGbk("用户 ") + user);
     record.SetServiceText(Utf8ToGbk("行情服务"));
     record.SetDataServerAddress(m_server.DataServerAddress());
     quint32 echo[3];
     QRandomGenerator::global()->fillRange(echo, 3);
     std::memcpy(record.bytes + 118, echo, 10);
-    // The record, then the server clock (u32 minutes since 1970-01-01 00:00 UTC).
+    // The record, then the server clock (packed time, market time).
     uint8_t reply[TDsInfo::kSize + 4];
     std::memcpy(reply, record.bytes, TDsInfo::kSize);
-    wire::PutU32(reply + TDsInfo::kSize, m_server.ServerMinutes());
+    wire::PutU32(reply + TDsInfo::kSize, m_server.ServerTime());
     return QueueFrame(3, 1, 0, reply, sizeof reply) ? 0 : -1;
 }
 
@@ -225,13 +375,13 @@ int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
     const std::string user(wire::GetText(body, 16));
     if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
         m_server.Log(m_peer + ": data-server login refused for '" + user + "'");
-        return SendError("用户名或密码错误，请重新登录。") ? 0 : -1;
+        return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
     }
     m_loggedIn = true;
     m_user = user;
     m_server.Log(m_peer + ": logged in to the data server as '" + user + "'");
     uint8_t reply[4];
-    wire::PutU32(reply, m_server.ServerMinutes());
+    wire::PutU32(reply, m_server.ServerTime());
     return QueueFrame(207, 1, 0, reply, sizeof reply) ? 0 : -1;
 }
 
@@ -253,7 +403,7 @@ int QuoteSession::OnVersionOrPush(const uint8_t* body, size_t length)
         return 0;
     }
     if (!m_loggedIn)
-        return SendError("请先登录。") ? 0 : -1;
+        return SendText(m_requestCode, "请先登录。") ? 0 : -1;
     uint8_t reply[4];
     wire::PutU32(reply, m_server.Options().clientVersion);
     return QueueFrame(202, 1, 0, reply, sizeof reply) ? 0 : -1;
@@ -274,7 +424,7 @@ int QuoteSession::OnFileRequest(const uint8_t* body, size_t length)
     else if (SameNameNoCase(name, "SYSTIME.DAT"))
         file = &m_server.Markets().SysTimeFile();
     if (!file || file->empty())
-        return SendError("文件不存在。") ? 0 : -1;
+        return SendText(m_requestCode, "文件不存在。") ? 0 : -1;
     uint8_t header[kFileHeader];
     wire::PutText(header, 32, name);
     wire::PutU16(header + 32, uint16_t(file->size()));
@@ -328,10 +478,10 @@ int QuoteSession::OnChangePassword(const uint8_t* body, size_t length)
     const std::string fresh(wire::GetText(body + 28, 12));
     if (!m_server.Accounts().Verify(user, current)) {
         m_server.Log(m_peer + ": password change refused for '" + user + "'");
-        return SendError("原密码错误，密码未修改。") ? 0 : -1;
+        return SendText(m_requestCode, "原密码错误，密码未修改。") ? 0 : -1;
     }
     if (!m_server.ChangePassword(user, fresh))
-        return SendError("新密码无效，密码未修改。") ? 0 : -1;
+        return SendText(m_requestCode, "新密码无效，密码未修改。") ? 0 : -1;
     m_server.Log(m_peer + ": password changed for '" + user + "'");
     uint8_t reply[4] = {};
     return QueueFrame(30, 1, 0, reply, sizeof reply) ? 0 : -1;

@@ -7,25 +7,38 @@
 #include "market/frame_receiver.h"
 #include "market/wire_frame.h"
 #include "platform/socket.h"
+#include "quote_push.h"
+#include "quote_requests.h"
 
 class QuoteServer;
 
 // One client connection of the quote server: reads request frames through the frame cutter,
-// answers the log-in phase (codes 3, 207, 202, 206, 6, 34, 30) and heartbeats, and queues reply
-// frames in a bounded output buffer that FD_WRITE drains. Any bad input drops this connection.
-class QuoteSession {
+// answers the log-in phase (codes 3, 207, 202, 206, 6, 34, 30), heartbeats and every request
+// (QuoteRequests), or, after a push log-in, streams quotes (QuotePush). Reply frames wait in a
+// bounded output buffer that FD_WRITE drains. Any bad input drops this connection.
+class QuoteSession final : public QuoteReplySink {
 public:
     static constexpr size_t kMaxPendingOutput = 4u << 20;
     static constexpr int kMaxReadsPerEvent = 64;
+    static constexpr size_t kSlowBacklog = 64u << 10;      // push output that counts as a slow network
+    static constexpr uint32_t kSlowNoticeEveryMs = 60000;
+    static constexpr size_t kCompactAt = 64u << 10;        // sent bytes dropped from the buffer's front
 
     QuoteSession(QuoteServer& server, SOCKET s, std::string peer);
-    ~QuoteSession();
+    ~QuoteSession() override;
     QuoteSession(const QuoteSession&) = delete;
     QuoteSession& operator=(const QuoteSession&) = delete;
 
     // False when the connection is to be dropped (the reason is logged).
     bool OnReadable();
     bool OnWritable();
+    // Every market tick: replies held back by the delay fault that are due, and on a push
+    // connection the quotes due now (at most budget records). False when it is to be dropped.
+    bool Tick(int budget);
+
+    bool SendReply(uint8_t code, const uint8_t* prefix, size_t prefixLength, const uint8_t* data, size_t length,
+                   size_t recordSize) override;
+    bool SendText(uint8_t requestCode, const char* textUtf8) override;
 
     SOCKET Socket() const { return m_socket; }
     const std::string& Peer() const { return m_peer; }
@@ -44,12 +57,12 @@ private:
     int OnNameTable(const uint8_t* body, size_t length);
     int OnSecondCodes(const uint8_t* body, size_t length);
     int OnChangePassword(const uint8_t* body, size_t length);
-
-    // Splits a reply into frames of at most 8192 body bytes: each frame gets prefix + a chunk
-    // of data cut at a multiple of recordSize. At least one frame is sent.
-    bool SendReply(uint8_t code, const uint8_t* prefix, size_t prefixLength, const uint8_t* data, size_t length,
-                   size_t recordSize);
-    bool SendError(const char* textUtf8);
+    int OnRequest(const wire::FrameHeader& h, const uint8_t* body, size_t length);
+    int OnPushFrame(const wire::FrameHeader& h, const uint8_t* body, size_t length);
+    // Turns the reply bytes queued from `from` on into the configured fault.
+    void ApplyFault(size_t from);
+    // Moves the reply bytes queued from `from` on behind the held-back ones.
+    void Hold(size_t from);
     bool QueueFrame(uint8_t code, uint16_t count, uint16_t index, const uint8_t* body, size_t length);
     bool Flush();
     void Drop(const std::string& reason);
@@ -62,6 +75,14 @@ private:
     bool m_loggedIn = false;
     bool m_push = false;
     bool m_dropped = false;
+    bool m_silent = false;         // a fault: nothing is answered any more
+    bool m_closeAfterFlush = false;
+    uint8_t m_requestCode = 0;     // the request being answered (byte 0 of a code-2 reply)
+    uint32_t m_lastSlowNotice = 0;
+    bool m_slowNoticeSent = false;
+    std::vector<uint8_t> m_delayed;  // replies held back by the delay fault
+    uint32_t m_delayedDue = 0;       // tick count at which they go out; 0: none held
+    QuotePush m_pushStream;
     uint32_t m_lastActivity = 0;
     wire::FrameReceiver m_receiver;
     std::vector<uint8_t> m_output;

@@ -368,17 +368,17 @@ bool WriteBarFile(const std::string& path, const std::vector<BAR32>& bars)
     return WriteRecords(path, bars.data(), bars.size() * sizeof(BAR32));
 }
 
-bool WriteTrendFile(const std::string& path, uint32_t slots, const std::vector<uint32_t>& dates,
+bool WriteTrendFile(const std::string& path, uint32_t slotCount, const std::vector<uint32_t>& dates,
                     const std::vector<std::vector<TRENDREC>>& days)
 {
     std::string bytes(4, '\0');
-    market::StoreLE32(reinterpret_cast<uint8_t*>(bytes.data()), slots);
+    market::StoreLE32(reinterpret_cast<uint8_t*>(bytes.data()), slotCount);
     for (size_t d = 0; d < dates.size() && d < days.size(); ++d) {
         char date[4];
         market::StoreLE32(reinterpret_cast<uint8_t*>(date), dates[d]);
         bytes.append(date, 4);
         std::vector<TRENDREC> recs = days[d];
-        recs.resize(slots, recs.empty() ? TRENDREC{} : TRENDREC{recs.back().price, 0.0f, 0.0f});
+        recs.resize(slotCount, recs.empty() ? TRENDREC{} : TRENDREC{recs.back().price, 0.0f, 0.0f});
         bytes.append(reinterpret_cast<const char*>(recs.data()), recs.size() * sizeof(TRENDREC));
     }
     return WriteFileAtomic(path, bytes);

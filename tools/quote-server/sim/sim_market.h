@@ -73,8 +73,8 @@ bool WriteMarketInfo(const std::string& path, const SimWorld& world);
 bool WriteSystemTime(const std::string& path, const SimWorld& world);
 bool WriteNameTable(const std::string& userFolder, const SimMarket& market);
 bool WriteBarFile(const std::string& path, const std::vector<BAR32>& bars);
-// A .trn with one block per date: header slots, then date + records.
-bool WriteTrendFile(const std::string& path, uint32_t slots, const std::vector<uint32_t>& dates,
+// A .trn with one block per date: header slotCount, then date + records.
+bool WriteTrendFile(const std::string& path, uint32_t slotCount, const std::vector<uint32_t>& dates,
                     const std::vector<std::vector<TRENDREC>>& days);
 bool WriteRecords(const std::string& path, const void* data, size_t bytes);
 

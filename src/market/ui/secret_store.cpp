@@ -1,0 +1,79 @@
+#include "market/ui/secret_store.h"
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+TSecretStore::Status StatusOf(const QKeychain::Job& job)
+{
+    switch (job.error()) {
+    case QKeychain::NoError:
+        return TSecretStore::kOk;
+    case QKeychain::EntryNotFound:
+        return TSecretStore::kNotFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return TSecretStore::kNoStore;
+    case QKeychain::OtherError: {
+        // No session bus, or no Secret Service on it, surfaces as a bus error text.
+        const QString text = job.errorString();
+        for (const char* sign : {"org.freedesktop.secrets", "Could not connect", "D-Bus", "DBus", "autolaunch",
+                                 "not provided by any"})
+            if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+                return TSecretStore::kNoStore;
+        return TSecretStore::kFailed;
+    }
+    default:
+        return TSecretStore::kFailed;
+    }
+}
+
+}  // namespace
+
+TSecretStore::TSecretStore(QString service, QObject* parent) : QObject(parent), m_service(std::move(service)) {}
+
+TSecretStore::~TSecretStore() = default;
+
+void TSecretStore::Read(const QString& key, ReadDone done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(m_service, this);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
+        SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
+        const auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
+        const Status s = StatusOf(*read);
+        const QByteArray bytes = s == kOk ? read->binaryData() : QByteArray();
+        if (done)
+            done(s, std::string(bytes.constData(), size_t(bytes.size())));
+    });
+    job->start();
+}
+
+void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDone done)
+{
+    auto* job = new QKeychain::WritePasswordJob(m_service, this);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    job->setBinaryData(QByteArray(secretGbk.data(), qsizetype(secretGbk.size())));
+    connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
+        SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
+        if (done)
+            done(StatusOf(*j));
+    });
+    job->start();
+}
+
+void TSecretStore::Remove(const QString& key, WriteDone done)
+{
+    auto* job = new QKeychain::DeletePasswordJob(m_service, this);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
+        SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
+        const Status s = StatusOf(*j);
+        if (done)
+            done(s == kNotFound ? kOk : s);
+    });
+    job->start();
+}

@@ -1,0 +1,203 @@
+#include "shell/mframe.h"
+
+#include <cstdlib>
+#include <new>
+
+#include <QLabel>
+
+#include "alarms/alarm.h"
+#include "core/util_data.h"
+#include "market/block_group.h"
+#include "market/data_agent.h"
+#include "market/data_io.h"
+#include "market/market_data.h"
+#include "market/market_env.h"
+#include "market/market_requests.h"
+#include "market/market_slots.h"
+#include "market/news_index.h"
+#include "market/normal_clnt.h"
+#include "market/real_data_clnt.h"
+#include "market/ui/client_right.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "shell/push_list.h"
+#include "shell/quote_strip.h"
+#include "shell/registry_directory.h"
+#include "views/multi_view_main.h"
+#include "views/report.h"
+
+namespace {
+
+constexpr size_t kRightsOffset = 2;  // bytes 2-113 of the server record: market rights, then features
+
+// The quote-service login. Until the connect dialog asks for it: the user name from the environment or
+// the user's SERVER.INI, the password from the environment only (never written or shown).
+void ReadLogin(std::string& user, std::string& password)
+{
+    const char* envUser = std::getenv("VEMO_QUOTE_USER");
+    const char* envPassword = std::getenv("VEMO_QUOTE_PASSWORD");
+    user = envUser ? envUser : std::string();
+    if (user.empty() && UtilData())
+        user = ReadProfileString("Server", "UserName", "", UtilData()->UserFile("SERVER.INI"), 32);
+    password = envPassword ? envPassword : std::string();
+}
+
+}  // namespace
+
+bool TMFrame::ConnectCommand()
+{
+    const bool running = m_registry != nullptr;
+    bool connected = false;
+    if (std::getenv("VEMO_QUOTE_USER")) {
+        connected = ConnectWithoutAsking(running);
+    } else {
+        TClientRight dialog(this, running, ProgramFolder(), this);
+        const int result = dialog.exec();
+        if (result == 2)
+            return false;  // quit
+        connected = result == 1 && m_requestClient;
+    }
+    if (!connected) {
+        SetNetworkHint(QStringLiteral("未联机"));
+        return true;  // offline browsing
+    }
+    m_loggedIn = true;
+    SetNetworkHint(QStringLiteral("已联机"));
+    if (running) {
+        StartPushClient();
+        if (m_requestClient)
+            m_requestClient->RequestNewsIndex(0, 0);
+        UpdatePushList(false);
+    }
+    return true;
+}
+
+bool TMFrame::ConnectWithoutAsking(bool running)
+{
+    std::string user, password;
+    ReadLogin(user, password);
+    const int result = ConnectMainServer(m_hwnd, running, true, false, user, password);
+    password.assign(password.size(), '\0');
+    return result == 0 && StartRealData(m_hwnd, running);
+}
+
+int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketInfo, bool useCachedRecord,
+                               const std::string& userGbk, const std::string& passwordGbk)
+{
+    const bool ownDialog = dialog == m_hwnd;
+    if (m_requestClient) {
+        market::SetMarketRequests(nullptr);
+        m_requestClient->Close();
+        m_requestClient.reset();
+    }
+    std::unique_ptr<TNormalClnt> client(new (std::nothrow) TNormalClnt());
+    if (!client) {
+        MessageBox(m_hwnd, "内存不足，无法连接服务器。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return 3;
+    }
+    client->SetMainWindow(m_hwnd);
+    client->SetNewsIndex(NewsIndex());
+    client->SetLogin(userGbk.c_str(), passwordGbk.c_str());
+
+    const int result = client->ConnectQuoteServer(dialog, useCachedRecord);
+    if (result != 0) {
+        if (!ownDialog)
+            SendMessage(dialog, kMsgMarketLoadFailed, 0, result);
+        if (result != 1 && result != 2)
+            MessageBox(m_hwnd, client->ErrorText(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return result;
+    }
+    if (!skipInit)
+        client->CheckVersion(dialog);
+    if (downloadMarketInfo && client->DownloadMarketInfo() != 0) {
+        MessageBox(m_hwnd, "网络故障，下载市场信息失败。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return 3;
+    }
+    const TDsInfo& record = client->ServerRecord();
+    m_rights.Fill(record.bytes + kRightsOffset, TUserRights::kMarketBytes + TUserRights::kFeatureBytes);
+    m_requestClient = std::move(client);
+    market::SetMarketRequests(m_requestClient.get());
+    return 0;
+}
+
+bool TMFrame::StartRealData(HWND dialog, bool skipInit)
+{
+    if (!skipInit) {
+        if (blocks::MarketDirectory() == m_directory.get())
+            blocks::SetMarketDirectory(nullptr);
+        m_directory.reset();
+        CDataAgent::SetSource(nullptr);
+        m_agentSource.reset();
+        m_registry = std::make_unique<TDataIO>(dialog);
+        RegistryBuilt();
+        if (m_registry->Status() < 0 || !m_requestClient) {
+            MessageBox(m_hwnd, "初始化数据失败。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+            return false;
+        }
+    }
+    if (m_pushClient)
+        m_pushClient->Close();
+    m_pushClient.reset(new (std::nothrow) TRealDataClnt());
+    if (!m_pushClient) {
+        MessageBox(m_hwnd, "内存不足，无法取得即时数据。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    } else {
+        m_pushClient->SetMainWindow(m_hwnd);
+        m_pushClient->SetRequestClient(m_requestClient.get());
+    }
+    return m_requestClient->StartAsync();
+}
+
+void TMFrame::RegistryBuilt()
+{
+    m_directory = std::make_unique<TRegistryDirectory>(m_registry.get());
+    blocks::SetMarketDirectory(m_directory.get());
+    m_agentSource = std::make_unique<market::RegistryAgentSource>(m_registry.get());
+    CDataAgent::SetSource(m_agentSource.get());
+}
+
+void TMFrame::UpdatePushList(bool onlyNew)
+{
+    if (!m_pushClient || !m_pushClient->IsOpen())
+        return;
+    push_list::PushSources sources;
+    for (const InvestorPosition_Lite& p : m_positions)
+        sources.positions.push_back(STKMS{p.market, p.index});
+    for (const ConditionOrder& c : m_conditionOrders)
+        sources.conditionalOrders.push_back(STKMS{c.market, c.index});
+    sources.alarmEngine = m_alarm != nullptr;
+    if (m_alarm)
+        for (const AlarmData& a : m_alarm->Alarms())
+            sources.alarms.push_back(push_list::AlarmSource{STKMS{a.market, a.index}, a.triggerFlags});
+    if (m_pageHost) {
+        const std::vector<TMultiViewChild*>& panes = m_pageHost->Panes();
+        for (auto it = panes.rbegin(); it != panes.rend(); ++it) {
+            TMultiViewChild* pane = *it;
+            push_list::PaneSource source;
+            source.kind = pane->Kind();
+            source.key = ToStkms(pane->Attr().Key());
+            const REALREC* real = QuoteRecord(pane->Attr().Key());
+            source.snapshotMissing = real && real->reference == 0 && real->last == 0;
+            source.collectVisible = [pane](EArray<STKMS>* list) { pane->CollectVisibleStocks(list); };
+            if (auto* report = dynamic_cast<TReport*>(pane))
+                source.collectRows = [report](EArray<STKMS>* list) { report->CollectVisibleRows(list); };
+            sources.panes.push_back(std::move(source));
+        }
+    }
+    sources.marketIndex0 = m_indexSnapshot[0].index;
+    sources.marketIndex1 = m_indexSnapshot[1].index;
+    sources.stripVisible = DrawGrid1->isVisible();
+    sources.stripCells = DrawGrid1->CellCount();
+    sources.stripItems = DrawGrid1->VisibleItems();
+
+    push_list::PushLists lists;
+    push_list::BuildPushLists(sources, [this](const STKMS& key) {
+        return HasMarketRight(key.market, FromStkms(key).Class());
+    }, lists);
+    const push_list::SubscribeOrder order = push_list::DiffSubscription(lists.push, nullptr, 0, false, onlyNew);
+    if (order.send)
+        m_pushClient->Subscribe(lists.push.GetData(), order.sendCount, 0, 1);
+    if (m_requestClient && m_requestClient->IsAsync() && lists.snapshot.GetCount() > 0)
+        m_requestClient->RequestStockList(reinterpret_cast<const uint8_t*>(lists.snapshot.GetData()),
+                                          lists.snapshot.GetCount());
+}

@@ -1,0 +1,303 @@
+#include "shell/mframe.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "core/util_data.h"
+#include "market/block_group.h"
+#include "market/market_env.h"
+#include "market/market_time.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "shell/quote_strip.h"
+#include "shell/sector_menu.h"
+#include "shell/trading_menu.h"
+#include "shell/version_notice.h"
+#include "shell/web_links.h"
+#include "tradepanel/trade_panel.h"
+#include "views/multi_view_main.h"
+#include "views/page_index.h"
+#include "views/view_attr.h"
+
+namespace {
+
+constexpr const char* kProgramSetting = "..\\CFG\\SETTING.INI";
+constexpr const char* kTradingIni = "..\\CFG\\TRADING.INI";
+constexpr int kMaxThemes = 64;
+
+std::string UserSettingFile()
+{
+    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
+}
+
+QAction* Checkable(QMenu* menu, const QString& caption, const char* name)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    return a;
+}
+
+}  // namespace
+
+void TMFrame::BuildMainMenu()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* system = bar->addMenu(QStringLiteral("系统(&S)"));
+    ConnectItem = system->addAction(QStringLiteral("连接服务器(&C)"));
+    connect(ConnectItem, &QAction::triggered, this, [this] { ConnectCommand(); });
+    system->addSeparator();
+    connect(system->addAction(QStringLiteral("退出(&X)")), &QAction::triggered, this, [this] { close(); });
+
+    QMenu* page = bar->addMenu(QStringLiteral("页面(&P)"));
+    page->setObjectName(QStringLiteral("PageMenu"));
+    N17 = Checkable(page, QStringLiteral("自动保存页面(&A)"), "N17");
+    connect(N17, &QAction::toggled, this, [this](bool on) {
+        if (m_pageHost)
+            m_pageHost->SetAutoSave(on);
+    });
+    connect(page, &QMenu::aboutToShow, this, [this, page] {
+        // The saved pages after the fixed items.
+        const QList<QAction*> actions = page->actions();
+        for (int i = 2; i < actions.size(); ++i) {
+            page->removeAction(actions[i]);
+            delete actions[i];
+        }
+        page->addSeparator();
+        for (int i = 0; i < PageCount(); ++i) {
+            const CPageData& entry = PageList()[i];
+            QAction* a = page->addAction(GbkToQString(std::string_view(entry.name, strnlen(entry.name, sizeof entry.name))));
+            const std::string path(entry.path, strnlen(entry.path, sizeof entry.path));
+            connect(a, &QAction::triggered, this, [this, path] {
+                if (m_pageHost)
+                    m_pageHost->OpenPage(path, TMultiViewMain::kPageKindFile);
+            });
+        }
+    });
+    page->addSeparator();
+
+    N2 = bar->addMenu(QStringLiteral("板块(&B)"));
+    N2->setObjectName(QStringLiteral("N2"));
+
+    QMenu* analysis = bar->addMenu(QStringLiteral("分析(&A)"));
+    MenuItem94 = Checkable(analysis, QStringLiteral("走势图优先(&M)"), "MenuItem94");
+    T1 = Checkable(analysis, QStringLiteral("闪电图优先(&T)"), "T1");
+
+    QMenu* show = bar->addMenu(QStringLiteral("显示(&V)"));
+    N33 = show->addMenu(QStringLiteral("显示风格(&S)"));
+    N33->setObjectName(QStringLiteral("N33"));
+    N49 = show->addMenu(QStringLiteral("时区设定(&Z)"));
+    N49->setObjectName(QStringLiteral("N49"));
+    show->addSeparator();
+    MenuItem100 = Checkable(show, QStringLiteral("工具栏(&T)"), "MenuItem100");
+    connect(MenuItem100, &QAction::toggled, this, [this](bool on) {
+        if (ToolBar1)
+            ToolBar1->setVisible(on);
+    });
+    MenuItem103 = Checkable(show, QStringLiteral("状态栏(&B)"), "MenuItem103");
+    connect(MenuItem103, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    Q1 = Checkable(show, QStringLiteral("报价牌(&Q)"), "Q1");
+    connect(Q1, &QAction::toggled, this, [this](bool on) {
+        if (ToolButton21)
+            ToolButton21->setChecked(on);
+        DrawGrid1->setVisible(on);
+        RebuildPushList();
+    });
+    N51 = Checkable(show, QStringLiteral("表格线(&G)"), "N51");
+
+    MenuItem142 = bar->addMenu(QStringLiteral("交易(&T)"));
+    MenuItem142->setObjectName(QStringLiteral("MenuItem142"));
+    connect(MenuItem142->addAction(QStringLiteral("交易面板(&P)")), &QAction::triggered, this, [this] {
+        ToolButton17->setChecked(!ToolButton17->isChecked());
+        TradingButtonClick();
+    });
+    MenuItem142->addSeparator();
+
+    N25 = bar->addMenu(QStringLiteral("网站"));
+    N25->setObjectName(QStringLiteral("N25"));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("工具(&O)"));
+    AlarmSwitch = Checkable(tools, QStringLiteral("预警开关(&O)"), "AlarmSwitch");
+    AlarmSwitch->setChecked(true);
+    N37 = Checkable(tools, QStringLiteral("买卖确认(&C)"), "N37");
+    N50 = tools->addAction(QStringLiteral("手机行情"));
+    N50->setObjectName(QStringLiteral("N50"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    connect(help->addAction(QStringLiteral("关于(&A)")), &QAction::triggered, this, [this] {
+        const std::string text = "Quorix " + version::Format(version::kProgramVersion) + "  ";
+        MessageBox(m_hwnd, text, "关于", MB_OK | MB_ICONINFORMATION);
+    });
+}
+
+void TMFrame::FillMenu(QMenu* menu, const std::vector<sector::MenuEntry>& entries)
+{
+    for (const sector::MenuEntry& e : entries) {
+        switch (e.kind) {
+        case sector::MenuEntry::Kind::Separator:
+            menu->addSeparator();
+            break;
+        case sector::MenuEntry::Kind::Submenu:
+            FillMenu(menu->addMenu(GbkToQString(e.captionGbk)), e.children);
+            break;
+        case sector::MenuEntry::Kind::Item: {
+            QAction* a = menu->addAction(GbkToQString(e.captionGbk));
+            a->setData(e.tag);
+            const int tag = e.tag;
+            connect(a, &QAction::triggered, this, [this, tag] { NClick(tag); });
+            break;
+        }
+        }
+    }
+}
+
+void TMFrame::BuildSectorMenu()
+{
+    N2->clear();
+    int marketCount = 0;
+    std::vector<sector::SectorMarket> markets;
+    if (const blocks::IMarketDirectory* dir = blocks::MarketDirectory())
+        markets = sector::MarketsOf(*dir, marketCount, m_blocks.get());
+    std::vector<sector::MenuEntry> entries = sector::BuildSectorMenu(markets, marketCount, m_blocks.get());
+    // The user-block submenu is BuildUserBlockMenu's.
+    if (!entries.empty() && entries.back().kind == sector::MenuEntry::Kind::Submenu &&
+        entries.back().captionGbk == Utf8ToGbk(sector::UserBlockCaption()))
+        entries.pop_back();
+    FillMenu(N2, entries);
+    BuildUserBlockMenu();
+}
+
+void TMFrame::BuildUserBlockMenu()
+{
+    const QString caption = QString::fromUtf8(sector::UserBlockCaption());
+    const QList<QAction*> actions = N2->actions();
+    if (!actions.isEmpty() && actions.back()->menu() && actions.back()->text() == caption) {
+        QMenu* old = actions.back()->menu();
+        N2->removeAction(actions.back());
+        delete old;
+    }
+    const sector::MenuEntry user = sector::BuildUserBlockMenu(m_blocks.get());
+    if (user.kind == sector::MenuEntry::Kind::Submenu)
+        FillMenu(N2, {user});
+}
+
+void TMFrame::BuildTradingMenu()
+{
+    const QList<QAction*> actions = MenuItem142->actions();
+    for (int i = 2; i < actions.size(); ++i) {
+        MenuItem142->removeAction(actions[i]);
+        delete actions[i];
+    }
+    for (const trading_menu::Entry& e : trading_menu::ReadEntries(kTradingIni)) {
+        QAction* a = MenuItem142->addAction(GbkToQString(e.nameGbk));
+        a->setData(e.tag);
+        const int tag = e.tag;
+        connect(a, &QAction::triggered, this, [this, tag] { m_tradePanel->MenuItem142Click(tag); });
+    }
+}
+
+void TMFrame::BuildWebMenu()
+{
+    N25->clear();
+    N25->setTitle(GbkToQString(web::ReadWebMenuName(kProgramSetting)));
+    for (const web::WebLink& link : web::ReadWebLinks(kProgramSetting)) {
+        QAction* a = N25->addAction(GbkToQString(link.nameGbk));
+        a->setData(link.tag);
+        const int tag = link.tag;
+        connect(a, &QAction::triggered, this, [this, tag] { WebClick(tag); });
+    }
+}
+
+void TMFrame::BuildThemeMenu()
+{
+    N33->clear();
+    auto* group = new QActionGroup(N33);
+    const std::string file = UserSettingFile();
+    const int current = UtilData() ? UtilData()->LastTheme() : 0;
+    for (int i = 0; i < kMaxThemes; ++i) {
+        char section[16];
+        std::snprintf(section, sizeof section, "Color%d", i);
+        const std::string name = ReadProfileString(section, "Name", "", file, 63);
+        if (name.empty())
+            break;
+        QAction* a = N33->addAction(GbkToQString(name));
+        a->setCheckable(true);
+        a->setChecked(i == current);
+        a->setData(i);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { ColorClick(i); });
+    }
+}
+
+void TMFrame::BuildTimeZoneMenu()
+{
+    N49->clear();
+    auto* group = new QActionGroup(N49);
+    const TTimeZoneTable& zones = TimeZones();
+    for (int z = 0; z < zones.zoneCount && z < market::kMaxZones; ++z) {
+        const TZoneRecord& zone = zones.zones[z];
+        QAction* a = N49->addAction(GbkToQString(market::FieldText(zone.name, sizeof zone.name)));
+        a->setCheckable(true);
+        a->setChecked(z == zones.currentZone);
+        a->setData(z);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, z] { ReferZoneClick(z); });
+    }
+}
+
+void TMFrame::NClick(int tag)
+{
+    if (!m_pageHost)
+        return;
+    if (TMultiViewChild* report = m_pageHost->FindViewOfKind(kViewReport, true)) {
+        report->Activate();
+        report->Notify(1, STKPTR::None(), tag & 0xFFFF, nullptr);
+        return;
+    }
+    VIEW_ATTR_12 record;
+    InitViewAttr(kViewReport, &record);
+    record.blockCount = 1;
+    record.blockIds[0] = int16_t(tag);
+    record.blockId = uint32_t(tag);
+    m_pageHost->ShowInstrument(&record, true);
+}
+
+void TMFrame::WebClick(int tag)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "Web%d", tag + 1);
+    const auto link = web::ParseWebEntry(ReadProfileString("WEB", key, "", kProgramSetting), tag);
+    if (!link || !web::OpenWebAddress(link->address))
+        MessageBox(m_hwnd, "只能打开以 http:// 或 https:// 开头的网址。  ", "提示", MB_OK | MB_ICONINFORMATION);
+}
+
+void TMFrame::ColorClick(int theme)
+{
+    if (TUtilData* data = UtilData()) {
+        data->SetLastTheme(theme);
+        data->ReadColors(theme);
+        data->ReadFonts(theme);
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", theme);
+        WritePrivateProfileString("Parameter", "LastTheme", number, data->SettingFile());
+    }
+    SendMessage(m_hwnd, frame::kMsgOptionsChanged, 0, frame::kOptionsTheme);
+}
+
+void TMFrame::ReferZoneClick(int zone)
+{
+    SaveTimeZone(TimeZones(), zone, UserSettingFile());
+    if (m_pageHost)
+        m_pageHost->update();
+}

@@ -1,0 +1,485 @@
+#include "shell/mframe.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include <QAction>
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "alarms/alarm.h"
+#include "alarms/ui/alarm_win.h"
+#include "chart/draw_view.h"
+#include "chart/tech_form.h"
+#include "core/packed_time.h"
+#include "core/util_data.h"
+#include "info/info_link_dlg.h"
+#include "info/msg_form.h"
+#include "info/qq_msg_dlg.h"
+#include "info/sys_msg_dlg.h"
+#include "info/text_form.h"
+#include "info/zq_note.h"
+#include "market/block_group.h"
+#include "market/data_agent.h"
+#include "market/market_data.h"
+#include "market/market_env.h"
+#include "market/market_slots.h"
+#include "market/normal_clnt.h"
+#include "market/real_data_clnt.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/system_time.h"
+#include "platform/text.h"
+#include "shell/notify_panes.h"
+#include "shell/quote_strip.h"
+#include "shell/version_notice.h"
+#include "tradepanel/trade_panel.h"
+#include "trading/trading_engine.h"
+#include "trend/rend_form.h"
+#include "views/child_view.h"
+#include "views/multi_view_main.h"
+
+namespace {
+
+constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT kHeartbeatSeconds = 30;
+constexpr int kNoticeFontPixels = 15;
+
+std::string UserSettingFile()
+{
+    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
+}
+
+template <class View>
+View* ViewOf(TMultiViewChild* pane)
+{
+    return dynamic_cast<View*>(pane);
+}
+
+}  // namespace
+
+namespace frame {
+// A news notice of column id reaches a news pane whose filter is 0 or id / 2.
+bool NoticeReachesFilter(uint32_t filter, uint32_t id) { return filter == 0 || filter == id / 2; }
+}  // namespace frame
+
+LRESULT TMFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_TIMER) {
+        if (wParam == kTimer1)
+            OnTimer1();
+        return 0;
+    }
+    if (const auto result = m_router.Dispatch(msg, wParam, lParam, CurrentMessagePayload()))
+        return *result;
+    return 0;  // the inherited window procedure: nothing more to do here
+}
+
+void TMFrame::OnTimer1()
+{
+    ++m_timerTicks;
+    if (m_timerTicks % kHeartbeatSeconds == 0) {
+        if (m_requestClient && m_requestClient->IsAsync())
+            m_requestClient->SendHeartbeat();
+        if (m_pushClient && m_pushClient->IsOpen())
+            m_pushClient->SendHeartbeat();
+    }
+}
+
+void TMFrame::NotifyAllViews(int code, STKPTR stock, int param, const void* data)
+{
+    if (code == 10 && DrawGrid1->isVisible() && DrawGrid1->WaitId() == param) {
+        DrawGrid1->SetWaitId(-1);
+        DrawGrid1->Fill(m_stripBlock);
+        RebuildPushList();
+        DrawGrid1->update();
+    }
+    if (!m_pageHost)
+        return;
+    frame::NotifyPanes(m_pageHost->Panes(), code, stock, param, data);
+}
+
+std::vector<TMultiViewChild*> TMFrame::PanesLastFirst() const
+{
+    std::vector<TMultiViewChild*> panes;
+    if (m_pageHost)
+        panes.assign(m_pageHost->Panes().rbegin(), m_pageHost->Panes().rend());
+    return panes;
+}
+
+const REALREC* TMFrame::QuoteRecord(STKPTR stock) const
+{
+    TMarketData* store = market::StoreAt(stock.market);
+    if (!store || !store->Real() || stock.index >= uint16_t(store->Count()))
+        return nullptr;
+    return store->Real() + stock.index;
+}
+
+// ---- IFrameRoutes ----
+
+RECT TMFrame::WorkArea()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void TMFrame::ShowViewRecord(const VIEW_ATTR_12& record)
+{
+    if (!m_pageHost || m_pageHost->ShowInstrument(&record, true))
+        return;  // no page, or a linked chart of the page took the record
+    TMultiViewChild* active = m_pageHost->ActivePane();
+    if (!active)
+        return;
+    TMultiViewChild* view = m_pageHost->CreateView(active->Node(), &record, true);
+    if (!view || record.kind != kViewTrend)
+        return;
+    // The new intraday chart follows "闪电图优先(&T)".
+    if (auto* trend = ViewOf<TRendForm>(view); trend && trend->TickMode() != TickFirst())
+        trend->N16Click();
+    else if (!trend && ((view->Attr().viewFlags & kViewFlagTickMode) != 0) != TickFirst())
+        view->ToggleTickMode();
+}
+
+void TMFrame::SetServerClock(uint32_t minutes)
+{
+    m_serverMinutes = minutes;
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(minutes) * 60, Qt::OffsetFromUTC, 8 * 3600);
+    Panel6->setText(t.toString(QStringLiteral("hh:mm")));
+    Panel6->update();
+}
+
+void TMFrame::ResetAlarmTriggers()
+{
+    if (m_alarm)
+        m_alarm->ClearTriggered();
+}
+
+void TMFrame::CheckStopOrders(const QuoteUpdate& update) { CheckStopOrders(update.stock, QuoteRecord(update.stock)); }
+
+void TMFrame::RefreshOrderPrice(const QuoteUpdate& update)
+{
+    if (!m_tradePanel || !(m_tradePanel->CurrentInstrument() == update.stock))
+        return;
+    if (m_tradePanel->FollowsCurrentPriceOnly() && m_tradePanel->PriceBoxText().rfind("当前价", 0) != 0)
+        return;
+    m_tradePanel->RefreshOrderPrice(QuoteRecord(update.stock));
+}
+
+void TMFrame::CheckAlarms(const QuoteUpdate& update)
+{
+    if (AlarmSwitch->isChecked() && m_alarm)
+        m_alarm->CheckQuote(update.stock, QuoteRecord(update.stock));
+}
+
+void TMFrame::AgentsTakeUpdate(const QuoteUpdate& update)
+{
+    if (const REALREC* real = QuoteRecord(update.stock))
+        CDataAgent::DispatchQuote(update.stock, *real, update.Time() ? update.Time() : market::ServerClock());
+}
+
+void TMFrame::UpdateIndexSnapshot(const QuoteUpdate& update)
+{
+    for (int i = 0; i < 2; ++i) {
+        IndexSnapshot& s = m_indexSnapshot[i];
+        if (update.stock.market != i || s.index < 0 || update.stock.index != uint16_t(s.index))
+            continue;
+        const REALREC* real = QuoteRecord(update.stock);
+        if (!real)
+            return;
+        s.values[0] = real->last;
+        s.values[1] = real->reference;
+        s.values[2] = uint32_t(real->amountOrInterest);
+        Panel2->update();
+        return;
+    }
+}
+
+void TMFrame::UpdateStripCell(const QuoteUpdate& update)
+{
+    if (DrawGrid1->isVisible())
+        DrawGrid1->UpdateCell(update.stock);
+}
+
+void TMFrame::RebuildPushList() { UpdatePushList(false); }
+
+void TMFrame::ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l)
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (pane->Kind() == kViewKLine)
+            SendMessage(pane->Handle(), msg, w, l);
+}
+
+void TMFrame::ReloadTheme()
+{
+    if (TUtilData* data = UtilData()) {
+        data->ReadColors(data->LastTheme());
+        data->ReadFonts(data->LastTheme());
+    }
+    TChildView::RebuildViewFonts();
+    for (TMultiViewChild* pane : PanesLastFirst())
+        pane->ApplyColors();
+    if (TInfoLinkDlg* links = InfoLinkDialog())
+        links->ApplyColours();
+    Panel3->update();
+    if (m_pageHost)
+        m_pageHost->update();
+    DrawGrid1->SetBackground(m_skin[0]);
+    DrawGrid1->Layout();
+    DrawGrid1->Fill(m_stripBlock);
+    RebuildPushList();
+    DrawGrid1->update();
+}
+
+void TMFrame::ApplyZoomLevel()
+{
+    const int level = int(GetPrivateProfileInt("PARAMETER", "ZoomLevel", 16, UserSettingFile()));
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* chart = ViewOf<TTechForm>(pane))
+            chart->SetZoomLevel(level);
+}
+
+void TMFrame::RecolourKLinePanes()
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (pane->Kind() == kViewKLine)
+            pane->ApplyColors();
+}
+
+void TMFrame::TradingButtonClick()
+{
+    m_tradePanel->ToolButton17Click(ToolButton17->isChecked());
+    Panel7->setVisible(m_tradePanel->IsOpen());
+}
+
+void TMFrame::SendNextRequest()
+{
+    if (m_requestClient)
+        m_requestClient->Queue().Pump();
+}
+
+void TMFrame::ShowOfflineHint() { SetNetworkHint(QStringLiteral("未联机")); }
+
+bool TMFrame::AskReconnect()
+{
+    return MessageBox(m_hwnd, "网络故障，与服务器的连接已断开。是否重新连接？  ", "错误",
+                      MB_YESNO | MB_ICONERROR | MB_TOPMOST) == IDYES;
+}
+
+void TMFrame::Connect() { ConnectCommand(); }
+
+void TMFrame::ClientClosed(int which)
+{
+    if (which == 0 && m_requestClient && !m_requestClient->IsOpen()) {
+        market::SetMarketRequests(nullptr);
+        m_requestClient.reset();
+        ShowOfflineHint();
+    } else if (which == 1 && m_pushClient && !m_pushClient->IsOpen()) {
+        m_pushClient.reset();
+    }
+}
+
+void TMFrame::ShowTriggeredAlarms()
+{
+    if (!m_alarmWin)
+        m_alarmWin = std::make_unique<TAlarmWin>(this, m_alarm.get());
+    else
+        m_alarmWin->RefreshGrid();
+    m_alarmWin->Show();
+    if (TAlartfm* list = AlarmListWindow())
+        list->RefreshGrid();
+}
+
+void TMFrame::MessengerToFront()
+{
+    // The messenger program is not part of this build: no window handle is ever kept (see 2564).
+}
+
+void TMFrame::ShowServerText()
+{
+    if (m_requestClient)
+        MessageBox(m_hwnd, m_requestClient->NoticeText(), "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+}
+
+void TMFrame::ShowNewsNotice(uint32_t id, uint32_t stamp, std::string_view textGbk)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(kNoticeFontPixels);
+    const int width = QFontMetrics(font).horizontalAdvance(GbkToQString(textGbk));
+    m_notices.push_back(Notice{width, std::string(textGbk)});
+    char head[40];
+    std::snprintf(head, sizeof head, "  %2u/%02u %2u:%02u ", PackedMonth(stamp), PackedDay(stamp), PackedHour(stamp),
+                  PackedMinute(stamp));
+    const std::string line = std::string(head) + std::string(textGbk);
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* news = ViewOf<TMsgForm>(pane); news && frame::NoticeReachesFilter(news->NewsFilter(), id))
+            news->AddNoticeLine(line);
+}
+
+void TMFrame::NotifyLinkedCharts(LPARAM senderPane)
+{
+    auto* sender = reinterpret_cast<TMultiViewChild*>(senderPane);
+    if (!m_pageHost || !m_pageHost->HasPane(sender))
+        return;  // not a pane of this page (or gone)
+    const STKPTR stock = sender->Attr().Key();
+    const int block = int(sender->Attr().blockId);
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (pane != sender && pane->IsLinked() && (pane->Kind() == kViewTrend || pane->Kind() == kViewKLine))
+            pane->Notify(1, stock, block, nullptr);
+}
+
+void TMFrame::TradeReply(WPARAM kind, LPARAM block) { OnTradeReply(kind, block); }
+
+void TMFrame::FocusLeft(LPARAM)
+{
+    // The login keypad and the order panel come with the trading panel.
+    m_tradePanel->OwnerDrawPanel1Exit();
+}
+
+void TMFrame::StripReply(uint16_t requestId)
+{
+    if (DrawGrid1->WaitId() == int(requestId)) {
+        DrawGrid1->SetWaitId(-1);
+        DrawGrid1->Fill(m_stripBlock);
+        RebuildPushList();
+        DrawGrid1->update();
+    }
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (pane->Kind() == kViewReport)
+            PostMessage(pane->Handle(), frame::kMsgStripReply, requestId, 0);
+}
+
+void TMFrame::RefreshKLinePanes()
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* chart = ViewOf<TTechForm>(pane))
+            chart->RecalcAndRedraw();
+}
+
+void TMFrame::MarketTablesLoaded()
+{
+    const std::string file = UserSettingFile();
+    if (DrawGrid1->isVisible() && m_stripBlock)
+        WritePrivateProfileString("Parameter", "QuoteBlock", m_stripBlock->name, file);
+    if (m_alarm)
+        m_alarm->Load();
+    ResetRealRecords();
+    if (m_blocks)
+        m_blocks->Reload();
+    LookUpIndexInstruments();
+    for (TMultiViewChild* pane : PanesLastFirst())
+        pane->Attr().SetKey(pane->Attr().Key());
+    const std::string blockName = ReadProfileString("Parameter", "QuoteBlock", "", file, 15);
+    m_stripBlock = m_blocks && !blockName.empty() ? m_blocks->FindBlockByName(blockName) : nullptr;
+    m_stripBlockId = m_stripBlock ? m_stripBlock->id : -1;
+    DrawGrid1->Fill(m_stripBlock);
+    DrawGrid1->update();
+    BuildSectorMenu();
+    RebuildPushList();
+}
+
+void TMFrame::NotifyInstrument(int code, STKPTR stock, uint16_t id)
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (pane->Attr().Key() == stock)
+            pane->Notify(code, stock, id, nullptr);
+}
+
+void TMFrame::AgentsTakeReply(int code, STKPTR stock, uint16_t)
+{
+    // The reply has been merged into the cache: the agents of its series rebuild and tell their charts.
+    switch (code) {
+    case 10:
+        CDataAgent::DispatchUpdate(stock, CDataAgent::kTrades, 0, CDataAgent::kRebuilt);
+        break;
+    case 11:
+        CDataAgent::DispatchUpdate(stock, CDataAgent::kTickDetails, 0, CDataAgent::kRebuilt);
+        break;
+    case 20:
+        CDataAgent::DispatchUpdate(stock, CDataAgent::kTicks, 0, CDataAgent::kRebuilt);
+        break;
+    case 12:
+        // The message does not name the bar file: every bar series of the instrument rebuilds.
+        CDataAgent::DispatchUpdate(stock, CDataAgent::kDayBars, 0, CDataAgent::kRebuilt);
+        for (const uint32_t n : {1u, 5u, 60u})
+            CDataAgent::DispatchUpdate(stock, CDataAgent::kMinuteBars, n, CDataAgent::kRebuilt);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMFrame::ReloadNewsPanes()
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* news = ViewOf<TMsgForm>(pane)) {
+            news->ShowInfoFile();
+            news->SelectCurrentItem();
+        }
+}
+
+void TMFrame::ReloadNotesPanes()
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* notes = ViewOf<TZQNote>(pane))
+            notes->LoadNoteList();
+}
+
+void TMFrame::ReloadF10Panes(STKPTR stock)
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* text = ViewOf<TTextForm>(pane); text && text->Attr().Key() == stock)
+            text->LoadSection();
+}
+
+void TMFrame::ReloadInfoLinks(int)
+{
+    if (TInfoLinkDlg* links = InfoLinkDialog())
+        links->FillList();
+}
+
+void TMFrame::RepaintChartPanes(STKPTR stock)
+{
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* chart = ViewOf<TDrawView>(pane); chart && chart->Attr().Key() == stock)
+            chart->RepaintChartArea();
+}
+
+void TMFrame::VersionNotice()
+{
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    std::string error;
+    const version::Notice notice =
+        version::RunVersionNotice("..\\cfg\\Version.ini", ".\\update.txt", version::kProgramVersion, today, &error);
+    if (!error.empty())
+        MessageBox(m_hwnd, "无法写入文件 " + error + "。  ", "错误", MB_OK | MB_ICONERROR);
+    ShowSystemMessage(notice == version::Notice::None ? std::string() : ".\\update.txt",
+                      notice == version::Notice::None ? "" : version::NoticeTitle(notice));
+}
+
+void TMFrame::ShowSystemMessage(const std::string& file, const char* titleUtf8)
+{
+    TSysMsgDlg dialog(this, file, titleUtf8);
+    dialog.Show();
+}
+
+void TMFrame::PopupMessage(std::string_view textGbk)
+{
+    m_popup.reset();
+    m_popup = std::make_unique<TQQMsgDlg>(this, std::string(textGbk));
+    m_popup->SetState(0);
+    m_popup->Show();
+}
+
+// ---- trading engine seams ----
+
+void TMFrame::OnTradeReply(WPARAM kind, LPARAM block) { trading::OnTradeReply(kind, block); }
+
+void TMFrame::CheckStopOrders(STKPTR stock, const REALREC* quote) { trading::CheckStopOrders(stock, quote); }
+
+void TMFrame::SetOrderContract(STKPTR stock) { trading::SetOrderContract(stock); }

@@ -1,0 +1,156 @@
+#include "shell/sector_menu.h"
+
+#include "market/block_group.h"
+#include "platform/gbk.h"
+
+namespace sector {
+
+namespace {
+
+MenuEntry Item(std::string captionGbk, int tag)
+{
+    MenuEntry e;
+    e.captionGbk = std::move(captionGbk);
+    e.tag = tag;
+    return e;
+}
+
+MenuEntry Separator()
+{
+    MenuEntry e;
+    e.kind = MenuEntry::Kind::Separator;
+    return e;
+}
+
+MenuEntry Submenu(std::string captionGbk)
+{
+    MenuEntry e;
+    e.kind = MenuEntry::Kind::Submenu;
+    e.captionGbk = std::move(captionGbk);
+    return e;
+}
+
+std::string_view FieldName(const char (&name)[16])
+{
+    size_t n = 0;
+    while (n < sizeof name && name[n] != '\0')
+        ++n;
+    return std::string_view(name, n);
+}
+
+// The blocks in use whose type passes the test, in id order.
+template <class Test>
+std::vector<MenuEntry> BlockItems(const TBlockGroup* blocks, Test test)
+{
+    std::vector<MenuEntry> items;
+    if (!blocks)
+        return items;
+    for (int id = 0; id < TBlockGroup::kMaxBlocks; ++id) {
+        const TBlock* b = blocks->FindBlockById(id);
+        if (b && test(b->kind))
+            items.push_back(Item(std::string(FieldName(b->name)), id));
+    }
+    return items;
+}
+
+}  // namespace
+
+std::string CutMarketSuffix(std::string_view nameGbk)
+{
+    static const std::string suffix = Utf8ToGbk("市场");
+    if (nameGbk.size() <= suffix.size() || nameGbk.substr(nameGbk.size() - suffix.size()) != suffix)
+        return std::string(nameGbk);
+    // The suffix must begin on a character boundary, counted from the start.
+    const size_t start = nameGbk.size() - suffix.size();
+    size_t i = 0;
+    while (i < start)
+        i += IsGbkLeadByte(uint8_t(nameGbk[i])) && i + 1 < nameGbk.size() ? 2 : 1;
+    if (i != start)
+        return std::string(nameGbk);
+    return std::string(nameGbk.substr(0, start));
+}
+
+namespace {
+
+// The class group's block of a market (kind 0) or of one of its classes (kind 1, cls), -1 when none.
+int ClassGroupBlock(const TBlockGroup* blocks, int market, uint8_t kind, int cls)
+{
+    if (!blocks)
+        return -1;
+    for (const TBlockGroupRecord& group : blocks->Groups()) {
+        if (group.number != TBlockGroup::kGroupClass)
+            continue;
+        for (const int16_t id : group.blockIds) {
+            const TBlock* b = blocks->FindBlockById(id);
+            if (b && b->kind == kind && b->number1 == market && (kind == TBlockGroup::kKindMarket || b->number2 == cls))
+                return id;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<SectorMarket> MarketsOf(const blocks::IMarketDirectory& dir, int& marketCount, const TBlockGroup* blocks)
+{
+    std::vector<SectorMarket> markets;
+    marketCount = dir.MarketSlotCount();
+    for (int m = 0; m < marketCount; ++m) {
+        if (!dir.IsMarketLoaded(m))
+            continue;
+        SectorMarket market;
+        market.number = m;
+        market.nameGbk = dir.MarketName(m);
+        const int classes = dir.ClassCount(m);
+        market.marketBlockId = ClassGroupBlock(blocks, m, TBlockGroup::kKindMarket, 0);
+        for (int c = 0; c < classes && c < 16; ++c) {
+            market.groupsGbk.push_back(dir.ClassName(m, c));
+            market.groupBlockIds.push_back(ClassGroupBlock(blocks, m, TBlockGroup::kKindClass, c));
+        }
+        markets.push_back(std::move(market));
+    }
+    return markets;
+}
+
+std::vector<MenuEntry> BuildSectorMenu(const std::vector<SectorMarket>& markets, int marketCount,
+                                       const TBlockGroup* blocks)
+{
+    std::vector<MenuEntry> menu;
+    int group = 0;
+    for (const SectorMarket& market : markets) {
+        MenuEntry sub = Submenu(CutMarketSuffix(market.nameGbk));
+        sub.children.push_back(
+            Item(Utf8ToGbk("所有品种"), market.marketBlockId >= 0 ? market.marketBlockId : market.number));
+        sub.children.push_back(Separator());
+        for (size_t g = 0; g < market.groupsGbk.size(); ++g, ++group) {
+            const int id = g < market.groupBlockIds.size() ? market.groupBlockIds[g] : -1;
+            sub.children.push_back(Item(market.groupsGbk[g], id >= 0 ? id : marketCount + group));
+        }
+        menu.push_back(std::move(sub));
+        if (market.number == 2 || market.number == 6)
+            menu.push_back(Separator());
+    }
+    menu.push_back(Separator());
+    MenuEntry system = Submenu(Utf8ToGbk(SystemBlockCaption()));
+    system.children = BlockItems(blocks, [](uint8_t kind) { return kind == TBlockGroup::kKindPreset; });
+    if (!system.children.empty())
+        menu.push_back(std::move(system));
+    MenuEntry user = BuildUserBlockMenu(blocks);
+    if (user.kind == MenuEntry::Kind::Submenu)
+        menu.push_back(std::move(user));
+    return menu;
+}
+
+MenuEntry BuildUserBlockMenu(const TBlockGroup* blocks)
+{
+    MenuEntry user = Submenu(Utf8ToGbk(UserBlockCaption()));
+    user.children = BlockItems(blocks, [](uint8_t kind) { return kind > TBlockGroup::kKindPreset; });
+    if (user.children.empty())
+        return Separator();
+    return user;
+}
+
+const char* UserBlockCaption() { return "自选板块"; }
+const char* SystemBlockCaption() { return "系统板块"; }
+
+}  // namespace sector

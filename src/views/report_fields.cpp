@@ -1,0 +1,215 @@
+#include "views/report_fields.h"
+
+#include <array>
+#include <vector>
+
+#include "market/block_group.h"
+#include "market/cache_records.h"
+#include "market/market_data.h"
+#include "market/market_slots.h"
+#include "market/reply_handler_quotes.h"
+#include "platform/text.h"
+#include "views/child_view.h"
+
+namespace report {
+
+namespace {
+
+// One market's decoded texts; rebuilt when the store or its size changes.
+struct MarketTexts {
+    const TMarketData* store = nullptr;
+    int count = 0;
+    std::vector<QString> names;
+    std::vector<QString> codes;
+    std::vector<uint8_t> decoded;
+};
+
+std::array<MarketTexts, market::kMaxMarkets>& Texts()
+{
+    static std::array<MarketTexts, market::kMaxMarkets> texts;
+    return texts;
+}
+
+const QString& Empty()
+{
+    static const QString empty;
+    return empty;
+}
+
+MarketTexts* TextsOf(STKPTR key)
+{
+    TMarketData* store = StoreOf(key.market);
+    if (!store || !store->Names() || key.index >= store->Count())
+        return nullptr;
+    MarketTexts& t = Texts()[key.market];
+    if (t.store != store || t.count != store->Count()) {
+        t.store = store;
+        t.count = store->Count();
+        t.names.assign(size_t(t.count), QString());
+        t.codes.assign(size_t(t.count), QString());
+        t.decoded.assign(size_t(t.count), 0);
+    }
+    if (!t.decoded[key.index]) {
+        const NAMETBL& n = store->Names()[key.index];
+        t.names[key.index] = GbkToQString(market::FieldText(n.name, sizeof n.name));
+        t.codes[key.index] = GbkToQString(market::FieldText(n.code, sizeof n.code));
+        t.decoded[key.index] = 1;
+    }
+    return &t;
+}
+
+// Code 21 values of the server's quick-change sort data, per market.
+struct QuickChanges {
+    const TMarketData* store = nullptr;
+    std::vector<float> values;
+    std::vector<uint8_t> known;
+};
+
+std::array<QuickChanges, market::kMaxMarkets>& QuickChangeTable()
+{
+    static std::array<QuickChanges, market::kMaxMarkets> table;
+    return table;
+}
+
+bool QuickChangeOf(const TMarketData* store, uint8_t marketNumber, uint16_t index, double& value)
+{
+    const QuickChanges& q = QuickChangeTable()[marketNumber];
+    if (q.store != store || index >= q.known.size() || !q.known[index])
+        return false;
+    value = q.values[index];
+    return true;
+}
+
+const REALREC* RealOf(const TMarketData* store, uint16_t index)
+{
+    if (!store || !store->Names() || index >= store->Count())
+        return nullptr;
+    const REALREC* real = const_cast<TMarketData*>(store)->Real();
+    return real ? &real[index] : nullptr;
+}
+
+}  // namespace
+
+TMarketData* StoreOf(uint8_t marketNumber)
+{
+    return marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
+}
+
+int MarketBlockId(uint8_t marketNumber)
+{
+    if (TBlockGroup* blocks = BlockGroup()) {
+        for (const TBlockGroupRecord& g : blocks->Groups()) {
+            for (int16_t id : g.blockIds) {
+                const TBlock* b = blocks->FindBlockById(id);
+                if (b && b->kind == TBlockGroup::kKindMarket && b->number1 == marketNumber)
+                    return id;
+            }
+        }
+    }
+    return marketNumber;
+}
+
+int DecimalsOfDivisor(uint32_t divisor)
+{
+    int d = 0;
+    while (divisor >= 10 && d < 6) {
+        divisor /= 10;
+        ++d;
+    }
+    return d;
+}
+
+InstrumentFacts FactsOf(STKPTR key)
+{
+    InstrumentFacts f;
+    const TMarketData* store = StoreOf(key.market);
+    const REALREC* real = RealOf(store, key.index);
+    if (!real)
+        return f;
+    const NAMETBL& n = store->Names()[key.index];
+    f.exists = true;
+    f.divisor = n.divisor ? double(n.divisor) : 1.0;
+    f.decimals = DecimalsOfDivisor(n.divisor);
+    f.marketKind = store->Kind();
+    f.reference = real->reference;
+    f.open = real->open;
+    f.high = real->high;
+    f.low = real->low;
+    f.last = real->last;
+    double v = 0;
+    if (TChildView::GetStockFieldValue(key, 25, v))
+        f.bid = v * f.divisor;
+    if (TChildView::GetStockFieldValue(key, 26, v))
+        f.ask = v * f.divisor;
+    if (TChildView::GetStockFieldValue(key, 27, v))
+        f.settle = v * f.divisor;
+    return f;
+}
+
+bool StockFieldValue(STKPTR key, int code, double& value)
+{
+    if (code == 21) {
+        const TMarketData* store = StoreOf(key.market);
+        return store && QuickChangeOf(store, key.market, key.index, value);
+    }
+    return TChildView::GetStockFieldValue(key, code, value) != 0;
+}
+
+std::string_view CodeOf(STKPTR key)
+{
+    const TMarketData* store = StoreOf(key.market);
+    if (!store || !store->Names() || key.index >= store->Count())
+        return {};
+    const NAMETBL& n = store->Names()[key.index];
+    return market::FieldText(n.code, sizeof n.code);
+}
+
+bool SetQuickChange(uint8_t marketNumber, uint16_t index, double value)
+{
+    const TMarketData* store = StoreOf(marketNumber);
+    if (!store || index >= store->Count())
+        return false;
+    QuickChanges& q = QuickChangeTable()[marketNumber];
+    if (q.store != store || int(q.values.size()) != store->Count()) {
+        q.store = store;
+        q.values.assign(size_t(store->Count()), 0.0f);
+        q.known.assign(size_t(store->Count()), 0);
+    }
+    q.values[index] = float(value);
+    q.known[index] = 1;
+    return true;
+}
+
+const QString& NameText(STKPTR key)
+{
+    MarketTexts* t = TextsOf(key);
+    return t ? t->names[key.index] : Empty();
+}
+
+const QString& CodeText(STKPTR key)
+{
+    MarketTexts* t = TextsOf(key);
+    return t ? t->codes[key.index] : Empty();
+}
+
+void ClearNameCache()
+{
+    for (MarketTexts& t : Texts())
+        t = MarketTexts();
+}
+
+}  // namespace report
+
+namespace report {
+
+bool HasSnapshot(uint8_t marketNumber, uint16_t index)
+{
+    TMarketData* store = StoreOf(marketNumber);
+    if (!store || index >= store->Count())
+        return false;
+    if (store->Quotes() && store->Quotes()[index].bytes[0] != 0)
+        return true;
+    return reply::IsQuoteFresh(marketNumber, index);
+}
+
+}  // namespace report

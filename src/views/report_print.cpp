@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <ctime>
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTransform>
+
+#ifdef VEMO_HAVE_PRINT_SUPPORT
+#include <QPrintDialog>
+#include <QPrinter>
+#endif
+
+#include "controls/msg_draw_grid.h"
+#include "platform/message_box.h"
+#include "views/report.h"
+
+namespace report {
+
+QImage PrintPicture(const QImage& window, const QColor* backgrounds, int backgroundCount, bool pageLandscape)
+{
+    if (window.isNull())
+        return QImage();
+    QImage src = window.convertToFormat(QImage::Format_RGB32);
+    const bool windowLandscape = src.width() > src.height();
+    const bool turn = pageLandscape != windowLandscape && src.width() != src.height();
+    QImage out(src.size(), QImage::Format_Mono);
+    if (out.isNull())
+        return QImage();
+    out.setColor(0, qRgb(255, 255, 255));
+    out.setColor(1, qRgb(0, 0, 0));
+    QRgb back[8];
+    const int n = std::clamp(backgroundCount, 0, 7);
+    for (int i = 0; i < n; ++i)
+        back[i] = backgrounds[i].rgb() | 0xFF000000u;
+    int count = n;
+    if (turn)
+        back[count++] = QColor(Qt::lightGray).rgb();  // the button face prints white on a turned page
+    for (int y = 0; y < src.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb px = line[x] | 0xFF000000u;
+            bool white = false;
+            for (int i = 0; i < count && !white; ++i)
+                white = px == back[i];
+            out.setPixel(x, y, white ? 0 : 1);
+        }
+    }
+    if (turn)
+        out = out.transformed(QTransform().rotate(90));
+    return out;
+}
+
+}  // namespace report
+
+bool TReport::PrintTo(QPagedPaintDevice* device)
+{
+    if (!device)
+        return false;
+    m_grid->FlushPaint();
+    const QImage window = grab().toImage();
+    const int pageW = device->width();
+    const int pageH = device->height();
+    if (window.isNull() || pageW <= 0 || pageH <= 0)
+        return false;
+    const QColor backs[4] = {m_colors[17], m_colors[34], m_colors[63], m_colors[64]};
+    const QImage picture = report::PrintPicture(window, backs, 4, pageW > pageH);
+    if (picture.isNull())
+        return false;
+    const int mx = pageW / 20;
+    const int my = pageH / 20;
+    const int innerW = pageW - 2 * mx;
+    const int innerH = pageH - 2 * my;
+    const double ratio = std::min(double(innerW) / picture.width(), double(innerH) / picture.height());
+    const int w = std::max(1, int(picture.width() * ratio) - 1);
+    const int h = std::max(1, int(picture.height() * ratio) - 1);
+    QPainter p;
+    if (!p.begin(device))
+        return false;
+    QFont header(QStringLiteral("宋体"));
+    header.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    header.setPixelSize(48);
+    p.setFont(header);
+    p.setPen(Qt::black);
+    const QString line = QStringLiteral("行情报价表    %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    p.drawText(mx, std::max(48, my - 56 + 48), line);
+    p.drawImage(QRect(mx, my, w, h), picture);
+    return p.end();
+}
+
+void TReport::Print()
+{
+    bool ok = false;
+#ifdef VEMO_HAVE_PRINT_SUPPORT
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ok = PrintTo(&printer);
+#else
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("打印"), QString(),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QPdfWriter writer(path);
+    ok = PrintTo(&writer);
+#endif
+    if (!ok)
+        MessageBox(0, "资源不足，无法打印。  ", "提示", MB_ICONERROR | MB_TOPMOST);
+}

@@ -1,0 +1,221 @@
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "platform/profile.h"
+#include "platform/test_app.h"
+#include "market/market_env.h"
+#include "market/ui/client_right.h"
+#include "market/ui/secret_store.h"
+#include "connect_peers.h"
+
+// The secret store against a real Secret Service: the test runs itself again inside a private
+// D-Bus session (dbus-run-session) with gnome-keyring-daemon on it and a throw-away keyring
+// folder, so that neither the user's keyring nor the session bus of this process is touched. The
+// "no store" case runs itself again with a session bus address that leads nowhere.
+
+namespace {
+
+constexpr const char* kChildVariable = "VEMO_SECRET_STORE_CHILD";
+
+std::string ChildMode() { return qEnvironmentVariable(kChildVariable).toStdString(); }
+
+// Runs this test again as a child; its output when it failed.
+struct ChildRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ChildRun RunSelf(const QString& wrapper, const QStringList& wrapperArgs, const QString& mode,
+                 const QProcessEnvironment& extra)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), mode);
+    for (const QString& k : extra.keys())
+        env.insert(k, extra.value(k));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args = wrapperArgs;
+    QString program = QCoreApplication::applicationFilePath();
+    if (!wrapper.isEmpty()) {
+        args << program;
+        program = wrapper;
+    }
+    args << filter;
+    child.start(program, args);
+    ChildRun run;
+    if (!child.waitForStarted(10000) || !child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(3000);
+        run.output = "the child did not finish";
+        return run;
+    }
+    run.exitCode = child.exitCode();
+    run.output = child.readAll().toStdString();
+    return run;
+}
+
+// Runs the event loop until the store's callback came.
+template <typename F>
+void WaitFor(F&& done)
+{
+    ASSERT_TRUE(PumpUntil(done, 30000));
+}
+
+class SecretStore : public ::testing::Test {
+protected:
+    void SetUp() override { TestAppEnvironment::Get(); }
+};
+
+// In the child: the keyring daemon on the private bus, unlocked with a test password.
+class KeyringDaemon {
+public:
+    bool Start()
+    {
+        const QString program = connect_peers::FindProgram("gnome-keyring-daemon");
+        m_process.setProgram(program);
+        m_process.setArguments({"--foreground", "--unlock", "--components=secrets"});
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        m_process.write("keyring-test\n");
+        m_process.closeWriteChannel();
+        // Ready once the service answers on the bus.
+        TSecretStore probe(QStringLiteral("vemo-probe"));
+        for (int attempt = 0; attempt < 50 && m_process.state() == QProcess::Running; ++attempt) {
+            bool done = false;
+            TSecretStore::Status status = TSecretStore::kNoStore;
+            probe.Read(QStringLiteral("probe"), [&](TSecretStore::Status s, const std::string&) {
+                status = s;
+                done = true;
+            });
+            PumpUntil([&] { return done; }, 10000);
+            if (status == TSecretStore::kNotFound || status == TSecretStore::kOk)
+                return true;
+            PumpUntil([] { return false; }, 200);
+        }
+        return false;
+    }
+    ~KeyringDaemon()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(SecretStore, RealSecretService)
+{
+    if (ChildMode().empty()) {
+        const QString session = connect_peers::FindProgram("dbus-run-session");
+        const QString keyring = connect_peers::FindProgram("gnome-keyring-daemon");
+        if (session.isEmpty() || keyring.isEmpty())
+            GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
+        QTemporaryDir home;
+        QProcessEnvironment extra;
+        extra.insert("HOME", home.path());
+        extra.insert("XDG_DATA_HOME", home.path() + "/data");
+        extra.insert("XDG_RUNTIME_DIR", home.path() + "/run");
+        extra.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        QDir().mkpath(home.path() + "/run");
+        QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+        const ChildRun run = RunSelf(session, {"--"}, "keyring", extra);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return;
+    }
+
+    KeyringDaemon daemon;
+    ASSERT_TRUE(daemon.Start()) << "gnome-keyring-daemon did not start";
+    TSecretStore store(QStringLiteral("vemo-test"));
+    const std::string secret = "pa\xC3\xDC" "55";  // GBK bytes travel unchanged
+
+    bool done = false;
+    TSecretStore::Status status = TSecretStore::kFailed;
+    store.Write(QStringLiteral("k1"), secret, [&](TSecretStore::Status s) { status = s, done = true; });
+    EXPECT_FALSE(done);  // never inside the call
+    WaitFor([&] { return done; });
+    ASSERT_EQ(status, TSecretStore::kOk);
+
+    std::string read;
+    done = false;
+    store.Read(QStringLiteral("k1"), [&](TSecretStore::Status s, const std::string& v) {
+        status = s;
+        read = v;
+        done = true;
+    });
+    WaitFor([&] { return done; });
+    EXPECT_EQ(status, TSecretStore::kOk);
+    EXPECT_EQ(read, secret);
+
+    done = false;
+    store.Remove(QStringLiteral("k1"), [&](TSecretStore::Status s) { status = s, done = true; });
+    WaitFor([&] { return done; });
+    EXPECT_EQ(status, TSecretStore::kOk);
+    done = false;
+    store.Read(QStringLiteral("k1"), [&](TSecretStore::Status s, const std::string&) { status = s, done = true; });
+    WaitFor([&] { return done; });
+    EXPECT_EQ(status, TSecretStore::kNotFound);
+
+    // The dialog moves an old file's clear password into this store and out of the file.
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    market::SetUserFolder(folder);
+    WritePrivateProfileString("Server", "Version", "1", folder + "SERVER.INI");
+    WritePrivateProfileString("Server", "Password", "oldpass", folder + "SERVER.INI");
+    {
+        TSecretStore dialogStore;
+        TClientRight dialog(nullptr, false, folder, nullptr, &dialogStore);
+        EXPECT_EQ(ReadProfileString("Server", "Password", "", folder + "SERVER.INI"), "");
+        done = false;
+        // The write was queued before this read: the read sees it.
+        dialogStore.Read(QString::fromLatin1(TSecretStore::kQuotePassword),
+                         [&](TSecretStore::Status s, const std::string& v) {
+                             status = s;
+                             read = v;
+                             done = true;
+                         });
+        WaitFor([&] { return done; });
+        EXPECT_EQ(status, TSecretStore::kOk);
+        EXPECT_EQ(read, "oldpass");
+        EXPECT_FALSE(dialog.NoSecretStore());
+    }
+    market::SetUserFolder({});
+}
+
+TEST_F(SecretStore, NoStoreWithoutASessionBus)
+{
+    if (ChildMode().empty()) {
+        QProcessEnvironment extra;
+        extra.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vemo-no-bus");
+        extra.insert("DISPLAY", "");
+        const ChildRun run = RunSelf(QString(), {}, "nostore", extra);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return;
+    }
+    TSecretStore store(QStringLiteral("vemo-test"));
+    bool done = false;
+    TSecretStore::Status status = TSecretStore::kOk;
+    store.Write(QStringLiteral("k1"), "secret", [&](TSecretStore::Status s) { status = s, done = true; });
+    WaitFor([&] { return done; });
+    EXPECT_EQ(status, TSecretStore::kNoStore) << store.LastError().toStdString();
+    done = false;
+    store.Read(QStringLiteral("k1"), [&](TSecretStore::Status s, const std::string&) { status = s, done = true; });
+    WaitFor([&] { return done; });
+    EXPECT_EQ(status, TSecretStore::kNoStore);
+}
+
+}  // namespace

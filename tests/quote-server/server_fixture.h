@@ -1,0 +1,241 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "market/frame_receiver.h"
+#include "market/wire_frame.h"
+#include "market/wire_request.h"
+#include "platform/socket.h"
+
+namespace qstest {
+
+inline QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "vemo_quote_server_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+// The real vemo-quote-server of the build, on free loopback ports, with one account.
+class ServerProcess {
+public:
+    static constexpr const char* kUser = "demo";
+    static constexpr const char* kPassword = "secret1";
+
+    static QString Program()
+    {
+        const char* bin = std::getenv("VEMO_BINARY_DIR");
+        return QString::fromUtf8(bin ? bin : ".") + "/bin/vemo-quote-server";
+    }
+
+    // Empty when it runs; else why not.
+    std::string Start(const QStringList& extra = {})
+    {
+        if (!m_dir.isValid())
+            return "no temporary folder";
+        QProcess add;
+        add.start(Program(), {"--data", m_dir.path(), "--add-account", kUser});
+        if (!add.waitForStarted(5000))
+            return "cannot start " + Program().toStdString();
+        add.write(QByteArray(kPassword) + "\n");
+        add.closeWriteChannel();
+        if (!add.waitForFinished(20000) || add.exitCode() != 0)
+            return "the account could not be added";
+        m_process = std::make_unique<QProcess>();
+        QStringList args {"--port", "0", "--data", m_dir.path(), "--seed", "7", "--date", "2026-12-30", "--time", "10:00"};
+        args += extra;
+        m_process->start(Program(), args);
+        if (!m_process->waitForStarted(5000))
+            return "the server did not start";
+        std::string lines[2];
+        for (std::string& line : lines) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!m_process->canReadLine()) {
+                if (std::chrono::steady_clock::now() > end || m_process->state() != QProcess::Running)
+                    return "no port line: " + m_process->readAllStandardError().toStdString();
+                m_process->waitForReadyRead(100);
+            }
+            line = m_process->readLine().trimmed().toStdString();
+        }
+        m_port = uint16_t(std::atoi(lines[0].c_str()));
+        if (lines[1].rfind("push ", 0) == 0)
+            m_pushPort = uint16_t(std::atoi(lines[1].c_str() + 5));
+        return m_port && m_pushPort ? std::string() : "bad port lines";
+    }
+    ~ServerProcess() { Stop(); }
+    // Stops the server; a sanitizer report in its log or a failed exit fails the test (or, after
+    // the tests, the test program).
+    void Stop()
+    {
+        if (!m_process)
+            return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        }
+        const std::string log = m_process->readAllStandardError().toStdString();
+        const bool clean = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0 &&
+                           log.find("runtime error") == std::string::npos &&
+                           log.find("Sanitizer") == std::string::npos;
+        m_process.reset();
+        if (clean)
+            return;
+        if (::testing::UnitTest::GetInstance()->current_test_info()) {
+            ADD_FAILURE() << "the quote server did not end cleanly:\n" << log;
+        } else {
+            std::fprintf(stderr, "the quote server did not end cleanly:\n%s\n", log.c_str());
+            std::_Exit(1);
+        }
+    }
+    bool Running() const { return m_process && m_process->state() == QProcess::Running; }
+    std::string Log() { return m_process ? m_process->readAllStandardError().toStdString() : std::string(); }
+    uint16_t Port() const { return m_port; }
+    uint16_t PushPort() const { return m_pushPort; }
+    std::string Folder() const { return m_dir.path().toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    uint16_t m_port = 0;
+    uint16_t m_pushPort = 0;
+};
+
+struct Frame {
+    wire::FrameHeader header;
+    std::vector<uint8_t> body;  // expanded
+};
+
+// A blocking connection to the server: sends frames, reads frames through the project's cutter.
+class WireClient {
+public:
+    ~WireClient() { Close(); }
+    // receiveBuffer: SO_RCVBUF before connecting (a slow reader), 0 the system's.
+    bool Connect(uint16_t port, int receiveBuffer = 0)
+    {
+        m_socket = sock::Open(sock::kAfInet, sock::kSockStream, 0);
+        sock::Address a;
+        if (m_socket != INVALID_SOCKET && receiveBuffer > 0)
+            sock::SetBufferSizes(m_socket, receiveBuffer, 0);
+        return m_socket != INVALID_SOCKET && sock::Resolve("127.0.0.1", port, sock::kAfInet, a) &&
+               sock::Connect(m_socket, a, 5000) == 0 && sock::SetTimeouts(m_socket, 10000, 10000);
+    }
+    void Close()
+    {
+        if (m_socket != INVALID_SOCKET)
+            closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
+    }
+    bool SendBytes(const void* data, size_t n) { return sock::Send(m_socket, data, int(n), 0) == int(n); }
+    bool SendFrame(uint8_t code, const uint8_t* body, size_t length, uint16_t count = 1, uint16_t index = 0)
+    {
+        wire::FrameHeader h;
+        h.code = code;
+        h.count = count;
+        h.index = index;
+        h.length = uint16_t(length);
+        std::vector<uint8_t> f(wire::kHeaderSize);
+        wire::WriteHeader(h, f.data());
+        f.insert(f.end(), body, body + length);
+        return SendBytes(f.data(), f.size());
+    }
+    bool SendRequest(const wire::WireRequest& r)
+    {
+        uint8_t frame[wire::kHeaderSize + wire::kMaxRequestBody];
+        const size_t n = wire::BuildRequestFrame(r, frame, sizeof frame);
+        return n && SendBytes(frame, n);
+    }
+    // The next frame, waiting at most timeoutMs; false on a time-out, a close or bad bytes.
+    bool Next(Frame& out, int timeoutMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (!m_frames.empty()) {
+                out = std::move(m_frames.front());
+                m_frames.erase(m_frames.begin());
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || sock::WaitReadable(m_socket, int(left.count())) != 1)
+                return false;
+            const int n = sock::Recv(m_socket, m_rx.FreeSpace(), int(m_rx.FreeSize()), 0);
+            if (n <= 0)
+                return false;
+            m_rx.Commit(size_t(n));
+            const auto status = m_rx.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
+                m_frames.push_back({h, std::vector<uint8_t>(body, body + length)});
+                return 0;
+            });
+            if (status != wire::FrameReceiver::Status::Ok)
+                return false;
+        }
+    }
+    // Every frame of one reply (up to the frame whose index is count - 1).
+    bool Reply(std::vector<Frame>& frames, int timeoutMs = 10000)
+    {
+        frames.clear();
+        Frame f;
+        while (Next(f, timeoutMs)) {
+            frames.push_back(f);
+            if (f.header.IsLast())
+                return true;
+        }
+        return false;
+    }
+    // True when the server closed the connection (a read of 0 bytes or a reset) within timeoutMs.
+    bool ClosedByPeer(int timeoutMs = 5000)
+    {
+        uint8_t scratch[4096];
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (sock::WaitReadable(m_socket, 100) != 1)
+                continue;
+            const int n = sock::Recv(m_socket, scratch, sizeof scratch, 0);
+            if (n <= 0)
+                return true;
+        }
+        return false;
+    }
+    bool Login(const char* user = ServerProcess::kUser, const char* password = ServerProcess::kPassword)
+    {
+        wire::WireLogin login;
+        std::snprintf(login.user, sizeof login.user, "%s", user);
+        std::snprintf(login.password, sizeof login.password, "%s", password);
+        wire::WireRequest r;
+        r.type = 17;
+        r.login = &login;
+        Frame f;
+        return SendRequest(r) && Next(f) && f.header.code == 3;
+    }
+    SOCKET Handle() const { return m_socket; }
+
+private:
+    SOCKET m_socket = INVALID_SOCKET;
+    wire::FrameReceiver m_rx {true};
+    std::vector<Frame> m_frames;
+};
+
+// The GBK text of a code-2 body.
+inline std::string ServerText(const Frame& f)
+{
+    if (f.body.size() < 4)
+        return {};
+    return std::string(wire::GetText(f.body.data() + 3, f.body.size() - 3));
+}
+
+}  // namespace qstest

@@ -1,0 +1,218 @@
+// The main window offscreen, offline: what FormCreate builds from the INI files, and what its window
+// procedure does with the messages that need no connection.
+#include "shell/mframe.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+#include "core/util_data.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/test_app.h"
+#include "shell/notify_panes.h"
+#include "shell/program_folder.h"
+#include "shell/quote_update.h"
+#include "views/multi_view_child.h"
+#include "views/multi_view_main.h"
+#include "views/view_attr.h"
+
+namespace {
+
+const char* const kSetting =
+    "[Parameter]\r\nLastTheme=1\r\n"
+    "[PARAMETER]\r\nCaption=Demo\r\n"
+    "[Color0]\r\nName=Classic\r\n[Color1]\r\nName=Light\r\n"
+    "[WEB]\r\nMenuName=Links\r\nWeb1=Home:https://example.com/\r\nWeb2=no colon\r\nWeb3=Docs:http://docs.example/\r\n";
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() : folder(kSetting)
+    {
+        TestAppEnvironment::Get();
+        WriteFileAtomic(folder.Path("CFG/TRADING.INI"), "[CONSIGN]\r\nName0=Futures\r\nName2=Paper\r\n");
+        settings = std::make_unique<TUtilData>();
+        SetUtilData(settings.get());
+        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return answer;
+        });
+    }
+    ~MainWindow() override
+    {
+        frame.reset();
+        SetMessageBoxHandler({});
+        SetUtilData(nullptr);
+    }
+
+    TMFrame& Open()
+    {
+        TMFrameOptions options;
+        options.connect = false;
+        frame = std::make_unique<TMFrame>(nullptr, options);
+        return *frame;
+    }
+
+    static std::vector<std::string> Texts(const QMenu* menu)
+    {
+        std::vector<std::string> texts;
+        for (const QAction* a : menu->actions())
+            texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        return texts;
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<TUtilData> settings;
+    std::unique_ptr<TMFrame> frame;
+    std::vector<std::string> boxes;
+    int answer = IDNO;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, MenusComeFromTheIniFiles)
+{
+    TMFrame& f = Open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Quorix"));
+    EXPECT_EQ(MFrame, &f);
+    EXPECT_EQ(f.WebMenu()->title(), QStringLiteral("Links"));
+    EXPECT_EQ(Texts(f.WebMenu()), (std::vector<std::string> {"Home", "Docs"}));
+    EXPECT_EQ(f.WebMenu()->actions()[1]->data().toInt(), 2);
+    const auto trading = Texts(f.TradingMenu());
+    ASSERT_EQ(trading.size(), 4u);
+    EXPECT_EQ(trading[2], "Futures");
+    EXPECT_EQ(trading[3], "Paper");
+    EXPECT_EQ(f.TradingMenu()->actions()[3]->data().toInt(), 3);
+    f.BuildTradingMenu();  // rebuilt, not appended
+    EXPECT_EQ(Texts(f.TradingMenu()).size(), 4u);
+    EXPECT_EQ(Texts(f.ThemeMenu()), (std::vector<std::string> {"Classic", "Light"}));
+    EXPECT_TRUE(f.ThemeMenu()->actions()[1]->isChecked());
+    EXPECT_FALSE(f.ThemeMenu()->actions()[0]->isChecked());
+    EXPECT_EQ(f.NetworkHint(), QStringLiteral("未联机"));
+}
+
+TEST_F(MainWindow, UserBlockMenuIsBuiltOnce)
+{
+    TMFrame& f = Open();
+    auto userMenus = [&] {
+        int n = 0;
+        for (const QAction* a : f.SectorMenu()->actions())
+            n += a->menu() && a->text() == QStringLiteral("自选板块");
+        return n;
+    };
+    EXPECT_EQ(userMenus(), 1);  // the new user's "我的板块"
+    f.BuildUserBlockMenu();
+    f.BuildUserBlockMenu();
+    EXPECT_EQ(userMenus(), 1);
+}
+
+TEST_F(MainWindow, ClockAndLostConnection)
+{
+    TMFrame& f = Open();
+    boxes.clear();  // the start-up's own (no indicator library in this folder)
+    // 2024-10-04 11:30 UTC is 19:30 in UTC+8.
+    const uint32_t minutes = 20000u * 1440 + 11 * 60 + 30;
+    SendMessage(f.Handle(), 2026, 2, LPARAM(minutes));
+    EXPECT_EQ(f.ClockText(), QStringLiteral("19:30"));
+    EXPECT_EQ(f.Router().ServerClockMinutes(), minutes);
+
+    SendMessage(f.Handle(), 2527, 1, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "网络故障，与服务器的连接已断开。是否重新连接？  ");
+    EXPECT_EQ(f.NetworkHint(), QStringLiteral("未联机"));
+
+    // No client to close, no pane showing the instrument: nothing breaks.
+    SendMessage(f.Handle(), 2527, 0, 0);
+    SendMessage(f.Handle(), 2527, 0, 1);
+    frame::QuoteUpdate u {};
+    u.stock = STKPTR(0, 5);
+    std::vector<uint8_t> bytes(sizeof u);
+    std::memcpy(bytes.data(), &u, sizeof u);
+    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 65541, 0, bytes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MainWindow, SavedPositionOffScreenComesBack)
+{
+    WritePrivateProfileString("Parameter", "WndPos", "0,-9000,-9000,700,500", settings->SettingFile());
+    TMFrame& f = Open();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.intersects(f.geometry())) << f.geometry().x() << "," << f.geometry().y();
+    EXPECT_EQ(f.geometry().size(), QSize(std::min(700, screen.width()), std::min(500, screen.height())));
+}
+
+namespace {
+
+// A pane that records the order it is notified in and may leave its list on the way.
+class OrderPane final : public TMultiViewChild {
+public:
+    OrderPane(int id, std::vector<int>* order, bool placed) : TMultiViewChild(nullptr, nullptr, nullptr, nullptr),
+        m_id(id), m_order(order)
+    {
+        if (placed)
+            WindowProc(kMsgPanePlaced, 0, 0);
+    }
+    int Notify(int, STKPTR, int, const void*) override
+    {
+        m_order->push_back(m_id);
+        if (leaveList)
+            leaveList();
+        return 0;
+    }
+    std::function<void()> leaveList;
+
+private:
+    int m_id;
+    std::vector<int>* m_order;
+};
+
+}  // namespace
+
+TEST(NotifyPanes, LastPaneFirstPlacedOnly)
+{
+    TestAppEnvironment::Get();
+    std::vector<int> order;
+    std::vector<std::unique_ptr<OrderPane>> owned;
+    std::vector<TMultiViewChild*> panes;
+    for (int i = 0; i < 5; ++i) {
+        owned.push_back(std::make_unique<OrderPane>(i, &order, i != 2));
+        panes.push_back(owned.back().get());
+    }
+    frame::NotifyPanes(panes, 0, STKPTR(0, 1), 0, nullptr);
+    EXPECT_EQ(order, (std::vector<int> {4, 3, 1, 0}));
+
+    // Pane 3 closes itself and pane 4 while it is notified: the walk goes on with the panes left.
+    order.clear();
+    owned[3]->leaveList = [&] { panes.erase(panes.begin() + 3, panes.end()); };
+    frame::NotifyPanes(panes, 0, STKPTR(0, 1), 0, nullptr);
+    EXPECT_EQ(order, (std::vector<int> {4, 3, 1, 0}));
+    order.clear();
+    frame::NotifyPanes(panes, 0, STKPTR(0, 1), 0, nullptr);
+    EXPECT_EQ(order, (std::vector<int> {1, 0}));
+}
+
+// 2026 (0, 0): a view record posted by value opens in the page.
+TEST_F(MainWindow, ViewRecordOpensInThePage)
+{
+    TMFrame& f = Open();
+    ASSERT_NE(f.PageHost(), nullptr);
+    VIEW_ATTR_12 record;
+    InitViewAttr(kViewKLine, &record);
+    record.SetKeyBytes(0, 0, 3);
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
+    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
+    ASSERT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) != nullptr; }));
+}

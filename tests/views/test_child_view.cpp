@@ -1,0 +1,221 @@
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "market/cache_records.h"
+#include "market/market_data.h"
+#include "market/market_info.h"
+#include "market/market_slots.h"
+#include "views/child_view.h"
+#include "views/view_colors.h"
+#include "views/views_fixture.h"
+
+namespace {
+
+class ChildViewTest : public ViewsFixture {
+protected:
+    void TearDown() override
+    {
+        market::SetStoreAt(kMarket, nullptr);
+        store.reset();
+        views::SetNotifyAllViews({});
+        ViewsFixture::TearDown();
+    }
+
+    static constexpr int kMarket = 7;
+
+    // A market of stocks (kind 1) whose first instrument is the index; prices in 1/100.
+    REALREC& MakeStore(int count = 3)
+    {
+        TMarketInfo info;
+        info.folder = "sz";
+        info.extension = "sz";
+        info.kind = 1;
+        info.capacity = count;
+        info.classCount = 1;
+        store = std::make_unique<TMarketData>(kMarket, info, User());
+        for (int i = 0; i < count; ++i) {
+            NAMETBL n{};
+            n.code[0] = 'c';
+            n.code[1] = char('0' + (2 - i) % 10);
+            n.divisor = 100;
+            store->Names()[i] = n;
+        }
+        store->SetCount(count);
+        market::SetStoreAt(kMarket, store.get());
+        REALREC& index = store->Real()[0];
+        index.reference = 1000;
+        index.last = 1010;  // +1 %
+        return store->Real()[1];
+    }
+
+    static void PutF(REALREC& r, size_t off, float v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + off, &v, 4); }
+    static void PutU(REALREC& r, size_t off, uint32_t v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + off, &v, 4); }
+
+    std::unique_ptr<TMarketData> store;
+};
+
+TEST_F(ChildViewTest, FieldValuesByCode)
+{
+    REALREC& r = MakeStore();
+    r.reference = 2000;
+    r.open = 2010;
+    r.high = 2100;
+    r.low = 1950;
+    r.last = 2050;
+    r.volume = 300;
+    r.amountOrInterest = 615000;
+    PutF(r, 32, 7);
+    PutU(r, 36, 2049);
+    PutU(r, 60, 2051);
+    PutF(r, 48, 30);
+    PutF(r, 52, 10);
+    PutF(r, 56, 5);
+    PutF(r, 72, 5);
+    PutF(r, 76, 5);
+    PutF(r, 80, 5);
+    PutU(r, 84, 0x12345678);
+    const STKPTR key(kMarket, 1);
+    struct Case {
+        int code;
+        int produced;
+        double value;
+    };
+    const Case cases[] = {
+        {2, 1, 20.0},   {3, 1, 20.10}, {4, 1, 21.0},  {5, 1, 19.5},   {6, 1, 20.5},  {7, 1, 300},
+        {8, 1, 615000}, {10, 1, 0.5},  {11, 1, 2.5},  {12, 1, 7.5},   {14, 1, 1.5},  {20, 1, 50.0},
+        {24, 1, 7},     {25, 1, 20.49}, {26, 1, 20.51}, {27, 1, 2050}, {28, 1, 30},  {29, 1, 5},
+        {13, 0, 0},     {21, 0, 0},    {30, 0, 0},    {34, 0, 0},     {99, 0, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(TChildView::GetStockFieldValue(key, c.code, v), c.produced) << c.code;
+        if (c.produced) {
+            EXPECT_NEAR(v, c.value, 1e-9) << c.code;
+        }
+    }
+    double t = 0;
+    ASSERT_EQ(TChildView::GetStockFieldValue(key, 31, t), 1);
+    uint32_t raw;
+    std::memcpy(&raw, &t, 4);
+    EXPECT_EQ(raw, 0x12345678u);
+
+    r.last = 0;  // no trade yet
+    double v = 0;
+    EXPECT_EQ(TChildView::GetStockFieldValue(key, 6, v), 1);
+    EXPECT_DOUBLE_EQ(v, 20.0);
+    EXPECT_EQ(TChildView::GetStockFieldValue(key, 10, v), 0);
+    EXPECT_EQ(TChildView::GetStockFieldValue(key, 11, v), 0);
+    EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket, 5), 2, v), 0);  // beyond the table
+    EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket + 1, 0), 2, v), 0);  // no store
+}
+
+TEST_F(ChildViewTest, RiseFallColours)
+{
+    const COLORREF flat = views::ThemeColor(views::kColorFlat);
+    const COLORREF up = views::ThemeColor(views::kColorUp);
+    const COLORREF down = views::ThemeColor(views::kColorDown);
+    ASSERT_NE(up, down);
+    struct Case {
+        double reference, value;
+        COLORREF colour;
+    };
+    const Case cases[] = {{0, 5, flat}, {0, -5, flat}, {0, 0, flat}, {10, 10, flat}, {10, 9.99, down}, {10, 10.01, up}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TChildView::GetRiseFallColor(c.reference, c.value), c.colour) << c.reference << " " << c.value;
+}
+
+TEST_F(ChildViewTest, BlockSteppingWraps)
+{
+    const int a = BlockId("自选A");  // cu0, a0, m0
+    const STKPTR cu0(0, 0), a0(1, 1), m0(1, 0), zn0(0, 2);
+    EXPECT_EQ(TChildView::NextStockInBlock(a, cu0), a0);
+    EXPECT_EQ(TChildView::NextStockInBlock(a, m0), cu0);
+    EXPECT_EQ(TChildView::PrevStockInBlock(a, cu0), m0);
+    EXPECT_EQ(TChildView::PrevStockInBlock(a, a0), cu0);
+    EXPECT_EQ(TChildView::NextStockInBlock(a, zn0), zn0);    // not in the block
+    EXPECT_EQ(TChildView::NextStockInBlock(400, cu0), cu0);  // no such block
+}
+
+TEST_F(ChildViewTest, CellTextThatDoesNotFitShowsStars)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(12);
+    auto render = [&f](const std::function<void(QPainter&)>& draw) {
+        QImage img(120, 40, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        draw(p);
+        return img;
+    };
+    const QRect cell(10, 5, 100, 12);
+    const QImage stars = render([&](QPainter& p) { p.drawText(QPoint(12, 7 + p.fontMetrics().ascent()), "***"); });
+    const QImage tooLow = render([&](QPainter& p) { TChildView::DrawCellText(p, cell, "12.34", 2, 0); });
+    EXPECT_EQ(tooLow, stars);
+    const QImage pairTooNarrow = render([&](QPainter& p) {
+        TChildView::DrawPairText(p, QRect(10, 5, 30, 30), 0, 0, "12.34", "56.78", 0, 0);
+    });
+    EXPECT_EQ(pairTooNarrow, stars);
+    const QImage fits = render([&](QPainter& p) { TChildView::DrawCellText(p, QRect(10, 5, 100, 30), "12.34", 2, 0); });
+    EXPECT_NE(fits, stars);
+    EXPECT_NE(fits, render([](QPainter&) {}));
+}
+
+TEST_F(ChildViewTest, RowSorts)
+{
+    std::vector<TStockRow> rows(5);
+    std::vector<double> values = {3, 1, 4, 1.5, 9};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = TStockRow{uint8_t(i), 0, uint16_t(i), uint16_t(10 - i), 0, 0};
+    }
+    TChildView::SortRowsByValue(rows.data(), values.data(), 5, true);
+    EXPECT_EQ(values, (std::vector<double>{9, 4, 3, 1.5, 1}));
+    EXPECT_EQ(rows[0].index, 4);  // rows move with their values
+    EXPECT_EQ(rows[4].index, 1);
+    TChildView::SortRowsByValue(rows.data(), values.data(), 5, false);
+    EXPECT_EQ(values, (std::vector<double>{1, 1.5, 3, 4, 9}));
+    EXPECT_EQ(rows[0].index, 1);
+    TChildView::SortRowsByWord(rows.data(), 5, false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(rows[i].word, rows[i + 1].word);
+
+    STKPTR keys[4] = {STKPTR(0, 0), STKPTR(0, 1), STKPTR(0, 2), STKPTR(1, 0)};
+    double v[4] = {1, 5, 2, 7};
+    TChildView::SortStocksByValue(keys, v, 4, 1, true);  // one pass brings the largest up
+    EXPECT_EQ(v[0], 7);
+    EXPECT_EQ(keys[0], STKPTR(1, 0));
+    EXPECT_EQ(v[1], 1);
+
+    MakeStore();  // codes c2, c1, c0 in table order
+    std::vector<TStockRow> byCode = {{kMarket, 0, 0, 0, 0, 0}, {kMarket, 0, 2, 0, 0, 0}, {kMarket, 0, 1, 0, 0, 0}};
+    TChildView::SortRowsByStock(byCode.data(), 3);
+    EXPECT_EQ(byCode[0].index, 2);
+    EXPECT_EQ(byCode[1].index, 1);
+    EXPECT_EQ(byCode[2].index, 0);
+}
+
+TEST_F(ChildViewTest, AddingToABlockSavesAndTellsTheViews)
+{
+    std::vector<std::pair<int, int>> notified;
+    views::SetNotifyAllViews([&notified](int code, STKPTR, int block) { notified.push_back({code, block}); });
+    const int b = BlockId("自选B");
+    EXPECT_FALSE(TChildView::AddStockToBlock(group.get(), b, STKPTR(0, 0), nullptr));  // holds cu0 already
+    EXPECT_TRUE(notified.empty());
+    ASSERT_TRUE(TChildView::AddStockToBlock(group.get(), b, STKPTR(0, 2), nullptr));
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0], std::make_pair(10, b));
+    const TBlock* block = group->FindBlockById(b);
+    EXPECT_EQ(block->items.back().index, 2);
+    EXPECT_EQ(block->items.back().position, 3);
+    EXPECT_NE(folder.Read("user/blocks.ini").find("4=SHFE zn0"), std::string::npos);
+    EXPECT_FALSE(TChildView::AddStockToBlock(group.get(), 999, STKPTR(0, 2), nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "market/block_group.h"
+#include "platform/temp_folder.h"
+#include "platform/test_app.h"
+#include "views/inte_sort.h"
+#include "views/report_host.h"
+
+namespace {
+
+// Two markets with three classes each: market m has n instruments, instrument i in class i % 3.
+class TwoMarkets : public blocks::IMarketDirectory {
+public:
+    explicit TwoMarkets(int n) : m_n(n) {}
+    int MarketSlotCount() const override { return 2; }
+    bool IsMarketLoaded(int) const override { return true; }
+    std::string MarketFolder(int m) const override { return "mk" + std::to_string(m); }
+    std::string MarketName(int m) const override { return MarketFolder(m); }
+    int InstrumentCount(int) const override { return m_n; }
+    int ClassCount(int) const override { return 6; }
+    std::string ClassName(int m, int c) const override { return "c" + std::to_string(m) + std::to_string(c); }
+    bool Instrument(int, int i, uint8_t& cls, std::string& code) const override
+    {
+        if (i < 0 || i >= m_n)
+            return false;
+        cls = uint8_t(i % 6);
+        code = "C" + std::to_string(i);
+        return true;
+    }
+    int FindMarketByName(std::string_view) const override { return -1; }
+    int FindInstrumentInMarketByCode(int, std::string_view) const override { return -1; }
+    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
+
+private:
+    int m_n;
+};
+
+class RecordingHost : public IReportHost {
+public:
+    bool HasMarketRight(int market, int cls) const override { return !(market == 1 && cls == 2) || rightToM1C2; }
+    bool HasRequestClient() const override { return true; }
+    bool RequestSort(int sequence, int code, int, const STKMS*, int, int, int) override
+    {
+        sent.emplace_back(sequence, code);
+        return true;
+    }
+    std::vector<std::pair<int, int>> sent;
+    bool rightToM1C2 = false;
+};
+
+class InteSort : public ::testing::Test {
+protected:
+    InteSort() : markets(60)
+    {
+        TestAppEnvironment::Get();
+        group = std::make_unique<TBlockGroup>(folder.Path("p.ini"), folder.Path("u.ini"), &markets);
+        SetBlockGroup(group.get());
+        report::SetReportHost(&host);
+    }
+    ~InteSort() override
+    {
+        report::SetReportHost(nullptr);
+        SetBlockGroup(nullptr);
+    }
+
+    int ClassBlock(int market, int cls) const
+    {
+        for (const TBlockGroupRecord& g : group->Groups())
+            for (int16_t id : g.blockIds) {
+                const TBlock* b = group->FindBlockById(id);
+                if (b->kind == TBlockGroup::kKindClass && b->number1 == market && b->number2 == cls)
+                    return id;
+            }
+        return -1;
+    }
+
+    std::unique_ptr<TInteSort> View(int blockId)
+    {
+        VIEW_ATTR_12 attr;
+        InitViewAttr(TInteSort::kKind, &attr);
+        attr.blockId = uint32_t(blockId);
+        return std::make_unique<TInteSort>(nullptr, &attr, nullptr, nullptr, nullptr);
+    }
+
+    // Result records of one sequence for the view's keys: key (3 bytes), then floats.
+    static std::vector<uint8_t> Records(const TInteSort& view, size_t size, float (*a)(int))
+    {
+        std::vector<uint8_t> out;
+        for (size_t i = 0; i < view.Keys().size(); ++i) {
+            const STKPTR k = view.Keys()[i];
+            uint8_t rec[15] = {k.market, uint8_t(k.index), uint8_t(k.index >> 8)};
+            const float fa = a(int(i)), fb = 100.0f;
+            std::memcpy(rec + 3, &fa, 4);
+            std::memcpy(rec + 7, &fb, 4);
+            out.insert(out.end(), rec, rec + size);
+        }
+        return out;
+    }
+
+    TempFolder folder;
+    TwoMarkets markets;
+    std::unique_ptr<TBlockGroup> group;
+    RecordingHost host;
+};
+
+}  // namespace
+
+TEST_F(InteSort, OnlyTheSixRankingBlocksWithTheRightSendRequests)
+{
+    const struct {
+        int market, cls;
+        bool sends;
+    } cases[] = {{0, 1, true}, {0, 2, true}, {0, 5, true}, {1, 1, true}, {1, 5, true},
+                 {0, 0, false}, {0, 3, false}, {1, 2, false},  // no right to market 1 class 2
+                 {1, 4, false}};
+    for (const auto& c : cases) {
+        host.sent.clear();
+        auto view = View(ClassBlock(c.market, c.cls));
+        EXPECT_EQ(view->StartChain(), c.sends) << c.market << "/" << c.cls;
+        EXPECT_EQ(host.sent.size(), c.sends ? 1u : 0u);
+    }
+    host.sent.clear();
+    auto market = View(0);  // a market's own block is no ranking block
+    EXPECT_FALSE(market->StartChain());
+    EXPECT_TRUE(host.sent.empty());
+}
+
+TEST_F(InteSort, TheChainRunsInItsOrderAndOldChainsAreIgnored)
+{
+    auto view = View(ClassBlock(0, 1));
+    ASSERT_EQ(view->Keys().size(), 10u);  // fewer keys than 20 lines: every key is ranked
+    ASSERT_TRUE(view->StartChain());
+    const int generation = host.sent.at(0).first / 8;
+    std::vector<std::pair<int, int>> codes;
+    for (int step = 0; step < 6; ++step) {
+        const auto [sequence, code] = host.sent.back();
+        codes.emplace_back(sequence % 8, code);
+        const int s = sequence % 8;
+        const auto data = Records(*view, inte_sort::RecordSize(s), [](int i) { return float(100 + i); });
+        view->ApplyResult(sequence, data.data(), data.size());
+    }
+    EXPECT_EQ(codes, (std::vector<std::pair<int, int>>{{1, 11}, {6, 21}, {2, 20}, {3, 12}, {4, 13}, {5, 8}}));
+    EXPECT_EQ(host.sent.size(), 6u);  // nothing after 5
+
+    // Cell 8 (total amount, descending): all ten keys, the largest value first.
+    const auto& amounts = view->CellAt(8)->Entries();
+    ASSERT_EQ(amounts.Count(), 10);
+    EXPECT_DOUBLE_EQ(amounts[0].second, 109 * 0.0001);
+    EXPECT_DOUBLE_EQ(amounts[9].second, 100 * 0.0001);
+    // Cell 4 (5-minute fall, ascending) holds the smallest change first.
+    EXPECT_LT(view->CellAt(4)->Entries()[0].second, view->CellAt(4)->Entries()[9].second);
+
+    // A result of the chain before a restart is not applied.
+    ASSERT_TRUE(view->StartChain());
+    const auto data = Records(*view, 8, [](int) { return 5.0f; });
+    view->ApplyResult(generation * 8 + 5, data.data(), data.size());
+    EXPECT_DOUBLE_EQ(view->CellAt(8)->Entries()[0].second, 109 * 0.0001);
+}
+
+TEST(InteSortRank, RecordsWithAnotherKeyOrPastTheEndKeepTheMissingValue)
+{
+    struct NoStore : inte_sort::IRankSource {
+        bool LastAndPrevious(STKPTR, double&, double&) const override { return false; }
+        void StoreLastAndPrevious(STKPTR, uint32_t, uint32_t) override { ++writes; }
+        void StoreHighLowPrevious(STKPTR, uint32_t, uint32_t, uint32_t) override { ++writes; }
+        void ClassMinutes(STKPTR, double& k, double& m) const override { k = 9, m = 240; }
+        int writes = 0;
+    } source;
+    const STKPTR keys[3] = {STKPTR(0, 1), STKPTR(0, 2), STKPTR(0, 3)};
+    auto record = [](uint8_t market, uint16_t index, float a, float b) {
+        std::vector<uint8_t> r = {market, uint8_t(index), uint8_t(index >> 8)};
+        r.resize(11);
+        std::memcpy(r.data() + 3, &a, 4);
+        std::memcpy(r.data() + 7, &b, 4);
+        return r;
+    };
+    std::vector<uint8_t> data = record(0, 1, 110, 100);
+    const auto wrong = record(0, 7, 120, 100);  // not the second key: not applied
+    data.insert(data.end(), wrong.begin(), wrong.end());
+    std::vector<double> down, up;
+    inte_sort::ComputeValues(1, data.data(), data.size(), keys, 3, source, down, up);
+    EXPECT_NEAR(down[0], 10.0, 1e-9);
+    EXPECT_EQ(down[1], -1e15);
+    EXPECT_EQ(down[2], -1e15);  // past the end
+    EXPECT_EQ(up[0], 1e15);     // the ascending pass reads the quote records, absent here
+    EXPECT_EQ(source.writes, 1);
+
+    inte_sort::ComputeValues(4, data.data(), data.size(), keys, 3, source, down, up);
+    EXPECT_NEAR(down[0], 240.0 * 110 / 100 / 10, 1e-9);
+    data = record(0, 1, 5, 0.001f);  // average volume too small: 1.0
+    inte_sort::ComputeValues(4, data.data(), data.size(), keys, 1, source, down, up);
+    EXPECT_EQ(down[0], 1.0);
+    data = record(0, 1, 1, 0);  // 6: zero reference gives 0, never a division
+    inte_sort::ComputeValues(6, data.data(), data.size(), keys, 1, source, down, up);
+    EXPECT_EQ(down[0], 0.0);
+
+    EXPECT_EQ(inte_sort::SecondFlags(6, 0.0004), inte_sort::kSecondFlat);  // below a thousandth
+    EXPECT_EQ(inte_sort::SecondFlags(2, 0.002), inte_sort::kSecondUp);
+    EXPECT_EQ(inte_sort::SecondFlags(2, -0.002), 0);
+    EXPECT_EQ(inte_sort::SecondFlags(5, 3), inte_sort::kSecondNeutral);
+}

@@ -1,0 +1,411 @@
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTest>
+
+#include "controls/msg_draw_grid.h"
+#include "report_fixture.h"
+#include "views/hide_code.h"
+
+namespace {
+
+using report_test::ReportFixture;
+
+class ReportTable : public ReportFixture {};
+
+void PutRecord(std::vector<uint8_t>& out, uint8_t market, uint16_t index, float a, float b)
+{
+    out.push_back(market);
+    out.push_back(uint8_t(index));
+    out.push_back(uint8_t(index >> 8));
+    uint8_t bytes[8];
+    std::memcpy(bytes, &a, 4);
+    std::memcpy(bytes + 4, &b, 4);
+    out.insert(out.end(), bytes, bytes + 8);
+}
+
+TEST_F(ReportTable, ShowsAMarketBlockWithTheFuturesDefinition)
+{
+    TReport* r = MakeReport({MarketBlock(3), MarketBlock(0)});
+    EXPECT_EQ(r->TabCount(), 2);
+    EXPECT_EQ(r->Tabs()->tabText(0), QStringLiteral("fut"));
+    EXPECT_EQ(r->RowCount(), kFutures);
+    EXPECT_EQ(r->Grid()->RowCount(), kFutures + 1);
+    EXPECT_EQ(r->Definition(), 1);            // kind-2 market
+    EXPECT_EQ(r->Grid()->ColCount(), 16);
+    EXPECT_EQ(r->SortColumn(), 0);
+    EXPECT_EQ(r->Attr().columnCount, 16u);
+    r->Grid()->FlushPaint();                  // every cell draws without a fault
+    r->TabsChange(true, 1);
+    EXPECT_EQ(r->RowCount(), kStocks);
+    EXPECT_EQ(r->Definition(), 2);            // kind-1 market
+}
+
+TEST_F(ReportTable, EmptyBlockGivesTwoGridRowsAndNoSortRequest)
+{
+    TReport* r = MakeReport({MarketBlock(3), BlockIdByName("自选空")});
+    r->TabsChange(true, 1);
+    EXPECT_EQ(r->RowCount(), 0);
+    EXPECT_EQ(r->Grid()->RowCount(), 2);
+    host.sorts.clear();
+    r->WindowProc(kMsgSortBy, 10, 0);  // a server sort of an empty block
+    EXPECT_TRUE(host.sorts.empty());
+    r->Grid()->FlushPaint();
+}
+
+TEST_F(ReportTable, UserBlockOf300IsSortedOnItsFirst256Keys)
+{
+    TReport* r = MakeReport({BlockIdByName("自选一")});
+    EXPECT_EQ(r->RowCount(), 300);
+    EXPECT_EQ(r->Definition(), 7);
+    host.sorts.clear();
+    r->WindowProc(kMsgSortBy, 10, 0);
+    ASSERT_EQ(host.sorts.size(), 1u);
+    EXPECT_EQ(host.sorts[0].count, 256);
+    EXPECT_EQ(host.sorts[0].keys.size(), 256u);
+    EXPECT_EQ(host.sorts[0].keys[255].index, 255);
+    EXPECT_EQ(host.sorts[0].code, 10);
+    EXPECT_EQ(host.sorts[0].sequence, r->RequestSeq());
+    EXPECT_EQ(host.sorts[0].flag, 0);
+
+    // A market block goes by its id, without keys.
+    TReport* m = MakeReport({MarketBlock(3)});
+    host.sorts.clear();
+    m->WindowProc(kMsgSortBy, 11, 0);
+    ASSERT_EQ(host.sorts.size(), 1u);
+    EXPECT_EQ(host.sorts[0].blockId, MarketBlock(3));
+    EXPECT_TRUE(host.sorts[0].keys.empty());
+    host.requestClient = false;
+    host.sorts.clear();
+    m->WindowProc(kMsgSortBy, 11, 0);
+    EXPECT_TRUE(host.sorts.empty());
+}
+
+TEST_F(ReportTable, StaleSortDataIsIgnoredAndTheCurrentOneApplied)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    r->WindowProc(kMsgSortBy, 10, 0);
+    const int seq = r->RequestSeq();
+    std::vector<uint8_t> data;
+    // Instrument 5 rises most, then 0, 1, 2, ... (the natural order starts descending: 59 first).
+    for (int i = 0; i < kFutures; ++i)
+        PutRecord(data, 3, uint16_t(i), i == 5 ? 5000.0f : float(2000 - i), 1000);
+    const int before = r->Rows().Row(0).index;
+    // The reply to an older request changes nothing.
+    ASSERT_TRUE(PostMessage(r->Handle(), kMsgSortData, 0, seq - 1, data));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->Rows().Row(0).index, before);
+    ASSERT_TRUE(PostMessage(r->Handle(), kMsgSortData, 0, seq, data));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->Rows().Row(0).index, 5);
+    EXPECT_EQ(r->Rows().Row(1).index, 0);
+    EXPECT_EQ(r->Rows().Row(kFutures - 1).index, kFutures - 1);
+    // A quote reaches its row through the rebuilt map.
+    const uint32_t bits = 0x81;
+    r->Notify(kNotifyQuote, STKPTR(3, 5), 0, &bits);
+    EXPECT_EQ(r->Rows().Row(0).changeBits, 0x81u);
+}
+
+TEST_F(ReportTable, QuoteUpdateFlashesAndTheFlashEndsAcrossTheClockWrap)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    r->SetFlashClock(64995);
+    const int row2 = r->Rows().Find(3, 2);
+    const int row3 = r->Rows().Find(3, 3);
+    ASSERT_GE(row2, 0);
+    r->Grid()->SetTopRow(row2);  // on screen
+    const uint32_t last = report::kChangeLast;
+    const uint32_t zero = 0;
+    r->Notify(kNotifyQuote, STKPTR(3, 2), 0, &last);
+    EXPECT_EQ(r->Rows().Row(row2).changeBits, report::kChangeLast);
+    EXPECT_EQ(r->Rows().Row(row2).flashStamp, 64995);
+    r->Notify(kNotifyQuote, STKPTR(3, 3), 0, nullptr);  // no change bits: no flash
+    r->Notify(kNotifyQuote, STKPTR(3, 3), 0, &zero);
+    EXPECT_EQ(r->Rows().Row(row3).changeBits, 0u);
+    r->Notify(kNotifyQuote, STKPTR(0, 3), 0, &last);  // not a row
+    for (int i = 0; i < 10; ++i)
+        r->FlashTick();
+    EXPECT_EQ(r->FlashClock(), 5);  // wrapped through 0
+    EXPECT_EQ(r->Rows().Row(row2).changeBits, report::kChangeLast);
+    r->Grid()->FlushPaint();
+    for (int i = 0; i < 6; ++i)
+        r->FlashTick();
+    EXPECT_EQ(r->FlashClock(), 11);
+    EXPECT_EQ(r->Rows().Row(row2).changeBits, 0u);
+}
+
+TEST_F(ReportTable, SixtyFourTabsAtMost)
+{
+    std::vector<int> tabs;
+    for (int i = 0; i < 64; ++i)
+        tabs.push_back(BlockIdByName("自选一"));
+    TReport* r = MakeReport(tabs);
+    ASSERT_EQ(r->TabCount(), 64);
+    r->Notify(kNotifyShowBlock, STKPTR::None(), MarketBlock(0), nullptr);
+    EXPECT_EQ(r->TabCount(), 64);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("最多只能同时显示 64 个板块"), std::string::npos);
+    // Bringing an instrument of an untabbed market into view drops the last tab instead.
+    r->SwitchToBlock(STKPTR(3, 7).Packed());
+    EXPECT_EQ(r->TabCount(), 64);
+    EXPECT_EQ(r->TabBlockId(63), MarketBlock(3));
+    EXPECT_EQ(r->CurrentTab(), 63);
+    EXPECT_EQ(r->Grid()->Row(), GridRowOf(r, 3, 7));
+    EXPECT_EQ(boxes.size(), 1u);
+    // A block that has a tab is selected.
+    r->Notify(kNotifyShowBlock, STKPTR::None(), BlockIdByName("自选一"), nullptr);
+    EXPECT_EQ(r->CurrentTab(), 0);
+}
+
+TEST_F(ReportTable, DoubleClickSortTogglesAndLocalSortsNeedNoServer)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    // Column 1 of the default list is code 9 (code order), column 4 code 6.
+    ASSERT_EQ(r->Attr().columns[1], 9);
+    ASSERT_EQ(r->Attr().columns[4], 6);
+    host.sorts.clear();
+    r->SortByColumn(1);
+    EXPECT_EQ(r->SortColumn(), 9);
+    EXPECT_TRUE(r->Descending());
+    EXPECT_TRUE(host.sorts.empty());
+    r->SortByColumn(1);
+    EXPECT_FALSE(r->Descending());
+    r->SortByColumn(4);
+    EXPECT_EQ(r->SortColumn(), 6);
+    ASSERT_EQ(host.sorts.size(), 1u);
+    EXPECT_EQ(host.sorts[0].code, 6);
+    r->SortByColumn(0);  // code 0: natural order, direction toggles on the same column only
+    EXPECT_EQ(r->SortColumn(), 0);
+    EXPECT_FALSE(r->Descending());
+    EXPECT_EQ(r->Rows().Row(0).sequence, 0);
+    r->SortByColumn(0);
+    EXPECT_TRUE(r->Descending());
+    EXPECT_EQ(r->Rows().Row(0).sequence, kFutures - 1);
+}
+
+TEST_F(ReportTable, DoubleClickOnATitleSortsAndOnARowOpensTheChart)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    const QPoint title = r->Grid()->CellRect(1, 0).center();  // code 9
+    QTest::mouseDClick(r->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_EQ(r->SortColumn(), 9);
+    EXPECT_TRUE(r->Descending());
+    QTest::mouseDClick(r->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    EXPECT_FALSE(r->Descending());
+    const QPoint firstTitle = r->Grid()->CellRect(0, 0).center();  // code 0: natural order again
+    QTest::mouseDClick(r->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, firstTitle);
+    EXPECT_EQ(r->SortColumn(), 0);
+}
+
+TEST_F(ReportTable, ColumnMoveUpdatesTheViewRecordAndTheDefinition)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    const int def = r->Definition();
+    const TTableDef& d = report::TableDefs().Def(def);
+    const uint8_t before[4] = {r->Attr().columns[0], r->Attr().columns[1], r->Attr().columns[2],
+                               r->Attr().columns[3]};
+    const int width0 = d.widths[0];
+    r->Grid()->MoveColumn(0, 3);
+    EXPECT_EQ(r->Attr().columns[3], before[0]);
+    EXPECT_EQ(r->Attr().columns[0], before[1]);
+    EXPECT_EQ(r->Attr().columns[2], before[3]);
+    EXPECT_EQ(d.columns[3], before[0]);
+    EXPECT_EQ(d.columns[0], before[1]);
+    EXPECT_EQ(d.widths[3], width0);
+    r->Grid()->MoveColumn(3, 0);
+    EXPECT_EQ(d.columns[0], before[0]);
+    EXPECT_EQ(r->Attr().columns[0], before[0]);
+}
+
+TEST_F(ReportTable, HidingACodeRemovesItsRowUntilShowAll)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    r->Grid()->SetRow(GridRowOf(r, 3, 2));
+    r->HideCurrentCode();
+    EXPECT_EQ(r->RowCount(), kFutures - 1);
+    EXPECT_EQ(r->Rows().Find(3, 2), -1);
+    const std::string list = hide_code::Read(views::UserFile("HideCode.ini"), "fut");
+    EXPECT_EQ(list, Code("IF", 2));
+    r->TabsChange(false, 0);  // the filter holds on reload
+    EXPECT_EQ(r->RowCount(), kFutures - 1);
+    r->ShowHiddenCodes();
+    EXPECT_EQ(r->RowCount(), kFutures);
+}
+
+TEST_F(ReportTable, VisibleRowsForTheSubscription)
+{
+    TReport* r = MakeReport({MarketBlock(3)}, 900, 300);
+    const int visible = r->VisibleCapacity();
+    ASSERT_GT(visible, 3);
+    ASSERT_LT(visible + 1, kFutures);
+    r->Grid()->SetTopRow(1);
+    const uint16_t first = r->Rows().Row(0).index;
+    EArray<STKMS> list(384);
+    list.Add(STKMS{3, first});  // held as a position and on screen: listed once
+    r->CollectVisibleStocks(&list);
+    EXPECT_EQ(list.Count(), visible + 1);  // top row to top row + visible rows, inclusive
+    const int last = list[list.Count() - 1].index;
+    EXPECT_EQ(last, r->Rows().Row(visible).index);
+    host.deniedMarket = 3;
+    EArray<STKMS> none(384);
+    r->CollectVisibleStocks(&none);
+    EXPECT_EQ(none.Count(), 0);
+    host.deniedMarket = -1;
+    EArray<STKMS> missing(384);
+    r->CollectVisibleRows(&missing);  // no snapshot arrived yet: all of them
+    EXPECT_EQ(missing.Count(), visible + 1);
+}
+
+TEST_F(ReportTable, FontStepStopsAtTenAndZero)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    for (int i = 0; i < 12; ++i)
+        r->Notify(kNotifyFontStep, STKPTR::None(), 1, nullptr);
+    EXPECT_EQ(r->FontStep(), 10);
+    const int tall = r->Grid()->DefaultRowHeight();
+    for (int i = 0; i < 12; ++i)
+        r->Notify(kNotifyFontStep, STKPTR::None(), -1, nullptr);
+    EXPECT_EQ(r->FontStep(), 0);
+    EXPECT_LT(r->Grid()->DefaultRowHeight(), tall);
+}
+
+TEST_F(ReportTable, RemovingTheOnlyTabsBlockFallsBackToTheFirstSystemBlock)
+{
+    TReport* r = MakeReport({MarketBlock(3), MarketBlock(0)});
+    r->RemoveBlockTab(MarketBlock(0));  // not current: its tab goes
+    EXPECT_EQ(r->TabCount(), 1);
+    r->RemoveBlockTab(MarketBlock(3));  // the only tab: replaced by one tab
+    EXPECT_EQ(r->TabCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportTable, BlockTablesReloadedUnderATableLeaveNoDanglingBlock)
+{
+    TReport* r = MakeReport({BlockIdByName("自选一"), MarketBlock(3)});
+    m_blocks->Reload();  // every block object is made anew
+    r->Grid()->FlushPaint();
+    r->MenuPopupForTest();
+    r->WindowProc(kMsgSortBy, 10, 0);
+    r->TabsChange(false, 1);
+    EXPECT_EQ(r->RowCount(), kFutures);
+    SetBlockGroup(nullptr);  // no block tables at all
+    r->TabsChange(false, 0);
+    r->Grid()->FlushPaint();
+    EXPECT_EQ(r->RowCount(), kFutures);  // a missing block leaves the rows as they are
+    SetBlockGroup(m_blocks.get());
+}
+
+}  // namespace
+
+#include <QMenu>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QTest>
+
+#include "controls/virtual_keys.h"
+
+namespace {
+
+
+TEST_F(ReportTable, KeysSwitchTabsAndNavigate)
+{
+    TReport* r = MakeReport({MarketBlock(3), MarketBlock(0), BlockIdByName("自选一")});
+    r->Grid()->setFocus();
+    struct Case {
+        Qt::Key key;
+        int tab;
+    } cases[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1},
+                 {Qt::Key_Left, 0},  {Qt::Key_Left, 0}};
+    for (const Case& c : cases) {
+        QTest::keyClick(r->Grid()->viewport(), c.key);
+        EXPECT_EQ(r->CurrentTab(), c.tab);
+        EXPECT_EQ(r->Tabs()->currentIndex(), c.tab);
+    }
+    EXPECT_EQ(r->RowCount(), kFutures);
+    r->Grid()->SetRow(5);
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_Down);
+    EXPECT_EQ(r->Grid()->Row(), 6);
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_End);
+    EXPECT_EQ(r->Grid()->Row(), kFutures);
+    // Delete removes from user blocks only.
+    r->TabsChange(true, 2);
+    const int before = r->RowCount();
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_Delete);
+    EXPECT_EQ(r->RowCount(), before - 1);
+    EXPECT_EQ(m_blocks->FindBlockById(BlockIdByName("自选一"))->items.size(), size_t(before - 1));
+    r->TabsChange(true, 0);
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_Delete);
+    EXPECT_EQ(r->RowCount(), kFutures);
+}
+
+TEST_F(ReportTable, PopupMenuShowsTheItemsOfTheBlockKind)
+{
+    TReport* r = MakeReport({MarketBlock(3), BlockIdByName("自选一")});
+    auto action = [r](const char* name) { return r->PopupMenu()->findChild<QAction*>(QString::fromLatin1(name)); };
+    for (const char* name : {"T1", "M1", "KK1", "N6", "N1", "N3", "N12", "N8", "N9", "H1", "W1", "N10", "NSync",
+                             "N11", "O1"})
+        ASSERT_NE(action(name), nullptr) << name;
+    r->MenuPopupForTest();
+    EXPECT_TRUE(action("N3")->isEnabled());  // two tabs
+    EXPECT_FALSE(action("N9")->isVisible());  // a market block: no delete
+    EXPECT_TRUE(action("H1")->isVisible());
+    r->TabsChange(true, 1);
+    r->MenuPopupForTest();
+    EXPECT_TRUE(action("N9")->isVisible());
+    EXPECT_FALSE(action("H1")->isVisible());
+    EXPECT_FALSE(action("W1")->isVisible());
+    QMenu* favourites = r->PopupMenu()->findChild<QMenu*>(QStringLiteral("A1"));
+    ASSERT_NE(favourites, nullptr);
+    EXPECT_EQ(favourites->actions().size(), 2);  // the two user blocks
+    EXPECT_EQ(action("N8")->text(), QStringLiteral("加入预警(&A)"));  // no hot-key table loaded
+    r->CloseCurrentTab();
+    EXPECT_EQ(r->TabCount(), 1);
+    r->MenuPopupForTest();
+    EXPECT_FALSE(action("N3")->isEnabled());
+}
+
+TEST_F(ReportTable, VerticalScrollBarFollowsTheRows)
+{
+    TReport* r = MakeReport({MarketBlock(0)}, 900, 300);
+    EXPECT_TRUE(r->VerticalBar()->isVisibleTo(r));
+    r->Grid()->SetTopRow(11);
+    EXPECT_EQ(r->VerticalBar()->value(), 10 * r->Grid()->DefaultRowHeight());
+    r->VerticalBar()->setValue(20 * r->Grid()->DefaultRowHeight());
+    EXPECT_EQ(r->Grid()->TopRow(), 21);
+    TReport* few = MakeReport({BlockIdByName("自选空")}, 900, 600);
+    EXPECT_FALSE(few->VerticalBar()->isVisibleTo(few));  // everything fits
+}
+
+TEST_F(ReportTable, PrintsABlackAndWhitePictureToAPdf)
+{
+    TReport* r = MakeReport({MarketBlock(3)}, 600, 400);
+    const std::string pdf = User() + "table.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        EXPECT_TRUE(r->PrintTo(&writer));
+    }
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+
+    QImage window(4, 2, QImage::Format_RGB32);
+    window.fill(Qt::black);
+    window.setPixel(1, 0, qRgb(255, 0, 0));
+    window.setPixel(2, 1, qRgb(10, 20, 30));
+    const QColor backs[] = {QColor(Qt::black), QColor(10, 20, 30)};
+    const QImage same = report::PrintPicture(window, backs, 2, true);  // both landscape
+    ASSERT_EQ(same.size(), window.size());
+    EXPECT_EQ(same.pixelIndex(0, 0), 0);  // background: white
+    EXPECT_EQ(same.pixelIndex(1, 0), 1);  // text: black
+    EXPECT_EQ(same.pixelIndex(2, 1), 0);
+    const QImage turned = report::PrintPicture(window, backs, 2, false);  // a portrait page
+    EXPECT_EQ(turned.size(), QSize(2, 4));
+    EXPECT_TRUE(report::PrintPicture(QImage(), backs, 2, false).isNull());
+}
+
+}  // namespace

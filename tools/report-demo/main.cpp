@@ -1,0 +1,169 @@
+// vemo-report-demo [--rate N] [--seed N]: a quote table of the simulated futures exchange, its
+// quotes moving at N updates a second (default 20000) through the views' Notify, as the main
+// window's 2026 handler hands them on.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "core/packed_time.h"
+#include "market/block_group.h"
+#include "market/market_data.h"
+#include "market/market_env.h"
+#include "market/market_slots.h"
+#include "platform/gbk.h"
+#include "sim/sim_market.h"
+#include "views/mvc_data.h"
+#include "views/report.h"
+#include "views/report_fields.h"
+#include "views/view_attr.h"
+
+namespace {
+
+class SimDirectory final : public blocks::IMarketDirectory {
+public:
+    int MarketSlotCount() const override { return market::kMaxMarkets; }
+    bool IsMarketLoaded(int m) const override { return market::StoreAt(m) != nullptr; }
+    std::string MarketFolder(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Folder() : ""; }
+    std::string MarketName(int m) const override { return MarketFolder(m); }
+    int InstrumentCount(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Count() : 0; }
+    int ClassCount(int) const override { return 0; }
+    std::string ClassName(int, int) const override { return ""; }
+    bool Instrument(int m, int i, uint8_t& cls, std::string& code) const override
+    {
+        const TMarketData* s = market::StoreAt(m);
+        if (!s || i < 0 || i >= s->Count())
+            return false;
+        cls = s->Names()[i].cls;
+        code = std::string(market::FieldText(s->Names()[i].code, sizeof s->Names()[i].code));
+        return true;
+    }
+    int FindMarketByName(std::string_view) const override { return -1; }
+    int FindInstrumentInMarketByCode(int, std::string_view) const override { return -1; }
+    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
+};
+
+uint32_t Next(uint32_t& x)
+{
+    x = x * 1103515245u + 12345u;
+    return x >> 8;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption rateOption("rate", "Quote updates a second.", "n", "20000");
+    const QCommandLineOption seedOption("seed", "Seed of the simulated market.", "n", "1");
+    parser.addOptions({rateOption, seedOption});
+    parser.addHelpOption();
+    parser.process(app);
+    const int rate = std::max(1, parser.value(rateOption).toInt());
+
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vemo_report_demo_" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(root);
+    const std::string user = root.string() + "/";
+    market::SetUserFolder(user);
+    views::SetPageEnvironment({user, user});
+
+    // The simulated world: its markets as stores, the last day's bar as each instrument's quote.
+    const sim::SimWorld world = sim::MakeSimWorld(uint64_t(parser.value(seedOption).toULongLong()),
+                                                  PackDateTime(2026, 12, 31));
+    std::vector<std::unique_ptr<TMarketData>> stores;
+    for (const sim::SimMarket& m : world.markets) {
+        TMarketInfo info = m.info;
+        info.capacity = std::max<int>(info.capacity, int(m.instruments.size()) + 1);
+        auto store = std::make_unique<TMarketData>(m.number, info, user);
+        for (size_t i = 0; i < m.instruments.size(); ++i) {
+            const sim::SimInstrument& ins = m.instruments[i];
+            NAMETBL n{};
+            n.market = uint8_t(m.number);
+            n.cls = ins.cls;
+            std::memcpy(n.code, ins.code.data(), std::min(ins.code.size(), sizeof n.code - 1));
+            const std::string name = Utf8ToGbk(ins.nameUtf8);
+            std::memcpy(n.name, name.data(), std::min(name.size(), sizeof n.name - 1));
+            n.divisor = ins.divisor;
+            store->Names()[i] = n;
+            const std::vector<BAR32> days = sim::SimDayBars(world, m, int(i), 2);
+            REALREC& r = store->Real()[i];
+            if (!days.empty()) {
+                r.reference = days.back().extra ? days.back().extra : days.back().open;
+                r.open = days.back().open;
+                r.high = days.back().high;
+                r.low = days.back().low;
+                r.last = days.back().close;
+                r.volume = days.back().volume;
+                r.amountOrInterest = days.back().amountOrInterest;
+            }
+        }
+        store->SetCount(int(m.instruments.size()));
+        market::SetStoreAt(m.number, store.get());
+        stores.push_back(std::move(store));
+    }
+    SimDirectory dir;
+    TBlockGroup blocks(std::string(), std::string(), &dir);
+    SetBlockGroup(&blocks);
+
+    VIEW_ATTR_12 attr;
+    InitViewAttr(kViewReport, &attr);
+    attr.SetKeyBytes(sim::kSimFuturesMarket, 0, 0);
+    auto layout = std::make_shared<MVCDATA_12>();
+    layout->blockCount = 2;
+    layout->blockIds[0] = int16_t(report::MarketBlockId(sim::kSimFuturesMarket));
+    layout->blockIds[1] = int16_t(report::MarketBlockId(sim::kSimStockMarket));
+    layout->blockId = uint32_t(layout->blockIds[0]);
+    layout->columnCount = 0;
+    TReport table(nullptr, layout, &attr, nullptr, nullptr);
+    table.setWindowTitle(QStringLiteral("行情报价表"));
+    table.resize(1600, 1000);
+    table.move(0, 0);
+    table.show();
+    table.WindowProc(kMsgPanePlaced, 0, 0);
+
+    // The stream: every millisecond the updates that are due, each a step of one price tick.
+    const TMarketData* futures = market::StoreAt(sim::kSimFuturesMarket);
+    const sim::SimMarket* simFutures = world.Market(sim::kSimFuturesMarket);
+    uint32_t seed = 99;
+    QElapsedTimer clock;
+    clock.start();
+    int64_t sent = 0;
+    QTimer stream;
+    QObject::connect(&stream, &QTimer::timeout, [&] {
+        const int64_t due = clock.nsecsElapsed() * rate / 1000000000LL;
+        for (; sent < due; ++sent) {
+            const int i = int(Next(seed) % uint32_t(futures->Count()));
+            REALREC& r = market::StoreAt(sim::kSimFuturesMarket)->Real()[i];
+            const uint32_t tick = simFutures ? simFutures->instruments[size_t(i)].tick : 1;
+            const bool up = (Next(seed) & 1) != 0;
+            // Prices stay within 2% of the reference.
+            if (up && r.last + tick < r.reference + r.reference / 50)
+                r.last += tick;
+            else if (!up && r.last > tick && r.last - tick > r.reference - r.reference / 50)
+                r.last -= tick;
+            r.high = std::max(r.high, r.last);
+            r.low = std::min(r.low, r.last);
+            r.volume += float(1 + Next(seed) % 20);
+            const uint32_t bits = report::kChangeLast | report::kChangeVolume;
+            table.Notify(kNotifyQuote, STKPTR(sim::kSimFuturesMarket, i), 0, &bits);
+        }
+    });
+    stream.start(1);
+    const int status = app.exec();
+    SetBlockGroup(nullptr);
+    for (const auto& s : stores)
+        market::SetStoreAt(s->Market(), nullptr);
+    stores.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return status;
+}
