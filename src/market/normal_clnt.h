@@ -79,8 +79,9 @@ public:
     bool RequestF10Index(int market, int index, uint8_t kind, uint32_t tag);
     bool RequestF10Text(int market, int index, uint8_t kind, const char* name, uint32_t a, uint32_t b);
     bool RequestAdvice(int market, int index, uint32_t a, uint32_t b);
-    // keys: count three-byte STKMS keys (copied); null for the whole market.
-    bool RequestSort(int kind, const uint8_t* keys, int count);
+    // keys: count three-byte STKMS keys (copied); null for the whole market. The records of the
+    // reply go to target (0: the main window) as the payload of 2529, lParam the sequence.
+    bool RequestSort(int kind, const uint8_t* keys, int count, HWND target = 0, uint32_t sequence = 0);
     bool RequestSystemMessages();
     bool RequestRealTimeMessages(uint32_t arg);
     bool RequestStockList(const uint8_t* keys, int count);

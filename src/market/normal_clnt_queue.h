@@ -15,7 +15,8 @@ struct REQUEST {
     uint32_t arg2;
     uint32_t arg3;
     char text[80];
-    uint32_t tag;        // the caller's tag (request id of the chart data agents)
+    uint32_t tag;        // the caller's tag (request id of the chart data agents; a ranking's sequence)
+    HWND replyTarget;    // type 25: the window that gets the ranking (0: the main window)
     uint8_t* keys;       // types 25 and 28: owned list of three-byte keys (MemAlloc)
     uint16_t keyCount;
     DWORD sentAt;        // tick count when sent

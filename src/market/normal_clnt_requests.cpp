@@ -233,12 +233,14 @@ bool TNormalClnt::RequestAdvice(int marketNumber, int index, uint32_t a, uint32_
     return Queue(r);
 }
 
-bool TNormalClnt::RequestSort(int kind, const uint8_t* keys, int count)
+bool TNormalClnt::RequestSort(int kind, const uint8_t* keys, int count, HWND target, uint32_t sequence)
 {
     if (wire::RankingKindByte(kind) < 0)
         return false;  // an unknown ranking kind is refused before it is queued
     REQUEST r = NewRequest(25);
     r.option = uint32_t(kind);
+    r.replyTarget = target;
+    r.tag = sequence;
     r.keys = CopyKeys(keys, count);
     r.keyCount = r.keys ? uint16_t(std::min(count, wire::kMaxListKeys)) : 0;
     if (keys && count > 0 && !r.keys)

@@ -130,13 +130,14 @@ bool TRealDataClnt::Subscribe(const STKMS* keys, int count, uint8_t marketNumber
 
 // The 48-byte update record travels by value inside the event (the main window reads the
 // message's payload, never lParam), so a handler that runs late still sees its own quote.
-void TRealDataClnt::PostUpdate(const STKPTR& key, const uint8_t* record)
+void TRealDataClnt::PostUpdate(const STKPTR& key, const uint8_t* record, uint32_t changeBits)
 {
     uint8_t slot[kQuoteUpdateSize] = {};
     std::memcpy(slot + 4, &key, sizeof key);
     std::memcpy(slot + 8, record + reply::kQuoteDataOffset + 16, 4);  // last price
     std::memcpy(slot + 12, record + reply::kQuoteDataOffset + 20, 4); // volume
-    std::memcpy(slot + 40, record + 12, 4);                           // server time
+    std::memcpy(slot + 40, &changeBits, 4);
+    std::memcpy(slot + 44, record + 12, 4);                           // server time
     if (m_main)
         PostMessage(m_main, WM_QUOTE_UPDATE, kQuoteUpdateWParam, 0, std::vector<uint8_t>(slot, slot + sizeof slot));
 }
@@ -190,9 +191,10 @@ int TRealDataClnt::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, 
         return 0;  // heartbeat answers and other notices carry nothing for the store
     for (size_t off = 0; off + reply::kQuoteRecordSize <= length; off += reply::kQuoteRecordSize) {
         STKPTR key;
-        if (reply::ApplyQuoteRecord(body + off, key)) {
+        uint32_t changed = 0;
+        if (reply::ApplyQuoteRecord(body + off, key, changed)) {
             ++m_quotesApplied;
-            PostUpdate(key, body + off);
+            PostUpdate(key, body + off, changed);
         }
     }
     if (length >= reply::kQuoteRecordSize)

@@ -14,7 +14,8 @@ class TNormalClnt;
 
 // Message of a quote update to the main window: wParam kQuoteUpdateWParam, lParam 0, the event's
 // payload the 48-byte update record (u16 0, u16 0, STKPTR, the last price u32 at 8, the volume f32
-// at 12, the quote's server time u32 at 40). wParam kServerClockWParam: lParam the server clock in
+// at 12, the change bits u32 at 40 (reply::kChangedLast, kChangedVolume: against the store before
+// the quote was applied), the quote's server time u32 at 44). wParam kServerClockWParam: lParam the server clock in
 // minutes since 1970-01-01 00:00 UTC, posted when its minute changes.
 constexpr UINT WM_QUOTE_UPDATE = 2026;
 constexpr WPARAM kQuoteUpdateWParam = 65541;
@@ -75,7 +76,7 @@ private:
     void OnSlowNotice();
     int AppendFrame(const uint8_t* frame, size_t length);
     int FlushSend();
-    void PostUpdate(const STKPTR& key, const uint8_t* record);
+    void PostUpdate(const STKPTR& key, const uint8_t* record, uint32_t changeBits);
     void OnServerTime(uint32_t packed);
 
     wire::FrameReceiver m_rx{true};

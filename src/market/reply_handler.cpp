@@ -149,6 +149,8 @@ void TReplyHandler::Finish(const wire::FrameHeader& h, const REPLYID& id)
 
 void TReplyHandler::Reset()
 {
+    m_sortBytes.clear();
+    m_sortOk = false;
     m_file.Abort();
     m_fileOk = false;
     m_fileCode = 0;
@@ -206,7 +208,8 @@ int TReplyHandler::HandleReply(const wire::FrameHeader& h, const uint8_t* body, 
         Finish(h, REPLYID{});
         return 0;
     }
-    case 101: case 203: case 204: return OnPlainFile(h, body, length);
+    case 101: return OnSort(h, body, length);
+    case 203: case 204: return OnPlainFile(h, body, length);
     default: return -1;
     }
 }
@@ -436,23 +439,48 @@ int TReplyHandler::OnTrendDay(const wire::FrameHeader& h, const uint8_t* body, s
     return 0;
 }
 
-// Codes 101 (ranking -> <user>sortdata.tmp), 203 (SYSMSG.TXT), 204 (RTMSG.TXT): the whole body is
-// the file's bytes.
+// Code 101: the ranking's records, gathered in memory (never through a file). After the last
+// frame they go to the window the request named as the payload of 2529, lParam its sequence.
+int TReplyHandler::OnSort(const wire::FrameHeader& h, const uint8_t* body, size_t length)
+{
+    if (h.index == 0) {
+        m_sortBytes.clear();
+        m_sortOk = true;
+        m_sortNext = 0;
+    } else if (h.index != m_sortNext) {
+        m_sortOk = false;  // a frame of a ranking whose start was not seen, or out of order
+    }
+    ++m_sortNext;
+    if (m_sortOk && m_sortBytes.size() + length <= kMaxSortBytes)
+        m_sortBytes.insert(m_sortBytes.end(), body, body + length);
+    else
+        m_sortOk = false;
+    if (h.IsLast()) {
+        const REQUEST* head = m_queue ? m_queue->Head() : nullptr;
+        const bool named = head && head->type == 25;
+        const HWND target = named && head->replyTarget ? head->replyTarget : m_notify;
+        if (m_sortOk && target)
+            PostMessage(target, WM_SORT_REPLY, 0, LPARAM(named ? head->tag : 0), std::move(m_sortBytes));
+        m_sortBytes = {};
+        m_sortOk = false;
+    }
+    Finish(h, REPLYID{});
+    return 0;
+}
+
+// Codes 203 (SYSMSG.TXT) and 204 (RTMSG.TXT): the whole body is the file's bytes. The 2624 of
+// code 204 carries the text (at most kMaxPopupBytes) as its payload.
 int TReplyHandler::OnPlainFile(const wire::FrameHeader& h, const uint8_t* body, size_t length)
 {
-    std::string path;
-    if (h.code == 101)
-        path = UserPath() + "sortdata.tmp";
-    else
-        path = m_programPath + (h.code == 203 ? "SYSMSG.TXT" : "RTMSG.TXT");
+    const std::string path = m_programPath + (h.code == 203 ? "SYSMSG.TXT" : "RTMSG.TXT");
     const bool done = WriteFrame(h, path, REPLYID{}, body, length);
-    if (done && h.IsLast()) {
-        if (h.code == 101) {
-            if (m_notify)
-                PostMessage(m_notify, WM_SORT_REPLY, 0, 0);
-        } else {
-            Post(h.code, Progress(h), 0);
-        }
+    if (done && h.IsLast() && m_notify) {
+        const WPARAM w = ReplyWParam(h.code, Progress(h));
+        std::string text;
+        if (h.code == 204 && ReadWholeFile(path, kMaxPopupBytes, text))
+            PostMessage(m_notify, WM_REPLY_NOTIFY, w, 0, std::vector<uint8_t>(text.begin(), text.end()));
+        else
+            PostMessage(m_notify, WM_REPLY_NOTIFY, w, 0);
     }
     Finish(h, REPLYID{});
     return 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 #include "market/normal_clnt_queue.h"
@@ -14,7 +15,7 @@ class TNewsIndex;
 
 // Messages of the request/reply client to the main window.
 constexpr UINT WM_CLIENT_CLOSED = 2527;    // connection lost: wParam 0, lParam 0 request / 1 push client
-constexpr UINT WM_SORT_REPLY = 2529;       // a ranking arrived in sortdata.tmp
+constexpr UINT WM_SORT_REPLY = 2529;       // a ranking: its records as the payload, lParam the sequence
 constexpr UINT WM_SERVER_TEXT = 2533;      // the client's notice text is new
 constexpr UINT WM_REPLY_NOTIFY = 2624;     // wParam: reply code << 16 | progress or sub-code
 constexpr UINT WM_CONNECT_STEP1 = 2728;    // connecting to the first server
@@ -30,7 +31,9 @@ inline WPARAM ReplyWParam(uint8_t code, uint16_t low) { return WPARAM(uint32_t(c
 class TReplyHandler {
 public:
     static constexpr size_t kNoticeSize = 256;
-    static constexpr uint8_t kMinTextLength = 20;  // code 2: a length byte below it carries no text
+    static constexpr uint8_t kMinTextLength = 20;
+    static constexpr size_t kMaxSortBytes = 4u << 20;  // a ranking larger than this is dropped
+    static constexpr size_t kMaxPopupBytes = 64u << 10;  // RTMSG.TXT text carried with 2624 (204)  // code 2: a length byte below it carries no text
 
     explicit TReplyHandler(TRequestQueue* queue) : m_queue(queue) {}
 
@@ -68,6 +71,7 @@ private:
     int OnWeights(const wire::FrameHeader& h, const uint8_t* body, size_t length);
     int OnTrendDay(const wire::FrameHeader& h, const uint8_t* body, size_t length);
     int OnPlainFile(const wire::FrameHeader& h, const uint8_t* body, size_t length);
+    int OnSort(const wire::FrameHeader& h, const uint8_t* body, size_t length);
 
     // A reply written through m_file: frame 0 begins it, the frames must follow in order, the last
     // one commits it. False when this frame is not written (out of order, no file).
@@ -83,6 +87,9 @@ private:
     char m_notice[kNoticeSize] = {};
     int m_newsAdded = 0;
     int m_nameCount = 0;
+    std::vector<uint8_t> m_sortBytes;  // the ranking being received
+    uint16_t m_sortNext = 0;
+    bool m_sortOk = false;
 
     TReplyFile m_file;
     uint8_t m_fileCode = 0;

@@ -1,5 +1,6 @@
 #include "market/reply_handler_quotes.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ bool CodeEquals(const char* a, size_t aSize, std::string_view b)
 
 bool ApplyQuoteRecord(const uint8_t* record, STKPTR& key)
 {
+    uint32_t bits = 0;
+    return ApplyQuoteRecord(record, key, bits);
+}
+
+bool ApplyQuoteRecord(const uint8_t* record, STKPTR& key, uint32_t& changeBits)
+{
+    changeBits = 0;
     key = STKPTR::None();
     const uint8_t marketNumber = record[0];
     TMarketData* store = marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
@@ -34,7 +42,13 @@ bool ApplyQuoteRecord(const uint8_t* record, STKPTR& key)
         index = code.empty() ? -1 : store->FindCode(code);
     if (index < 0 || index >= store->Count())
         return false;
-    std::memcpy(reinterpret_cast<uint8_t*>(&store->Real()[index]), record + kQuoteDataOffset, kQuoteDataSize);
+    uint8_t* real = reinterpret_cast<uint8_t*>(&store->Real()[index]);
+    const uint8_t* data = record + kQuoteDataOffset;
+    if (std::memcmp(real + offsetof(market::REALREC, last), data + offsetof(market::REALREC, last), 4) != 0)
+        changeBits |= kChangedLast;
+    if (std::memcmp(real + offsetof(market::REALREC, volume), data + offsetof(market::REALREC, volume), 4) != 0)
+        changeBits |= kChangedVolume;
+    std::memcpy(real, data, kQuoteDataSize);
     MarkQuoteFresh(marketNumber, uint16_t(index));
     key = STKPTR(marketNumber, index);
     return true;

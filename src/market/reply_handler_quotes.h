@@ -26,6 +26,11 @@ constexpr size_t kQuoteDataSize = kQuoteRecordSize - kQuoteDataOffset;
 // the instrument is unknown. key receives the instrument. Allocates nothing once the market's
 // freshness map exists.
 bool ApplyQuoteRecord(const uint8_t* record, STKPTR& key);
+// The same; changeBits receives what the record changes against the store before it is applied:
+// kChangedLast when the last price differs, kChangedVolume when the volume does.
+constexpr uint32_t kChangedLast = 0x01;
+constexpr uint32_t kChangedVolume = 0x80;
+bool ApplyQuoteRecord(const uint8_t* record, STKPTR& key, uint32_t& changeBits);
 // Writes a record from a store's instrument (the server side and tests).
 void BuildQuoteRecord(uint8_t market, uint16_t index, const char* code, uint32_t time, const void* real124,
                       uint8_t* out);

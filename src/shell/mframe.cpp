@@ -22,6 +22,7 @@
 #include "alarms/ui/alarm_win.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
+#include "formula/vm_index.h"
 #include "formula/vm_index_manager.h"
 #include "info/qq_msg_dlg.h"
 #include "market/block_group.h"
@@ -39,6 +40,8 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "shell/quote_strip.h"
+#include "shell/frame_close.h"
+#include "shell/frame_hotkey_host.h"
 #include "shell/frame_report_host.h"
 #include "shell/frame_smart_kb_source.h"
 #include "shell/refresh_times.h"
@@ -51,6 +54,7 @@
 #include "views/child_view.h"
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
+#include "views/view_attr.h"
 #include "views/report.h"
 
 TMFrame* MFrame = nullptr;
@@ -103,6 +107,9 @@ TMFrame::~TMFrame()
 {
     KillTimer(m_hwnd, kTimer1);
     UnregisterMessageTarget(m_hwnd);
+    if (m_hotkeyHost)
+        qApp->removeEventFilter(m_hotkeyHost.get());
+    m_hotkeyHost.reset();
     m_popup.reset();
     m_alarmWin.reset();
     m_smartKb.reset();
@@ -117,6 +124,7 @@ TMFrame::~TMFrame()
     if (report::ReportHost() == m_reportHost.get())
         report::SetReportHost(nullptr);
     views::SetNotifyAllViews(nullptr);
+    views::SetIndicatorKindLookup(nullptr);
     SetBlockGroup(nullptr);
     m_blocks.reset();
     m_pushClient.reset();
@@ -215,8 +223,15 @@ void TMFrame::FormCreate()
     // 1-3: the trading lists' header hooks, the formula library, the page index, the news index, the
     // trading panel.
     m_tradePanel->HookHeaderControls();
-    if (CVmIndexManager* library = VmIndexManager())
+    if (CVmIndexManager* library = VmIndexManager()) {
         library->Load();
+        // New panes take only indicator names the library has, of the kind their place needs.
+        views::SetIndicatorKindLookup([](const char* name) {
+            const CVmIndexManager* lib = VmIndexManager();
+            const CVmIndex* index = lib && name ? lib->FindIndex(name) : nullptr;
+            return index ? int(index->flags & 3) : -1;
+        });
+    }
     LoadPageIndex();
     if (TNewsIndex* news = NewsIndex())
         news->Load();
@@ -264,8 +279,10 @@ void TMFrame::FormCreate()
     if (m_options.startPage)
         OpenStartPage();
 
-    // 10: Timer1 (heartbeats). The keyboard command hook and the hint handler come with the hot-key
-    // commands and the status bar.
+    // 10: the command hook (hot keys run their commands before normal dispatch), Timer1. The hint
+    // handler comes with the status bar.
+    m_hotkeyHost = std::make_unique<TFrameHotkeyHost>(*this);
+    qApp->installEventFilter(m_hotkeyHost.get());
     SetTimer(m_hwnd, kTimer1, kTimer1Ms);
 
     // 11: the push client.
@@ -415,9 +432,7 @@ void TMFrame::RestoreWindowPosition()
 void TMFrame::SaveSettings()
 {
     const std::string file = UserSetting();
-    const QRect r = normalGeometry();
-    const std::string position =
-        isMaximized() ? std::string("2") : placement::FormatWndPos(int(windowState()), r);
+    const std::string position = frame_close::FormatWindowPosition(isFullScreen(), isMaximized(), normalGeometry());
     WritePrivateProfileString("Parameter", "WndPos", position.c_str(), file);
     WritePrivateProfileString("Parameter", "TickFirst", T1->isChecked() ? "1" : "0", file);
     WritePrivateProfileString("Parameter", "TrendFirst", MenuItem94->isChecked() ? "1" : "0", file);

@@ -25,6 +25,7 @@ class EMenuBar;
 class TAlarm;
 class TAlarmWin;
 class TFrameReportHost;
+class TFrameHotkeyHost;
 class TFrameSmartKbSource;
 class TSmartKB;
 class TBlockGroup;
@@ -81,6 +82,11 @@ public:
     void BuildWebMenu();
     void BuildThemeMenu();
     void BuildTimeZoneMenu();
+
+    // A block as a tab of a quote table (a table of the page, else a new one in the active pane).
+    void ShowBlockInQuoteTable(int blockId);
+    // The trading button's state flipped, then its click.
+    void ToggleTradingPanel();
 
     // Rights of the login.
     bool HasMarketRight(int market, int kind) const { return m_rights.HasMarketRight(market, kind); }
@@ -245,6 +251,7 @@ private:
     std::unique_ptr<TTradePanel> m_tradePanel;
     std::unique_ptr<TQQMsgDlg> m_popup;
     std::unique_ptr<TFrameReportHost> m_reportHost;
+    std::unique_ptr<TFrameHotkeyHost> m_hotkeyHost;
     std::unique_ptr<TFrameSmartKbSource> m_smartKbSource;
     std::unique_ptr<TSmartKB> m_smartKb;
     std::unique_ptr<market::RegistryAgentSource> m_agentSource;

@@ -118,10 +118,8 @@ void TMFrame::BuildMainMenu()
 
     MenuItem142 = bar->addMenu(QStringLiteral("交易(&T)"));
     MenuItem142->setObjectName(QStringLiteral("MenuItem142"));
-    connect(MenuItem142->addAction(QStringLiteral("交易面板(&P)")), &QAction::triggered, this, [this] {
-        ToolButton17->setChecked(!ToolButton17->isChecked());
-        TradingButtonClick();
-    });
+    connect(MenuItem142->addAction(QStringLiteral("交易面板(&P)")), &QAction::triggered, this,
+            [this] { ToggleTradingPanel(); });
     MenuItem142->addSeparator();
 
     N25 = bar->addMenu(QStringLiteral("网站"));
@@ -256,7 +254,15 @@ void TMFrame::BuildTimeZoneMenu()
     }
 }
 
-void TMFrame::NClick(int tag)
+void TMFrame::NClick(int tag) { ShowBlockInQuoteTable(tag); }
+
+void TMFrame::ToggleTradingPanel()
+{
+    ToolButton17->setChecked(!ToolButton17->isChecked());
+    TradingButtonClick();
+}
+
+void TMFrame::ShowBlockInQuoteTable(int tag)
 {
     if (!m_pageHost)
         return;

@@ -32,8 +32,10 @@
 #include "market/real_data_clnt.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/tick.h"
 #include "platform/system_time.h"
 #include "platform/text.h"
+#include "shell/frame_close.h"
 #include "shell/notify_panes.h"
 #include "shell/quote_strip.h"
 #include "shell/version_notice.h"
@@ -46,7 +48,6 @@
 namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
-constexpr UINT kHeartbeatSeconds = 30;
 constexpr int kNoticeFontPixels = 15;
 
 std::string UserSettingFile()
@@ -81,8 +82,18 @@ LRESULT TMFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void TMFrame::OnTimer1()
 {
-    ++m_timerTicks;
-    if (m_timerTicks % kHeartbeatSeconds == 0) {
+    const frame_close::TimerDuties duties = frame_close::DutiesOfTick(++m_timerTicks);
+    if (duties.status) {
+        const DWORD now = GetTickCount();
+        const DWORD last = m_pushClient ? m_pushClient->LastActivity() : now;
+        const auto state = frame_close::ConnectionState(m_requestClient != nullptr, m_pushClient != nullptr,
+                                                        uint32_t(now - last),
+                                                        m_pushClient && m_pushClient->SubscribedCount() > 0);
+        const QString text = QString::fromUtf8(frame_close::NetStateText(state));
+        if (Panel5->text() != text)
+            SetNetworkHint(text);
+    }
+    if (duties.heartbeat) {
         if (m_requestClient && m_requestClient->IsAsync())
             m_requestClient->SendHeartbeat();
         if (m_pushClient && m_pushClient->IsOpen())

@@ -298,6 +298,10 @@ void TReport::CreateFonts()
     m_nameMetrics = std::make_unique<QFontMetrics>(m_nameFont);
     m_dataMetrics = std::make_unique<QFontMetrics>(m_dataFont);
     m_titleMetrics = std::make_unique<QFontMetrics>(m_titleFont);
+    const QFontMetrics* metrics[3] = {m_nameMetrics.get(), m_dataMetrics.get(), m_titleMetrics.get()};
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 128; ++c)
+            m_asciiAdvance[f][c] = int16_t(metrics[f]->horizontalAdvance(QChar(char16_t(c))));
 }
 
 void TReport::ApplyColors()

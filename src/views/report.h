@@ -129,6 +129,8 @@ private:
     void DrawTitleCell(int col, const QRect& rect, QPainter& painter);
     void DrawCellText(QPainter& p, const QRect& r, const QString& text, const QFont& font,
                       const QFontMetrics& fm, const QColor& color);
+    // Width of a text in one of the three fonts; ASCII texts from a table built with the fonts.
+    int TextWidth(const QString& text, const QFontMetrics& fm) const;
     void DrawPairText(QPainter& p, const QRect& r, const char* t1, const char* t2, const QColor& c1,
                       const QColor& c2);
     void LayoutChildren();
@@ -189,6 +191,8 @@ private:
     uint32_t m_invertDisplay = 0;
     QFont m_nameFont, m_dataFont, m_titleFont;
     std::unique_ptr<QFontMetrics> m_nameMetrics, m_dataMetrics, m_titleMetrics;
+    // Advances of the ASCII characters in the name, data and title fonts.
+    int16_t m_asciiAdvance[3][128] = {};
     int m_requestSeq = 0;
     int m_definition = 7;
     bool m_switchingTabs = false;

@@ -35,6 +35,20 @@ struct CellText {
 
 }  // namespace
 
+int TReport::TextWidth(const QString& text, const QFontMetrics& fm) const
+{
+    const int f = &fm == m_nameMetrics.get() ? 0 : &fm == m_dataMetrics.get() ? 1 : &fm == m_titleMetrics.get() ? 2 : -1;
+    if (f < 0)
+        return fm.horizontalAdvance(text);
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128)
+            return fm.horizontalAdvance(text);  // CJK text: shaped
+        width += m_asciiAdvance[f][c.unicode()];
+    }
+    return width;
+}
+
 void TReport::DrawCellText(QPainter& p, const QRect& r, const QString& text, const QFont& font,
                            const QFontMetrics& fm, const QColor& color)
 {
@@ -43,7 +57,7 @@ void TReport::DrawCellText(QPainter& p, const QRect& r, const QString& text, con
         m_painterFont = &font;
     }
     p.setPen(color);
-    const int width = fm.horizontalAdvance(text);
+    const int width = TextWidth(text, fm);
     if (!report::TextFits(width, fm.height(), r.width(), r.height())) {
         p.drawText(r.left() + 2, r.top() + 2 + fm.ascent(), QStringLiteral("***"));
         return;
@@ -60,9 +74,9 @@ void TReport::DrawPairText(QPainter& p, const QRect& r, const char* t1, const ch
     const QString sb = b.View();
     const QString sep = QStringLiteral(" / ");
     const QFontMetrics& fm = *m_dataMetrics;
-    const int wa = fm.horizontalAdvance(sa);
-    const int ws = fm.horizontalAdvance(sep);
-    const int wb = fm.horizontalAdvance(sb);
+    const int wa = TextWidth(sa, fm);
+    const int ws = TextWidth(sep, fm);
+    const int wb = TextWidth(sb, fm);
     p.setFont(m_dataFont);
     m_painterFont = &m_dataFont;
     if (!report::TextFits(wa + ws + wb, fm.height(), r.width(), r.height())) {

@@ -124,6 +124,7 @@ public:
             m_process->waitForFinished(3000);
         }
     }
+    bool Running() const { return m_process && m_process->state() == QProcess::Running; }
     std::string Errors() { return m_process ? m_process->readAllStandardError().toStdString() : std::string(); }
 
 private:
@@ -343,6 +344,9 @@ public:
         }
         EXPECT_TRUE(m_program.Start(program, args));
         EXPECT_TRUE(m_program.WaitListening(m_port)) << m_program.Errors();
+        // Another listener may have had the port: the proxy must still run once it answers.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(m_program.Running()) << ProgramName(p) << " ended: " << m_program.Errors();
         return true;
     }
     void Stop() { m_program.Stop(); }

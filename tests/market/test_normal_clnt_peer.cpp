@@ -257,8 +257,6 @@ TEST_F(ClientPeerTest, EveryReplyIsFiledInItsCacheFileAndCompletesItsRequest)
          "data/notes/notes3.ls2", "list of notes", 16},
         {"one note", [](TNormalClnt& c, int) { return c.RequestNoteText(0, "abc.txt", 0); }, 16, {Frame(16, note)},
          "data/notes/abc.txt", "a note", 16},
-        {"ranking", [](TNormalClnt& c, int) { return c.RequestSort(2, nullptr, 0); }, 101,
-         {Frame(101, Bytes("rank-1")), }, "sortdata.tmp", "rank-1", 0},
         {"system messages", [](TNormalClnt& c, int) { return c.RequestSystemMessages(); }, 203,
          {Frame(203, Bytes("sys "), 2, 0), Frame(203, Bytes("msg"), 2, 1)}, "prog/SYSMSG.TXT", "sys msg", 203},
         {"real-time messages", [](TNormalClnt& c, int) { return c.RequestRealTimeMessages(3); }, 204,
@@ -462,6 +460,62 @@ TEST_F(ClientPeerTest, RightsTestGatesInstrumentRequests)
     EXPECT_FALSE(m_client->RequestWeight(0, 1, 0));
     EXPECT_TRUE(m_client->RequestType16(0, 1));  // not a file request: no rights test
     EXPECT_FALSE(m_client->RequestBars(0, 5, 8, 0));  // beyond the table
+    m_client.reset();
+}
+
+TEST_F(ClientPeerTest, RankingGoesToItsWindowInMemory)
+{
+    ScriptedPeer peer([&](PeerConn& conn, int) {
+        if (!AnswerLogin(conn))
+            return;
+        wire::FrameHeader h;
+        std::vector<uint8_t> body;
+        if (!conn.ReadRequest(h, body) || h.code != 101 || body.size() != 775)
+            return;
+        conn.Send(Frame(101, Bytes("rank "), 2, 0));
+        conn.Send(Frame(101, Bytes("records"), 2, 1));
+        if (!conn.ReadRequest(h, body))  // the second ranking loses its middle frame
+            return;
+        conn.Send(Frame(101, Bytes("a"), 3, 0));
+        conn.Send(Frame(101, Bytes("c"), 3, 2));
+        conn.WaitClosed(3000);
+    });
+    NewClient();
+    ConnectDirect(peer.Port());
+    MessageSink pane;
+    const uint8_t keys[3] = {0, 1, 0};
+    ASSERT_TRUE(m_client->RequestSort(2, keys, 1, pane.Handle(), 77));
+    ASSERT_TRUE(PumpUntil([&] { return pane.Count(WM_SORT_REPLY) == 1; }));
+    EXPECT_EQ(pane.messages.back().lParam, 77);
+    EXPECT_EQ(std::string(pane.messages.back().payload.begin(), pane.messages.back().payload.end()), "rank records");
+    EXPECT_FALSE(std::filesystem::exists(User() + "sortdata.tmp"));  // nothing goes through a file
+
+    ASSERT_TRUE(m_client->RequestSort(3, nullptr, 0, pane.Handle(), 78));
+    ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }));
+    PumpFor(50);
+    EXPECT_EQ(pane.Count(WM_SORT_REPLY), 1);  // the torn ranking is not delivered
+    EXPECT_EQ(m_sink.Count(WM_SORT_REPLY), 0);
+    m_client.reset();
+}
+
+TEST_F(ClientPeerTest, PopUpMessagesTravelWithTheirNotice)
+{
+    ScriptedPeer peer([&](PeerConn& conn, int) {
+        if (!AnswerLogin(conn))
+            return;
+        wire::FrameHeader h;
+        std::vector<uint8_t> body;
+        if (conn.ReadRequest(h, body))
+            conn.Send(Frame(204, Bytes("pop-up text")));
+        conn.WaitClosed(3000);
+    });
+    NewClient();
+    ConnectDirect(peer.Port());
+    ASSERT_TRUE(m_client->RequestRealTimeMessages(0));
+    ASSERT_TRUE(PumpUntil([&] { return m_sink.CountReply(204) == 1; }));
+    const Posted& p = m_sink.messages.back();
+    EXPECT_EQ(std::string(p.payload.begin(), p.payload.end()), "pop-up text");
+    EXPECT_EQ(Read(m_prog + "RTMSG.TXT"), "pop-up text");
     m_client.reset();
 }
 

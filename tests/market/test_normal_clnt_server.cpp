@@ -281,8 +281,7 @@ TEST_F(ClientServerTest, EveryRequestLandsInItsFile)
          }, [&] { return User() + "data/notes/" + noteName; }, 16},
         {"system messages", [&] { return m_client->RequestSystemMessages(); }, [&] { return m_prog + "SYSMSG.TXT"; }, 203},
         {"real-time messages", [&] { return m_client->RequestRealTimeMessages(3); }, [&] { return m_prog + "RTMSG.TXT"; }, 204},
-        {"ranking", [&] { return m_client->RequestSort(2, nullptr, 0); }, [&] { return User() + "sortdata.tmp"; }, 0,
-         WM_SORT_REPLY},
+        {"ranking", [&] { return m_client->RequestSort(2, nullptr, 0); }, {}, 0, WM_SORT_REPLY},
         {"instrument detail", [&] { return m_client->RequestType16(0, 0); }, {}, 102},
         {"quote snapshot", [&] {
              const uint8_t keys[6] = {0, 0, 0, 0, 1, 0};
@@ -398,6 +397,38 @@ TEST_F(ClientServerTest, FaultModesOfTheServer)
         EXPECT_EQ(Read(tik).size() % 20, 0u);
     }
     SetTickCountSource({});
+}
+
+// The server answers the first bar request 1500 ms late (and holds later replies behind it): the
+// request has timed out by then; its reply is filed under its own instrument, the next one's under
+// the next.
+TEST_F(ClientServerTest, LateReplyAfterTimeOutIsFiledUnderItsOwnInstrument)
+{
+    m_server.Stop();
+    ASSERT_TRUE(m_server.Start(m_serverFolder, "demo", "pass123",
+                               {"--fault", "delay", "--fault-code", "12", "--fault-delay-ms", "1500"}));
+    DWORD now = 1000;
+    SetTickCountSource([&now] { return now; });
+    ConnectAndDownload(true);
+    ASSERT_TRUE(m_client->StartAsync());
+    TMarketData* fut = m_registry->Store(0);
+    const std::string a(market::FieldText(fut->Names()[0].code, 7)), b(market::FieldText(fut->Names()[1].code, 7));
+    ASSERT_TRUE(m_client->RequestBars(0, 0, 8, 1));
+    PumpFor(100);
+    now += TRequestQueue::kTimeoutMs + 1;
+    ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }, 3000));  // timed out on the timer
+    EXPECT_EQ(m_client->Queue().TimedOutCount(), 1);
+    ASSERT_TRUE(m_client->RequestBars(0, 1, 8, 2));
+    ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }, 10000));
+    PumpFor(50);
+    SetTickCountSource({});
+    EXPECT_EQ(m_sink.Count(WM_CLIENT_CLOSED), 0);
+    EXPECT_EQ(m_client->Queue().TimedOutCount(), 1);
+    market::BAR32 barA[1], barB[1];
+    ASSERT_EQ(fut->ReadBarsInto(barA, 1, a, 8, 0), 1);
+    ASSERT_EQ(fut->ReadBarsInto(barB, 1, b, 8, 0), 1);
+    EXPECT_NE(std::memcmp(&barA[0], &barB[0], sizeof barA[0]), 0);
+    EXPECT_EQ(m_sink.CountReply(12), 2);
 }
 
 }  // namespace

@@ -192,7 +192,8 @@ TEST_F(PushTest, QuoteFramesOfEveryBodyKindReachTheStore)
         std::memcpy(&key, u->payload.data() + 4, sizeof key);
         EXPECT_EQ(key.index, 1);
         EXPECT_EQ(wire::GetU32(u->payload.data() + 8), price + 1);
-        EXPECT_EQ(wire::GetU32(u->payload.data() + 40), kQuoteTime);
+        EXPECT_EQ(wire::GetU32(u->payload.data() + 40), reply::kChangedLast | reply::kChangedVolume);
+        EXPECT_EQ(wire::GetU32(u->payload.data() + 44), kQuoteTime);
         EXPECT_EQ(market::ServerClock(), kQuoteTime);
         m_push.reset();
     }
@@ -211,6 +212,11 @@ TEST_F(PushTest, ServerClockMinuteIsPostedOncePerChange)
     ASSERT_TRUE(NewPush().ConnectAndLogin());
     ASSERT_TRUE(PumpUntil([&] { return m_push->QuotesApplied() == 3; }));
     PumpFor(50);
+    // The same quote again changes nothing; the first one changed price and volume.
+    const std::vector<const Posted*> updates = Updates();
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(wire::GetU32(updates[0]->payload.data() + 40), reply::kChangedLast | reply::kChangedVolume);
+    EXPECT_EQ(wire::GetU32(updates[1]->payload.data() + 40), 0u);
     std::vector<LPARAM> clocks;
     for (const Posted& p : m_sink.messages)
         if (p.msg == WM_QUOTE_UPDATE && p.wParam == kServerClockWParam)

@@ -320,6 +320,25 @@ TEST(QuoteServerProcess, BadPeersLoseOnlyTheirOwnConnection)
         ASSERT_TRUE(bad.SendBytes(c.bytes.data(), c.bytes.size())) << c.name;
         EXPECT_TRUE(bad.ClosedByPeer()) << c.name;
     }
+    // Random requests on logged-in connections: answered, refused or dropped, never a crash.
+    uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    };
+    for (int connection = 0; connection < 4; ++connection) {
+        WireClient random;
+        ASSERT_TRUE(random.Connect(server.Port()));
+        ASSERT_TRUE(random.Login());
+        for (int i = 0; i < 60; ++i) {
+            std::vector<uint8_t> body(next() % 64 == 0 ? next() % 1015 : next() % 40);
+            for (uint8_t& b : body)
+                b = uint8_t(next());
+            const uint8_t code = uint8_t(next() % 2 ? next() : "\x06\x09\x0a\x0b\x0c\x0f\x10\x12\x14\x15"[next() % 10]);
+            if (!random.SendFrame(code, body.data(), body.size()))
+                break;
+        }
+    }
     // The bad peers are gone; the server and the good connection carry on.
     EXPECT_TRUE(server.Running());
     wire::WireRequest r;

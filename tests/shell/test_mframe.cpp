@@ -12,15 +12,18 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 
+#include "core/hot_keys.h"
 #include "core/util_data.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/test_app.h"
+#include "shell/frame_hotkey_host.h"
 #include "shell/notify_panes.h"
 #include "shell/program_folder.h"
 #include "shell/quote_update.h"
@@ -215,4 +218,30 @@ TEST_F(MainWindow, ViewRecordOpensInThePage)
     std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
     ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
     ASSERT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) != nullptr; }));
+}
+
+// The command hook: a key press that matches a hot key runs its command (44 shows the news view).
+TEST_F(MainWindow, HotKeyRunsItsCommand)
+{
+    TMFrame& f = Open();
+    for (int n = 1; n <= kHotKeyCount; ++n)
+        ParseHotKeyText("", *settings->GetHotKey(n));
+    ASSERT_TRUE(ParseHotKeyText("CTRL+W", *settings->GetHotKey(44)));
+    EXPECT_EQ(TFrameHotkeyHost::CommandOfKey('W', kHotKeyCtrl), 44);
+    EXPECT_EQ(TFrameHotkeyHost::CommandOfKey('W', 0), 0);
+    EXPECT_EQ(TFrameHotkeyHost::CommandOfKey('Q', kHotKeyCtrl), 0);
+
+    ASSERT_NE(f.PageHost(), nullptr);
+    f.show();
+    QCoreApplication::processEvents();
+    TMultiViewChild* active = f.PageHost()->ActivePane();
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(f.PageHost()->FindViewOfKind(kViewNews, true), nullptr);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+    QCoreApplication::sendEvent(active, &plain);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.PageHost()->FindViewOfKind(kViewNews, true), nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendEvent(active, &press);
+    EXPECT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewNews, true) != nullptr; }));
 }

@@ -113,7 +113,7 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         ASSERT_NE(frame.RequestClient(), nullptr);
         EXPECT_TRUE(frame.RequestClient()->IsAsync());
         ASSERT_NE(frame.PushClient(), nullptr);
-        EXPECT_EQ(frame.NetworkHint(), QStringLiteral("已联机"));
+        EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
         ASSERT_NE(frame.Registry(), nullptr);
         EXPECT_GT(frame.Registry()->MarketCount(), 0);
 
@@ -134,7 +134,7 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         SendMessage(frame.Handle(), 2527, 0, 1);
         EXPECT_NE(frame.RequestClient(), nullptr);
         EXPECT_NE(frame.PushClient(), nullptr);
-        EXPECT_EQ(frame.NetworkHint(), QStringLiteral("已联机"));
+        EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
         // Only the missing indicator library of this bare folder may have been reported.
         for (const std::string& b : boxes)
             if (b.find("指标") == std::string::npos)

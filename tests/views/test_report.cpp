@@ -1,4 +1,6 @@
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -406,6 +408,44 @@ TEST_F(ReportTable, PrintsABlackAndWhitePictureToAPdf)
     const QImage turned = report::PrintPicture(window, backs, 2, false);  // a portrait page
     EXPECT_EQ(turned.size(), QSize(2, 4));
     EXPECT_TRUE(report::PrintPicture(QImage(), backs, 2, false).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportTable, AutoScrollPagesDownAndWrapsToTheTop)
+{
+    TReport* r = MakeReport({MarketBlock(3)}, 900, 300);
+    r->Grid()->SetTopRow(1);
+    r->Grid()->SetRow(1);
+    const int page = r->VisibleCapacity();
+    r->Notify(kNotifyTimer, STKPTR::None(), 0, nullptr);
+    EXPECT_EQ(r->Grid()->Row(), 1 + page);
+    r->Grid()->SetRow(r->Grid()->RowCount() - 1);
+    r->Notify(kNotifyTimer, STKPTR::None(), 0, nullptr);
+    EXPECT_EQ(r->Grid()->Row(), 1);
+    EXPECT_EQ(r->Grid()->TopRow(), 1);
+}
+
+TEST_F(ReportTable, AddingToAFavouritesBlockSavesItOnce)
+{
+    TReport* r = MakeReport({MarketBlock(3), BlockIdByName("自选空")});
+    const int favourites = BlockIdByName("自选空");
+    r->Grid()->SetRow(GridRowOf(r, 3, 4));
+    r->AddCurrentToBlock(favourites);
+    r->AddCurrentToBlock(favourites);  // already held
+    const TBlock* b = m_blocks->FindBlockById(favourites);
+    ASSERT_EQ(b->items.size(), 1u);
+    EXPECT_EQ(b->items[0].index, 4);
+    r->AddCurrentToBlock(MarketBlock(0));  // not a user block: unchanged
+    EXPECT_EQ(m_blocks->FindBlockById(MarketBlock(0))->items.size(), size_t(kStocks));
+    r->TabsChange(true, 1);
+    EXPECT_EQ(r->RowCount(), 1);
+    // The user's blocks.ini now lists it.
+    std::ifstream in(User() + "blocks.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("fut " + Code("IF", 4)), std::string::npos);
 }
 
 }  // namespace

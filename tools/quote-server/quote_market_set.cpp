@@ -51,7 +51,10 @@ bool QuoteMarketSet::FromWorld(const sim::SimWorld& world, const std::string& fo
             return false;
         }
     }
-    return LoadFolder(folder, out, error);
+    if (!LoadFolder(folder, out, error))
+        return false;
+    out.m_fileDate = (world.today >> 20) * 10000 + ((world.today >> 16) & 0xF) * 100 + ((world.today >> 11) & 0x1F);
+    return true;
 }
 
 bool QuoteMarketSet::LoadFolder(const std::string& folder, QuoteMarketSet& out, std::string& error)
