@@ -2,8 +2,8 @@
 # Installs what is missing, builds Release, starts the quote server in the background on a free
 # loopback port (server.ini of the program folder written for it) and runs the terminal pointed at
 # it. The server stops when the terminal exits.
-#   VEMO_DEMO_USER / VEMO_DEMO_PASSWORD   the server's account (a new random password is made and
-#                                         printed when the account does not exist yet)
+#   VEMO_DEMO_USER / VEMO_DEMO_PASSWORD   the server's account (without a password a new random one
+#                                         is made for each run); the terminal logs in with it
 #   VEMO_SERVER_ARGS                      more options of vemo-quote-server (e.g. "--time 10:00")
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,13 +16,14 @@ data="${VEMO_SERVER_DATA:-$build/quote-server}"
 mkdir -p "$data"
 
 user=${VEMO_DEMO_USER:-demo}
-if [ -n "${VEMO_DEMO_PASSWORD:-}" ]; then
-  printf '%s\n' "$VEMO_DEMO_PASSWORD" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
-elif ! grep -q "^$user " "$data/accounts.txt" 2>/dev/null; then
+password=${VEMO_DEMO_PASSWORD:-}
+if [ -z "$password" ]; then
   password=$(tr -dc 'A-Za-z0-9' < /dev/urandom | head -c 10 || true)
-  printf '%s\n' "$password" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
-  echo "Quote server account created: user \"$user\", password \"$password\" (set VEMO_DEMO_PASSWORD to choose one)"
+  echo "Quote server account for this run: user \"$user\", password \"$password\" (VEMO_DEMO_PASSWORD chooses one)"
 fi
+printf '%s\n' "$password" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
+# The program's own version number, as the quote server's --client-version answers it.
+[ -f "$bin/version.txt" ] || echo 1 > "$bin/version.txt"
 
 out="$data/server.out"
 : > "$out"
@@ -46,5 +47,6 @@ if [ -z "$port" ]; then
 fi
 echo "Quote server on 127.0.0.1:$port (log: $data/server.log)"
 status=0
-"$bin/vemo" "$@" || status=$?
+# The terminal logs in with the account at start-up (read from its environment only).
+VEMO_QUOTE_USER="$user" VEMO_QUOTE_PASSWORD="$password" "$bin/vemo" "$@" || status=$?
 exit $status

@@ -1,8 +1,10 @@
 #include "core/ewnd.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/emap.h"
+#include "platform/window_drawing.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ EWnd::~EWnd()
         m_deleteOnDestroy = 0;
         Globals().map.RemoveKey(hwnd);
         m_hWnd = 0;
+        if (IWindowDrawing* drawing = WindowDrawing())
+            drawing->WindowDestroyed(hwnd);
         UnregisterMessageTarget(hwnd);
     }
     delete m_target;
@@ -124,14 +128,58 @@ LRESULT EWnd::SharedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == core::WM_SIZE) {
         wnd->m_width = core::LoWord(uintptr_t(lParam));
         wnd->m_height = core::HiWord(uintptr_t(lParam));
+        if (IWindowDrawing* drawing = WindowDrawing())
+            drawing->WindowSized(hwnd, wnd->m_width, wnd->m_height);
     }
     const LRESULT result = wnd->WindowProc(msg, wParam, lParam);
     if (msg == core::WM_NCDESTROY && FromHandle(hwnd) == wnd) {
         Globals().map.RemoveKey(hwnd);
         wnd->m_hWnd = 0;
+        if (IWindowDrawing* drawing = WindowDrawing())
+            drawing->WindowDestroyed(hwnd);
         UnregisterMessageTarget(hwnd);
         if (wnd->m_deleteOnDestroy)
             delete wnd;
     }
     return result;
 }
+
+HDC EWnd::GetDC() const
+{
+    IWindowDrawing* drawing = WindowDrawing();
+    return drawing && m_hWnd ? drawing->GetDC(m_hWnd) : nullptr;
+}
+
+int EWnd::ReleaseDC(HDC dc) const
+{
+    IWindowDrawing* drawing = WindowDrawing();
+    return drawing && m_hWnd && dc ? drawing->ReleaseDC(m_hWnd, dc) : 0;
+}
+
+SIZE EWnd::GetTextExtent(SIZE* size, const char* text, HDC dc, HFONT font) const
+{
+    SIZE result {0, 0};
+    IWindowDrawing* drawing = WindowDrawing();
+    HDC own = nullptr;
+    if (drawing && !dc)
+        dc = own = GetDC();
+    if (drawing && dc && text) {
+        HFONT previous = font ? drawing->SelectObject(dc, font) : nullptr;
+        drawing->GetTextExtentPoint32(dc, text, int(std::strlen(text)), &result);
+        if (previous)
+            drawing->SelectObject(dc, previous);
+    }
+    if (own)
+        ReleaseDC(own);
+    if (size)
+        *size = result;
+    return result;
+}
+
+void EWnd::Invalidate() const
+{
+    if (IWindowDrawing* drawing = WindowDrawing(); drawing && m_hWnd)
+        drawing->RedrawWindow(m_hWnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void EWnd::UpdateNow() const { Invalidate(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/gdi_types.h"
 #include "platform/messages.h"
 #include "platform/win_types.h"
 
@@ -25,6 +26,8 @@ constexpr uint16_t HiWord(uintptr_t v) { return uint16_t((v >> 16) & 0xFFFF); }
 // A window is a message target of the platform layer; Create registers it, Destroy sends
 // WM_DESTROY and WM_NCDESTROY, unregisters it and destroys the EWnd children first. With the
 // delete-on-destroy flag set the object deletes itself at WM_NCDESTROY. GUI thread only.
+// Drawing goes through the platform's window drawing (platform/window_drawing.h), which the UI
+// installs at start-up; without it a window has no device context.
 class EWnd {
 public:
     EWnd();
@@ -48,6 +51,17 @@ public:
     DWORD GetStyle() const { return m_style; }
     DWORD GetExStyle() const { return m_exStyle; }
     void SetDeleteOnDestroy(bool on) { m_deleteOnDestroy = on ? 1 : 0; }
+
+    // The window's device context (null without one); give it back with ReleaseDC.
+    HDC GetDC() const;
+    int ReleaseDC(HDC dc) const;
+    // The size of text (GBK) in dc, or in the window's own context taken and released for the
+    // call; a given font is selected for the measure and the previous one put back. The size is
+    // also stored in *size when that is not null. {0, 0} when there is nothing to measure with.
+    SIZE GetTextExtent(SIZE* size, const char* text, HDC dc = nullptr, HFONT font = nullptr) const;
+    // Invalidate, erase and repaint the whole window at once (both do the same).
+    void Invalidate() const;
+    void UpdateNow() const;
 
     // The object bound to a handle, or null.
     static EWnd* FromHandle(HWND hwnd);

@@ -351,13 +351,21 @@ int TReplyHandler::OnNews(const wire::FrameHeader& h, const uint8_t* body, size_
         const size_t n = (length - 2) / sizeof(NEWSENTRY);
         if (m_news) {
             m_news->Reserve(int32_t(n));
-            // Only new item numbers count: a reply that repeats known items ends the fill.
+            // Only new item numbers count: a reply that repeats known items ends the fill. Outside
+            // the first fill each new item is a notice for the scrolling news line (2547).
+            const bool filling = m_news->UpdatePending();
             for (size_t i = 0; i < n; ++i) {
                 NEWSENTRY e;
                 std::memcpy(&e, body + 2 + i * sizeof e, sizeof e);
+                e.title[sizeof e.title - 1] = 0;
                 const int32_t before = m_news->Count();
-                if (m_news->Add(e, true) && m_news->Count() > before)
+                if (m_news->Add(e, true) && m_news->Count() > before) {
                     ++m_newsAdded;
+                    if (!filling && m_notify)
+                        PostMessage(m_notify, WM_NEWS_NOTICE, 0, 0,
+                                    std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&e),
+                                                         reinterpret_cast<const uint8_t*>(&e) + sizeof e));
+                }
             }
             if (h.IsLast())
                 m_news->Save();

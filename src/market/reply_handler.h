@@ -17,6 +17,7 @@ class TNewsIndex;
 constexpr UINT WM_CLIENT_CLOSED = 2527;    // connection lost: wParam 0, lParam 0 request / 1 push client
 constexpr UINT WM_SORT_REPLY = 2529;       // a ranking: its records as the payload, lParam the sequence
 constexpr UINT WM_SERVER_TEXT = 2533;      // the client's notice text is new
+constexpr UINT WM_NEWS_NOTICE = 2547;      // a new news item: its 92-byte entry as the payload
 constexpr UINT WM_REPLY_NOTIFY = 2624;     // wParam: reply code << 16 | progress or sub-code
 constexpr UINT WM_CONNECT_STEP1 = 2728;    // connecting to the first server
 constexpr UINT WM_CONNECT_STEP2 = 2729;    // connecting to the data server

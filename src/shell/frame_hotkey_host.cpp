@@ -1,20 +1,27 @@
 #include "shell/frame_hotkey_host.h"
 
+#include <vector>
+
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
 
+#include "controls/msg_draw_grid.h"
 #include "controls/virtual_keys.h"
 #include "core/util_data.h"
 #include "market/block_group.h"
 #include "market/data_io.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "platform/message_box.h"
+#include "shell/cycle_order_dlg.h"
 #include "shell/mframe.h"
 #include "views/multi_view_main.h"
+#include "views/report.h"
 #include "views/view_attr.h"
 
 namespace {
@@ -23,6 +30,13 @@ bool IsEditField(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The instrument of a quote table's current row (row 0 is the title); "none" past the end.
+STKPTR RowKey(const TReport& table)
+{
+    const int r = table.Grid() ? table.Grid()->Row() - 1 : -1;
+    return r >= 0 && r < table.Rows().Count() ? table.Rows().Row(r).Key() : STKPTR::None();
 }
 
 }  // namespace
@@ -60,21 +74,32 @@ bool TFrameHotkeyHost::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+TMultiViewChild* TFrameHotkeyHost::ActivePane() const
+{
+    return m_frame.PageHost() ? m_frame.PageHost()->ActivePane() : nullptr;
+}
+
+TReport* TFrameHotkeyHost::QuoteTable() const
+{
+    TMultiViewMain* host = m_frame.PageHost();
+    return host ? dynamic_cast<TReport*>(host->FindViewOfKind(kViewReport, true)) : nullptr;
+}
+
 int TFrameHotkeyHost::ActivePaneKind() const
 {
-    const TMultiViewChild* pane = m_frame.PageHost() ? m_frame.PageHost()->ActivePane() : nullptr;
+    const TMultiViewChild* pane = ActivePane();
     return pane ? pane->Kind() : 0;
 }
 
 bool TFrameHotkeyHost::ActiveTrendTickMode() const
 {
-    const TMultiViewChild* pane = m_frame.PageHost() ? m_frame.PageHost()->ActivePane() : nullptr;
+    const TMultiViewChild* pane = ActivePane();
     return pane && (pane->Attr().viewFlags & kViewFlagTickMode) != 0;
 }
 
 int TFrameHotkeyHost::ActiveKLinePeriod() const
 {
-    const TMultiViewChild* pane = m_frame.PageHost() ? m_frame.PageHost()->ActivePane() : nullptr;
+    const TMultiViewChild* pane = ActivePane();
     return pane ? pane->Attr().periodCode : 0;
 }
 
@@ -92,38 +117,137 @@ const TCycleOrderData& TFrameHotkeyHost::CycleOrder() const
     return UtilData() ? UtilData()->CycleOrder() : none;
 }
 
-void TFrameHotkeyHost::OpenInActivePane(int kind, STKPTR stock, int periodCode)
+void TFrameHotkeyHost::OpenInActivePane(const VIEW_ATTR_12& record)
 {
     TMultiViewMain* host = m_frame.PageHost();
-    TMultiViewChild* pane = host ? host->ActivePane() : nullptr;
-    if (!pane)
+    if (TMultiViewChild* pane = host ? host->ActivePane() : nullptr)
+        host->CreateView(pane->Node(), &record, true);
+}
+
+void TFrameHotkeyHost::ShowKindRecord(const VIEW_ATTR_12& record)
+{
+    TMultiViewMain* host = m_frame.PageHost();
+    if (!host)
         return;
-    VIEW_ATTR_12 record;
-    InitViewAttr(kind, &record);
-    record.SetKey(stock.IsNone() ? pane->Attr().Key() : stock);
-    record.blockId = pane->Attr().blockId;
-    if (periodCode >= 0)
-        record.periodCode = uint8_t(periodCode);
-    host->CreateView(pane->Node(), &record, true);
+    TMultiViewChild* found = host->FindViewOfKind(record.kind, true);
+    if (!found) {
+        OpenInActivePane(record);
+        return;
+    }
+    found->Activate();
+    if (host->ZoomedPane() && host->ZoomedPane() != found)
+        PostMessage(host->Handle(), kMsgZoomPane, 0, reinterpret_cast<LPARAM>(found));
+    found->Notify(1, record.Key(), int(record.blockId), &record);
 }
 
 void TFrameHotkeyHost::SwitchPeriod(int code)
 {
-    // Period 0 is the tick chart of the intraday view; every other period a K-line chart.
-    OpenInActivePane(code == 0 ? kViewTrend : kViewKLine, STKPTR::None(), code == 0 ? -1 : code);
-    if (code == 0)
-        if (TMultiViewChild* pane = m_frame.PageHost()->ActivePane(); pane && !(pane->Attr().viewFlags & kViewFlagTickMode))
+    TMultiViewMain* host = m_frame.PageHost();
+    TMultiViewChild* pane = ActivePane();
+    if (!host || !pane)
+        return;
+    if (code == 0) {
+        // The tick chart: the intraday chart's tick mode.
+        if (pane->Kind() != kViewTrend)
+            PostMessage(host->Handle(), kMsgShowTick, 0, reinterpret_cast<LPARAM>(pane));
+        else if (!(pane->Attr().viewFlags & kViewFlagTickMode))
             pane->ToggleTickMode();
+        return;
+    }
+    VIEW_ATTR_12 record;
+    TMultiViewChild* chart = pane->Kind() == kViewKLine ? pane : host->FindViewOfKind(kViewKLine, true);
+    if (chart) {
+        record = chart->Attr();
+        if (chart != pane) {
+            record.SetKey(pane->Attr().Key());
+            chart->Activate();
+        }
+    } else {
+        InitViewAttr(kViewKLine, &record);
+        record.SetKey(pane->Attr().Key());
+        record.blockId = pane->Attr().blockId;
+    }
+    // The chart takes its period by being shown again with it (codes 3 and 12 ask for the length
+    // there).
+    record.periodCode = uint8_t(code);
+    TMultiViewChild* target = chart ? chart : pane;
+    host->CreateView(target->Node(), &record, true);
 }
 
-void TFrameHotkeyHost::ShowBlockInQuoteTable(int blockId) { m_frame.ShowBlockInQuoteTable(blockId); }
+bool TFrameHotkeyHost::ShowBlock(int blockId, bool fromHotkey)
+{
+    const TBlockGroup* blocks = m_frame.Blocks();
+    if (!blocks || !blocks->FindBlockById(blockId))
+        return false;  // no such block: no tab without a name
+    if (!m_frame.PageHost())
+        return false;
+    TReport* table = QuoteTable();
+    if (!table) {
+        // A new quote table in the active pane with the block as its one tab.
+        VIEW_ATTR_12 record;
+        InitViewAttr(kViewReport, &record);
+        const std::vector<int> ids = hotkeys::NewTableBlockList({}, blockId);
+        record.blockCount = uint32_t(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            record.blockIds[i] = int16_t(ids[i]);
+        record.blockId = uint32_t(blockId);
+        OpenInActivePane(record);
+        return true;
+    }
+    bool listed = false;
+    for (int i = 0; i < table->TabCount() && !listed; ++i)
+        listed = table->TabBlockId(i) == blockId;
+    // With every tab in use a hot key's block takes the last tab's place; from the sector menu the
+    // table refuses it with its message.
+    if (!listed && fromHotkey && table->TabCount() >= hotkeys::QuoteTabs::kMaxTabs)
+        table->RemoveBlockTab(table->TabBlockId(table->TabCount() - 1));
+    table->Activate();
+    table->Notify(1, STKPTR::None(), blockId & 0xFFFF, nullptr);
+    return true;
+}
+
+void TFrameHotkeyHost::SortQuoteTable(int column)
+{
+    if (TReport* table = QuoteTable())
+        PostMessage(table->Handle(), kMsgSortBy, WPARAM(column), 0);
+}
 
 void TFrameHotkeyHost::ShowIndexTrend(int market, const char* code)
 {
     const TMarketData* store = market::StoreAt(market);
     const int index = store ? store->FindCode(code) : -1;
-    if (index >= 0)
-        OpenInActivePane(kViewTrend, STKPTR(uint8_t(market), index), -1);
+    if (index < 0)
+        return;
+    VIEW_ATTR_12 record;
+    InitViewAttr(kViewTrend, &record);
+    record.SetKey(STKPTR(uint8_t(market), index));
+    TMultiViewMain* host = m_frame.PageHost();
+    if (!host || host->ShowInstrument(&record, true))
+        return;  // a linked chart took it
+    ShowKindRecord(record);
+    TMultiViewChild* pane = ActivePane();
+    if (pane && pane->Kind() == kViewTrend && ((pane->Attr().viewFlags & kViewFlagTickMode) != 0) != m_frame.TickFirst())
+        pane->ToggleTickMode();
+}
+
+void TFrameHotkeyHost::ToggleChart()
+{
+    TMultiViewChild* pane = ActivePane();
+    if (!pane)
+        return;
+    const int kind = pane->Kind();
+    if (kind != kViewTrend && kind != kViewKLine && kind != kViewF10 && kind != kViewReport)
+        return;
+    VIEW_ATTR_12 record;
+    InitViewAttr(kind == kViewTrend ? kViewKLine : kViewTrend, &record);
+    STKPTR stock = pane->Attr().Key();
+    if (auto* table = dynamic_cast<TReport*>(pane))
+        stock = RowKey(*table);
+    if (stock.IsNone())
+        return;
+    record.SetKey(stock);
+    record.blockId = pane->Attr().blockId;
+    ShowKindRecord(record);
 }
 
 void TFrameHotkeyHost::ShowUserBlock()
@@ -133,18 +257,111 @@ void TFrameHotkeyHost::ShowUserBlock()
         return;
     for (int id = 0; id < TBlockGroup::kMaxBlocks; ++id)
         if (const TBlock* b = blocks->FindBlockById(id); b && b->kind > TBlockGroup::kKindPreset) {
-            ShowBlockInQuoteTable(id);
+            ShowBlock(id, true);
             return;
         }
 }
 
-void TFrameHotkeyHost::ShowKind(int kind, int) { OpenInActivePane(kind, STKPTR::None(), -1); }
+void TFrameHotkeyHost::PressTabWindow()
+{
+    // The quote table's tab row takes the keyboard (its arrows then switch blocks); called directly,
+    // no synthetic click.
+    if (auto* table = dynamic_cast<TReport*>(ActivePane()); table && table->Tabs())
+        table->Tabs()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrameHotkeyHost::ShowKind(int kind, int mode)
+{
+    TMultiViewChild* pane = ActivePane();
+    VIEW_ATTR_12 record;
+    InitViewAttr(kind, &record);
+    if (pane && (kind == kViewF10 || kind == kViewNews)) {
+        STKPTR stock = pane->Attr().Key();
+        if (auto* table = dynamic_cast<TReport*>(pane))
+            stock = RowKey(*table);
+        if (kind == kViewF10 && stock.IsNone())
+            return;
+        record.SetKey(stock);
+    }
+    (void)mode;  // the notes view's two modes come with that view
+    ShowKindRecord(record);
+}
+
+void TFrameHotkeyHost::NewsBack()
+{
+    TMultiViewMain* host = m_frame.PageHost();
+    if (TMultiViewChild* news = host ? host->FindViewOfKind(kViewNews, true) : nullptr)
+        PostMessage(host->Handle(), kMsgGoBack, 0, reinterpret_cast<LPARAM>(news));
+}
 
 void TFrameHotkeyHost::Trading() { m_frame.ToggleTradingPanel(); }
+
+void TFrameHotkeyHost::PaneCommand(int code)
+{
+    if (TMultiViewChild* pane = ActivePane())
+        pane->Notify(code, STKPTR::None(), 0, nullptr);
+}
+
+void TFrameHotkeyHost::ShowRanking(int blockId)
+{
+    const TBlockGroup* blocks = m_frame.Blocks();
+    if (!blocks || !blocks->FindBlockById(blockId))
+        return;
+    VIEW_ATTR_12 record;
+    InitViewAttr(kViewRanking, &record);
+    record.blockId = uint32_t(blockId);
+    ShowKindRecord(record);
+}
+
+bool TFrameHotkeyHost::ToggleFullScreen() { return m_fullScreen.Toggle(m_frame); }
+
+void TFrameHotkeyHost::FrameCommand(int command)
+{
+    switch (command) {
+    case 59: ToggleFullScreen(); return;
+    case 76: m_frame.close(); return;  // the close query still runs
+    default: return;  // 58 quote cycle, 61/75 page cycle, 62 data refresh, 81 alarm settings: not built
+    }
+}
 
 void TFrameHotkeyHost::ClosePane()
 {
     TMultiViewMain* host = m_frame.PageHost();
     if (TMultiViewChild* pane = host ? host->ActivePane() : nullptr)
-        host->ClosePane(pane);
+        PostMessage(host->Handle(), kMsgClosePane, 0, reinterpret_cast<LPARAM>(pane));
+}
+
+void TFrameHotkeyHost::QuoteTableCommand(int command)
+{
+    auto* table = dynamic_cast<TReport*>(ActivePane());
+    if (!table)
+        return;
+    if (command == 63)
+        table->AddBlockTab();
+    else if (command == 64)
+        table->CloseCurrentTab();
+    // 65 (add to a user block) needs the block editor, not built.
+}
+
+void TFrameHotkeyHost::TickToMinute()
+{
+    TMultiViewMain* host = m_frame.PageHost();
+    TMultiViewChild* pane = ActivePane();
+    if (!host || !pane)
+        return;
+    if (pane->Kind() == kViewTrend) {
+        if (pane->Attr().viewFlags & kViewFlagTickMode)
+            pane->ToggleTickMode();
+        return;
+    }
+    PostMessage(host->Handle(), kMsgShowMinute, 0, reinterpret_cast<LPARAM>(pane));
+}
+
+void TFrameHotkeyHost::AskCycleOrder()
+{
+    MessageBox(m_frame.Handle(), "请先设定周期循环次序。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    if (TUtilData* data = UtilData()) {
+        TCycleOrder dialog(*data, &m_frame);
+        dialog.exec();
+    }
 }

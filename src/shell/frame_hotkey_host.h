@@ -3,20 +3,32 @@
 #include <QObject>
 
 #include "market/stkptr.h"
+#include "shell/full_screen.h"
 #include "shell/hotkey_commands.h"
 
 class TMFrame;
+class TMultiViewChild;
+class TReport;
+struct VIEW_ATTR_12;
 
 // The main window's side of the numbered hot-key commands: the actions on the page host and its panes
-// that the built views can carry out; the chart, ranking and trading actions wait for their views.
-// As an event filter on the application it is the command hook: a key press that matches a hot key
-// runs its command before normal dispatch (not while an edit field of another window has the focus).
+// that the built views can carry out; the chart, trading-panel and companion-program actions wait for
+// their windows. As an event filter on the application it is the command hook: a key press that
+// matches a hot key runs its command before normal dispatch (not while an edit field has the focus).
 class TFrameHotkeyHost final : public QObject, public hotkeys::IHotkeyHost {
 public:
     explicit TFrameHotkeyHost(TMFrame& frame) : m_frame(frame) {}
 
     // The command of a key press (virtual-key code, kHotKeyCtrl/Shift/Alt bits), 0 when none.
     static int CommandOfKey(uint32_t keyCode, uint32_t modifiers);
+
+    // Full screen of the main window (command 59 and "全屏显示"); the new state.
+    bool ToggleFullScreen();
+    bool IsFullScreen() const { return m_fullScreen.IsOn(); }
+    // A block as a tab of the page's quote table (sector menu: fromHotkey false, the 65th tab is
+    // refused with the message; hot key: the last tab makes room). A block id that does not exist
+    // is refused. False when nothing was shown.
+    bool ShowBlock(int blockId, bool fromHotkey);
 
     int ActivePaneKind() const override;
     bool ActiveTrendTickMode() const override;
@@ -26,30 +38,36 @@ public:
     const TCycleOrderData& CycleOrder() const override;
 
     void SwitchPeriod(int code) override;
-    void ShowBlockInQuoteTable(int blockId) override;
-    void SortQuoteTable(int) override {}
-    void ChartCommand(int) override {}
+    void ShowBlockInQuoteTable(int blockId) override { ShowBlock(blockId, true); }
+    void SortQuoteTable(int column) override;
+    void ChartCommand(int) override {}  // the K-line chart's command operation is not built
     void ShowIndexTrend(int market, const char* code) override;
-    void ToggleChart() override {}
+    void ToggleChart() override;
     void ShowUserBlock() override;
-    void PressTabWindow() override {}
+    void PressTabWindow() override;
     void ShowKind(int kind, int mode) override;
-    void NewsBack() override {}
+    void NewsBack() override;
     void Trading() override;
-    void PaneCommand(int) override {}
-    void ShowRanking(int) override {}
-    void FrameCommand(int) override {}
+    void PaneCommand(int code) override;
+    void ShowRanking(int blockId) override;
+    void FrameCommand(int command) override;
     void ClosePane() override;
-    void QuoteTableCommand(int) override {}
-    void ChartTool(int) override {}
-    void TickToMinute() override {}
-    void AskCycleOrder() override {}
+    void QuoteTableCommand(int command) override;
+    void ChartTool(int) override {}  // the K-line chart's tools are not built
+    void TickToMinute() override;
+    void AskCycleOrder() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OpenInActivePane(int kind, STKPTR stock, int periodCode);
+    TMultiViewChild* ActivePane() const;
+    TReport* QuoteTable() const;
+    // Shows a view kind: a pane of that kind is activated (and brought out from under a zoomed
+    // pane) and gets the record's instrument; else the record opens in the active pane.
+    void ShowKindRecord(const VIEW_ATTR_12& record);
+    void OpenInActivePane(const VIEW_ATTR_12& record);
 
     TMFrame& m_frame;
+    TFullScreen m_fullScreen;
 };

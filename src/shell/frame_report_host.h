@@ -4,15 +4,19 @@
 
 class TMFrame;
 
-// The main window's answers to the quote table: rights, the request client, the menu items, the
-// broadcast to every view, the block chooser. The server sort, the block settings, the alarm editor and
-// the quote options come with their subsystems' dialogs and keep the table's defaults here.
+// The main window's answers to the quote table: rights, the request client and its server sorts,
+// the menu items, the broadcast to every view. The block settings, the alarm editor and the quote
+// options come with their subsystems' dialogs and keep the table's defaults here.
 class TFrameReportHost final : public IReportHost {
 public:
     explicit TFrameReportHost(TMFrame& frame) : m_frame(frame) {}
 
     bool HasMarketRight(int market, int cls) const override;
     bool HasRequestClient() const override;
+    // Request type 25 through the request client; the reply's records come back to the pane
+    // named by paneId as the payload of 2529 (lParam the sequence). Keys null: the whole market
+    // (the table and the ranking view match the records by their keys).
+    bool RequestSort(int sequence, int code, int blockId, const STKMS* keys, int count, int paneId, int flag) override;
     void SetOrderContract(STKPTR stock) override;
     bool GridLines() const override;
     bool TrendDefault() const override;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gbk.h"
 #include "views/view_attr.h"
 
 IFrameRoutes::~IFrameRoutes() = default;
@@ -12,7 +13,7 @@ namespace {
 // end of the record).
 constexpr size_t kNoticeTextOffset = 12;
 constexpr size_t kMaxNoticeText = 512;
-constexpr size_t kMaxPopupText = 4096;
+constexpr size_t kMaxPopupText = 65536;
 
 uint32_t LoadU32(const uint8_t* p)
 {
@@ -21,12 +22,13 @@ uint32_t LoadU32(const uint8_t* p)
     return v;
 }
 
+// The text up to its NUL or the end of the record, at most limit bytes cut on a GBK character boundary.
 std::string_view BoundedText(const uint8_t* data, size_t size, size_t limit)
 {
-    const size_t n = size < limit ? size : limit;
-    const void* nul = std::memchr(data, 0, n);
-    return std::string_view(reinterpret_cast<const char*>(data),
-                            nul ? size_t(static_cast<const uint8_t*>(nul) - data) : n);
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    const size_t nul = all.find('\0');
+    const std::string_view text = all.substr(0, nul == std::string_view::npos ? size : nul);
+    return text.size() <= limit ? text : text.substr(0, GbkCutLength(text, limit));
 }
 
 }  // namespace

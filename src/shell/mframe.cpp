@@ -20,6 +20,7 @@
 
 #include "alarms/alarm.h"
 #include "alarms/ui/alarm_win.h"
+#include "chart/agent_formula_market.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
 #include "formula/vm_index.h"
@@ -52,6 +53,7 @@
 #include "tradepanel/trade_panel.h"
 #include "trading/trading_engine.h"
 #include "views/child_view.h"
+#include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
 #include "views/view_attr.h"
@@ -266,6 +268,8 @@ void TMFrame::FormCreate()
         m_registry = std::make_unique<TDataIO>(m_hwnd);
         RegistryBuilt();
     }
+    // Formula cross references read other instruments' bars through the agents.
+    chart::InstallAgentFormulaMarket();
     m_reportHost = std::make_unique<TFrameReportHost>(*this);
     report::SetReportHost(m_reportHost.get());
     views::SetNotifyAllViews([this](int code, STKPTR stock, int param) { NotifyAllViews(code, stock, param, nullptr); });
@@ -444,8 +448,24 @@ void TMFrame::SaveSettings()
 
 void TMFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_pageHost && N17->isChecked())
-        m_pageHost->SavePage(2);
+    if (m_pageHost) {
+        bool anyEmptyPane = false;
+        for (const TMultiViewChild* pane : m_pageHost->Panes())
+            anyEmptyPane = anyEmptyPane || pane->Kind() == kViewEmpty;
+        const frame_close::CloseDecision decision = frame_close::DecideClose(
+            m_pageHost->PageName(), std::string(), anyEmptyPane,
+            [this](const std::string& text, const std::string& caption, UINT flags) {
+                return MessageBox(m_hwnd, text, caption, flags);
+            });
+        if (decision == frame_close::CloseDecision::Refuse) {
+            event->ignore();
+            return;
+        }
+        if (decision == frame_close::CloseDecision::SaveAsThenClose)
+            m_pageHost->SavePage(1);
+        else if (N17->isChecked())
+            m_pageHost->SavePage(2);
+    }
     SaveSettings();
     event->accept();
 }

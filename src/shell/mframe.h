@@ -229,13 +229,12 @@ private:
     EArray<BankTransfer> m_transfers{4};
     EArray<InvestorPosition_Lite> m_positions{0};
 
-    STKPTR m_current;
+    STKPTR m_current;  // the current instrument (none until a view chooses one)
     TUserRights m_rights;
     COLORREF m_skin[4] = {16777215, 13041111, 12566463, 0};  // Background, HotBackground, Border, CtrlBorder
     const TBlock* m_stripBlock = nullptr;
     int m_stripBlockId = -1;
-    int m_stripWaitId = -1;
-    HWND m_messenger = 0;
+    HWND m_messenger = 0;  // stays 0: 2564 is not answered
     std::vector<Notice> m_notices;
     IndexSnapshot m_indexSnapshot[2];
     uint32_t m_serverMinutes = 0;

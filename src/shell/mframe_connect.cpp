@@ -88,6 +88,8 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     const bool ownDialog = dialog == m_hwnd;
     if (m_requestClient) {
         market::SetMarketRequests(nullptr);
+        if (m_pushClient)
+            m_pushClient->SetRequestClient(nullptr);
         m_requestClient->Close();
         m_requestClient.reset();
     }

@@ -287,6 +287,8 @@ void TMFrame::ClientClosed(int which)
 {
     if (which == 0 && m_requestClient && !m_requestClient->IsOpen()) {
         market::SetMarketRequests(nullptr);
+        if (m_pushClient)
+            m_pushClient->SetRequestClient(nullptr);  // it asks the request client on slow-network notices
         m_requestClient.reset();
         ShowOfflineHint();
     } else if (which == 1 && m_pushClient && !m_pushClient->IsOpen()) {

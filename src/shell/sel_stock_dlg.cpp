@@ -163,6 +163,15 @@ void TSelStockDlg::ListBox1Click()
     Button1->setEnabled(!m_chosen.IsNone());
 }
 
+void TSelStockDlg::ChooseInstrument(STKPTR key)
+{
+    if (key.IsNone())
+        return;
+    m_chosen = key;
+    Button1->setEnabled(true);
+    Button1Click();
+}
+
 void TSelStockDlg::Button1Click()
 {
     if (!m_chosen.IsNone())

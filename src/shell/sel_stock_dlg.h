@@ -52,6 +52,8 @@ public:
     void ListBox2Click();
     void ListBox1Click();
     void Button1Click();
+    // The smart keyboard's instrument while the picker is open: taken as chosen and confirmed.
+    void ChooseInstrument(STKPTR key);
 
 private:
     void LayOut(int mode);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace inte_sort {
 
@@ -83,11 +84,19 @@ void ComputeValues(int sequence, const uint8_t* data, size_t length, const STKPT
     ascending.assign(size_t(std::max(count, 0)), sequence == 1 ? 1e15 : 0.0);
     if (size == 0 || !data)
         return;
-    for (int i = 0; i < count; ++i) {
-        const size_t at = size_t(i) * size;
-        if (at + size > length)
-            break;  // the data ends early: the rest keep their missing values
+    // Records are matched to the block's keys by their own key: the server answers in key order
+    // for a list and with every instrument of the markets for a block; records of instruments
+    // outside the block are skipped, a torn last record is ignored.
+    std::unordered_map<uint32_t, int> position;
+    position.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        position.emplace(uint32_t(keys[i].market) << 16 | keys[i].index, i);
+    for (size_t at = 0; at + size <= length; at += size) {
         const uint8_t* rec = data + at;
+        const auto found = position.find(uint32_t(rec[0]) << 16 | uint32_t(rec[1] | rec[2] << 8));
+        if (found == position.end())
+            continue;
+        const int i = found->second;
         if (!KeyMatches(rec, keys[i]))
             continue;
         const float a = FloatAt(rec + 3), b = FloatAt(rec + 7);

@@ -58,8 +58,9 @@ public:
     virtual void ClassMinutes(STKPTR key, double& k, double& m) const = 0;
 };
 
-// The values of one result for keys in order. A record whose key is not the expected one is
-// not applied (its key keeps the missing value); so are keys past the end of the data.
+// The values of one result for the block's keys. Each record goes to the key it names; records
+// of other instruments are skipped, and keys without a record (the data ended early, or the
+// server skipped them) keep the missing value.
 // descending / ascending: the values of the two passes (equal except for result 1).
 void ComputeValues(int sequence, const uint8_t* data, size_t length, const STKPTR* keys, int count,
                    IRankSource& source, std::vector<double>& descending, std::vector<double>& ascending);

@@ -145,7 +145,15 @@ void TReport::BuildForm()
     m_grid->OnLButtonDown = [this](TMsgDrawGrid*, int x, int y, bool* handled) {
         m_pressPoint = QPoint(x, y);  // where a double click lands
         Activate();
+        MarkDrag(x, y);
         *handled = false;
+    };
+    m_grid->OnLButtonUp = [this](TMsgDrawGrid*, int, int, bool* handled) {
+        m_dragMark = false;
+        *handled = false;
+    };
+    m_grid->OnMouseMove = [this](TMsgDrawGrid*, Qt::MouseButtons buttons, int x, int y) {
+        MaybeStartDrag(buttons, x, y);
     };
     m_grid->OnRButtonDown = [this](TMsgDrawGrid* g, int x, int y, bool* handled) {
         Activate();
@@ -532,6 +540,8 @@ void TReport::PositionOnSelected(bool useSavedRow, bool resetToTop)
 
 void TReport::AfterCreate()
 {
+    // 1. The grid takes drops of instruments.
+    InstallDropTarget();
     // 2. Tabs of the blocks that still exist.
     TBlockGroup* blocks = BlockGroup();
     const int saved = int(std::min<uint32_t>(m_attr.blockCount, report::kMaxTabs));

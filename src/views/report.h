@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -79,6 +81,14 @@ public:
     bool PrintTo(class QPagedPaintDevice* device);
     // The flash clock's tick (Timer1).
     void FlashTick();
+    // A drop of "market name,code" (GBK) at a screen point (message 2552): puts the instrument
+    // into the current block at the row under the point. 0 when it is in the block afterwards
+    // and selected, -1 when nothing happened.
+    int DropInstrument(std::string_view dragTextGbk, QPoint screenPoint);
+    // Message 2552: the dragged text is the message's payload, lParam the packed screen point.
+    int DropMessage(LPARAM lParam);
+    // "market name,code" of an instrument (empty for an unknown one).
+    static std::string DragTextOf(STKPTR key);
 
     // Menu commands.
     void AddBlockTab();   // "添加板块"
@@ -120,6 +130,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The grid's drop target (drag enter, move and drop on its viewport).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
@@ -151,6 +163,13 @@ private:
     void OnColumnMoved(int from, int to);
     void OnTopLeftChanged();
     void OnDblClick();
+    // Drag and drop: the mark of a left press on a data row, the drag it starts, the drop target.
+    void MarkDrag(int x, int y);
+    void MaybeStartDrag(Qt::MouseButtons buttons, int x, int y);
+    void StartDrag();
+    void InstallDropTarget();
+    // Quick-change values of a refresh reply (sequence 0): stored, column 21 repainted.
+    void ApplyQuickChangeReply(const uint8_t* data, size_t length);
     bool HasColumn(int code) const;
     TBlock* CurBlock() const;
     int BlockKind() const;
@@ -200,6 +219,8 @@ private:
     bool m_syncingBars = false;
     bool m_closed = false;
     QPoint m_pressPoint;
+    bool m_dragMark = false;
+    QPoint m_dragOrigin;
     // Drawing state kept across the cells of one row.
     report::InstrumentFacts m_facts;
     STKPTR m_factsKey;
@@ -217,4 +238,9 @@ void RegisterReportView();
 // pixels white, all others black; turned by 90 degrees when page and window differ in
 // orientation.
 QImage PrintPicture(const QImage& window, const QColor* backgrounds, int backgroundCount, bool pageLandscape);
+// The screen point of message 2552: x in the low 16 bits, y in the high 16 bits (signed).
+LPARAM PackDropPoint(QPoint p);
+QPoint UnpackDropPoint(LPARAM l);
+// The time column's hour moved by the zone offset of the instrument's market and class.
+int ShiftQuoteHour(const void* stockKey, int hour);
 }  // namespace report

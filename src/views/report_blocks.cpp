@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "views/adj_title.h"
 #include "views/hide_code.h"
+#include "views/inte_sort.h"
 #include "views/multi_view_main.h"
 #include "views/mv_cmd_box.h"
 #include "views/report_fields.h"
@@ -228,6 +229,8 @@ void RegisterReportView()
                                                std::shared_ptr<TViewHistory> history, SplitNode* node) {
         return static_cast<TMultiViewChild*>(new TReport(host, std::move(layout), record, std::move(history), node));
     });
+    // The ranking view opens from the same hot keys and blocks as the quote table.
+    views::RegisterRankingView();
 }
 
 }  // namespace report

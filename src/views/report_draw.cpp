@@ -5,6 +5,8 @@
 
 #include "controls/msg_draw_grid.h"
 #include "market/block_group.h"
+#include "market/market_data.h"
+#include "market/market_time.h"
 #include "views/report.h"
 #include "views/report_fields.h"
 
@@ -34,6 +36,23 @@ struct CellText {
 };
 
 }  // namespace
+
+namespace report {
+
+int ShiftQuoteHour(const void* stockKey, int hour)
+{
+    if (!stockKey)
+        return hour;
+    const STKPTR& key = *static_cast<const STKPTR*>(stockKey);
+    const TMarketData* store = StoreOf(key.market);
+    if (!store || int(key.index) >= store->Count())
+        return hour;
+    int h = hour;
+    ::ShiftHour(::TimeZones(), key.market, store->ClassOf(key.index), h);
+    return h;
+}
+
+}  // namespace report
 
 int TReport::TextWidth(const QString& text, const QFontMetrics& fm) const
 {
@@ -175,6 +194,10 @@ void TReport::DrawGrid1DrawCell(int col, int row, const QRect& rect, QPainter& p
     in.changeBits = entry.changeBits;
     in.flashOn = entry.changeBits != 0 && report::FlashOn(m_flashClock, entry.flashStamp);
     in.invertDisplay = m_invertDisplay != 0;
+    if (code == 31) {
+        in.shiftHour = report::ShiftQuoteHour;
+        in.shiftContext = &key;
+    }
     if (code == 32 || code == 33) {
         in.hasValue = report::StockFieldValue(key, code == 32 ? 25 : 28, in.value);
         in.hasValue2 = report::StockFieldValue(key, code == 32 ? 26 : 29, in.value2);

@@ -208,11 +208,6 @@ void TReport::OnKeyDown2(uint32_t key, bool* handled)
         // The next-instrument scroll mode steps one instrument instead of a page.
         m_grid->SetRow(m_grid->Row() + (key == VK_NEXT ? 1 : -1));
         *handled = true;
-        return;
-    }
-    if (m_attr.property & kScrollPage || !(m_attr.property & kScrollNextInstrument)) {
-        if (m_attr.property & kScrollPage)
-            return;
     }
 }
 

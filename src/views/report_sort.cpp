@@ -1,6 +1,7 @@
 #include "views/report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QCloseEvent>
@@ -130,13 +131,39 @@ void TReport::ApplySortReply(int sequence, const uint8_t* data, size_t length)
     m_grid->setFocus();
 }
 
+void TReport::ApplyQuickChangeReply(const uint8_t* data, size_t length)
+{
+    // 11-byte records: key (market u8, index u16), a f32, b f32; value (a - b) x 100 / b.
+    constexpr size_t kRecord = 11;
+    if (!data)
+        return;
+    for (size_t at = 0; at + kRecord <= length; at += kRecord) {
+        const uint8_t* p = data + at;
+        const uint8_t m = p[0];
+        const uint16_t i = uint16_t(p[1] | p[2] << 8);
+        const TMarketData* st = report::StoreOf(m);
+        if (!st || i >= st->Count())
+            continue;  // every key from the server is checked first
+        float a = 0;
+        float b = 0;
+        std::memcpy(&a, p + 3, 4);
+        std::memcpy(&b, p + 7, 4);
+        if (!std::isfinite(a) || !std::isfinite(b) || std::fabs(b) >= 9e18f || int64_t(b) == 0)
+            continue;
+        report::SetQuickChange(m, i, (double(a) - b) * 100.0 / b);
+    }
+    RepaintQuickChangeColumn();
+}
+
 LRESULT TReport::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case kMsgSortData: {
         // The records travel in the message; nothing is read from or left in a shared folder.
         const std::vector<uint8_t>* payload = CurrentMessagePayload();
-        if (payload)
+        if (payload && lParam == 0)
+            ApplyQuickChangeReply(payload->data(), payload->size());  // the refresh of column 21
+        else if (payload)
             ApplySortReply(int(lParam), payload->data(), payload->size());
         return 0;
     }
@@ -149,7 +176,7 @@ LRESULT TReport::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case kMsgDropText:
         Activate();
-        return 0;  // drops between tables are not built yet
+        return DropMessage(lParam);
     default:
         return TMultiViewChild::WindowProc(msg, wParam, lParam);
     }

@@ -9,6 +9,7 @@
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "market_fixture.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -360,5 +361,25 @@ TEST_F(MarketStore, FindCodeAgreesWithAPlainScan)
             if (fold(store.Name(i)->code) == fold(q))
                 expected = i;
         ASSERT_EQ(store.FindCode(q), expected) << q;
+    }
+}
+
+// A class reset whose rewrite of real.<ext> fails says so and leaves the file it found.
+TEST_F(MarketStore, FailedRealRewriteIsReportedAndKeepsTheFile)
+{
+    WriteRecords(Folder() + "nametbl.x", std::vector<NAMETBL>{TestName("A", 0), TestName("B", 1)});
+    std::vector<REALREC> real(2);
+    real[0].last = 77;
+    real[1].last = 88;
+    WriteRecords(Folder() + "real.x", real);
+    const std::string before = Read(Folder() + "real.x");
+    for (int step : {1, 2, 3}) {  // the write, the sync, the rename
+        TMarketData store(0, TestMarket("mk", "x", 2, 5));
+        ASSERT_EQ(store.Load(1), 1);
+        platform_test::FailAtomicWriteStep(step);
+        EXPECT_EQ(store.ClearReal(0), 0) << step;
+        platform_test::FailAtomicWriteStep(0);
+        EXPECT_EQ(Read(Folder() + "real.x"), before) << step;
+        store.Real()[0] = real[0];  // what the destructor writes back
     }
 }

@@ -356,13 +356,14 @@ TEST_F(ClientRight, ConnectSavesTheChoicesAndNoPassword)
     EXPECT_EQ(host.calls[0].user, "trader");
     EXPECT_EQ(host.calls[0].password, "pw123");
 
-    // Unchecking "save" forgets the password in the store and the name in the file.
+    // Unchecking "save" forgets the password in the store; the name stays in the file.
     host.results = {0};
     auto e = Make();
     e->CheckBox1->setChecked(false);
     e->Button1Click();
     Pump();
-    EXPECT_EQ(ReadProfileString("Server", "UserName", "x", user), "");
+    EXPECT_EQ(ReadProfileString("Server", "SavePass", "", user), "0");
+    EXPECT_EQ(ReadProfileString("Server", "UserName", "", user), "trader");
     EXPECT_EQ(store->secrets.count(TSecretStore::kQuotePassword), 0u);
 }
 
@@ -561,7 +562,8 @@ TEST_F(ClientRight, ConnectsToTheRealQuoteServerAndFinishes)
     ASSERT_NE(session.PushClient(), nullptr);
     EXPECT_TRUE(session.PushClient()->IsOpen());
 
-    // A wrong password: the server's refusal is shown and the dialog closes (quit).
+    // A wrong password: the server's refusal is shown and the dialog stays open for another try,
+    // the password field cleared.
     TConnectSession refused;
     refused.SetProgramPath(Cfg());
     boxes.clear();
@@ -570,11 +572,14 @@ TEST_F(ClientRight, ConnectsToTheRealQuoteServerAndFinishes)
     again.Edit2->setText("wrong");
     again.show();
     again.Button1Click();
-    ASSERT_TRUE(PumpUntil([&] { return !again.isVisible(); }, 30000));
-    EXPECT_EQ(again.result(), TClientRight::mrCancel);
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 30000));
     EXPECT_EQ(captions.back(), "错误");
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_TRUE(again.Edit2->text().isEmpty());
+    EXPECT_TRUE(again.Button1->isEnabled());
     EXPECT_EQ(refused.RequestClient(), nullptr);
+    again.Button3->click();
+    EXPECT_EQ(again.result(), TClientRight::mrCancel);
 }
 
 // The dialog's proxy settings reach both clients: each real proxy, with the proxy password from

@@ -354,6 +354,53 @@ TEST_F(ClientPeerTest, NewsListFillsTheIndexAndStopsWhenNothingNewComes)
     EXPECT_EQ(m_sink.CountReply(15), 1);  // once, when the fill ends
     EXPECT_EQ(rounds.load(), 5);
     EXPECT_TRUE(std::filesystem::exists(User() + "data/info/news.ntl"));
+    EXPECT_EQ(m_sink.Count(WM_NEWS_NOTICE), 0);  // the first fill is no news notice
+    m_client.reset();
+}
+
+TEST_F(ClientPeerTest, NewItemsAfterTheFillAreNoticedOnce)
+{
+    ScriptedPeer peer([&](PeerConn& conn, int) {
+        if (!AnswerLogin(conn))
+            return;
+        wire::FrameHeader h;
+        std::vector<uint8_t> body;
+        while (conn.ReadRequest(h, body)) {
+            const uint32_t from = wire::GetU32(body.data() + 6);
+            std::vector<uint8_t> reply{0, 0};
+            for (uint32_t id : {10u, 11u}) {  // the known item 10 and a new item 11
+                if (id <= from && id != 10)
+                    continue;
+                NEWSENTRY e{};
+                e.flags = 4 << 1;
+                e.stamp = PackDateTime(2026, 1, 5, 10, 15);
+                e.id = id;
+                std::snprintf(e.title, sizeof e.title, "title %u", id);
+                Append(reply, &e, 1);
+            }
+            conn.SendFrame(15, reply);
+        }
+    });
+    NEWSENTRY known{};
+    known.id = 10;
+    m_news.Add(known, false);
+    NewClient();
+    ConnectDirect(peer.Port());
+    ASSERT_TRUE(m_client->RequestNewsIndex(0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return m_sink.Count(WM_NEWS_NOTICE) == 1 && m_client->Queue().Count() == 0; }));
+    PumpFor(100);
+    ASSERT_EQ(m_sink.Count(WM_NEWS_NOTICE), 1);
+    const Posted* notice = nullptr;
+    for (const Posted& p : m_sink.messages)
+        if (p.msg == WM_NEWS_NOTICE)
+            notice = &p;
+    ASSERT_EQ(notice->payload.size(), sizeof(NEWSENTRY));
+    NEWSENTRY e;
+    std::memcpy(&e, notice->payload.data(), sizeof e);
+    EXPECT_EQ(e.id, 11u);
+    EXPECT_EQ(e.flags >> 1, 4u);
+    EXPECT_EQ(e.stamp, PackDateTime(2026, 1, 5, 10, 15));
+    EXPECT_STREQ(e.title, "title 11");
     m_client.reset();
 }
 

@@ -218,6 +218,16 @@ TEST_F(ClientServerTest, QueuedRequestsAreAnsweredInOrderAndTheClientCanLogInAga
     EXPECT_GT(store->ReadBarsInto(bars, 4, std::string(market::FieldText(store->Names()[0].code, 7)), 8, 0), 0);
     EXPECT_GT(store->ReadBarsInto(bars, 4, std::string(market::FieldText(store->Names()[1].code, 7)), 8, 0), 0);
 
+    // Code 2 closes the head: an unknown news item, then a request behind it still goes out.
+    m_sink.messages.clear();
+    ASSERT_TRUE(m_client->RequestNews(0, 0x7FFFFFF0));
+    ASSERT_TRUE(m_client->RequestBars(0, 0, 8, 5));
+    ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }, 10000));
+    PumpFor(50);
+    EXPECT_EQ(m_sink.Count(WM_SERVER_TEXT), 1);
+    EXPECT_EQ(std::string(m_client->NoticeText()), "无此信息。");
+    EXPECT_EQ(m_sink.CountReply(12), 1);
+
     // Heartbeats keep the connection; a new log-in after a close works.
     EXPECT_EQ(m_client->SendHeartbeat(), 1);
     m_client->OnClose(0);

@@ -288,6 +288,20 @@ TEST(FrameRouter, NewsNoticeAndPopupTextAreBounded)
     const std::vector<uint8_t> popup = {'h', 'i'};
     router.Dispatch(2624, Reply(204, 0), 0, &popup);
     EXPECT_EQ(routes.calls, (Calls {"ShowNewsNotice 6 33 ABC", "ShowNewsNotice 6 33 ABC", "PopupMessage hi"}));
+
+    // A notice longer than 512 bytes is cut on a character boundary: 255 ASCII bytes, then double-byte
+    // characters, so byte 512 would fall inside one.
+    std::vector<uint8_t> longNotice(12, 0);
+    longNotice.insert(longNotice.end(), 255, 'a');
+    for (int i = 0; i < 200; ++i) {
+        longNotice.push_back(0xB0);
+        longNotice.push_back(0xA1);
+    }
+    routes.calls.clear();
+    router.Dispatch(2547, 0, 0, &longNotice);
+    ASSERT_EQ(routes.calls.size(), 1u);
+    const std::string prefix = "ShowNewsNotice 0 0 ";
+    EXPECT_EQ(routes.calls[0].size() - prefix.size(), 511u);
 }
 
 TEST(FrameRouter, MinMaxInfoFollowsTheWorkAreaAndTheRestoredFlag)

@@ -245,3 +245,18 @@ TEST_F(MainWindow, HotKeyRunsItsCommand)
     QCoreApplication::sendEvent(active, &press);
     EXPECT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewNews, true) != nullptr; }));
 }
+
+// Closing asks first: Cancel keeps the window, No closes it and saves the settings.
+TEST_F(MainWindow, CloseAsksFirst)
+{
+    TMFrame& f = Open();
+    f.show();
+    boxes.clear();
+    answer = IDCANCEL;
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    answer = IDNO;
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(ReadProfileString("Parameter", "WndPos", "", settings->SettingFile()).empty());
+}

@@ -135,6 +135,17 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         EXPECT_NE(frame.RequestClient(), nullptr);
         EXPECT_NE(frame.PushClient(), nullptr);
         EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
+        // Once the request client's socket is closed, 2527 (0, 0) deletes it and the window goes offline;
+        // the push client lives on without it.
+        frame.RequestClient()->Close();
+        SendMessage(frame.Handle(), 2527, 0, 0);
+        EXPECT_EQ(frame.RequestClient(), nullptr);
+        EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
+        ASSERT_NE(frame.PushClient(), nullptr);
+        frame.PushClient()->Close();
+        SendMessage(frame.Handle(), 2527, 0, 1);
+        EXPECT_EQ(frame.PushClient(), nullptr);
+
         // Only the missing indicator library of this bare folder may have been reported.
         for (const std::string& b : boxes)
             if (b.find("指标") == std::string::npos)

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,10 +80,19 @@ public:
                              keys ? std::vector<STKMS>(keys, keys + count) : std::vector<STKMS>()});
         return true;
     }
+    // The broadcast reaches whatever the test forwards it to (the tables of a page).
+    void NotifyAllViews(int code, STKPTR stock, int param, const void* data) override
+    {
+        notices.emplace_back(code, param);
+        if (forward)
+            forward(code, stock, param, data);
+    }
     bool requestClient = true;
     int deniedMarket = -1;
     int deniedClass = -1;
     std::vector<Sort> sorts;
+    std::vector<std::pair<int, int>> notices;
+    std::function<void(int, STKPTR, int, const void*)> forward;
 };
 
 // Two markets in memory (0: stocks "sh", kind 1; 3: futures "fut", kind 2), their market
@@ -230,10 +241,10 @@ protected:
     std::vector<std::unique_ptr<TMarketData>> m_stores;
     std::unique_ptr<TBlockGroup> m_blocks;
     std::vector<std::unique_ptr<TReport>> m_reports;
+    StoreDirectory m_dir;
 
 private:
     std::filesystem::path m_root;
-    StoreDirectory m_dir;
 };
 
 }  // namespace report_test

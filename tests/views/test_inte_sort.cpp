@@ -205,3 +205,37 @@ TEST(InteSortRank, RecordsWithAnotherKeyOrPastTheEndKeepTheMissingValue)
     EXPECT_EQ(inte_sort::SecondFlags(2, -0.002), 0);
     EXPECT_EQ(inte_sort::SecondFlags(5, 3), inte_sort::kSecondNeutral);
 }
+
+TEST(InteSortRank, AWholeMarketReplyIsMatchedByItsKeys)
+{
+    // A block's ranking is answered for every instrument of the markets, by market then
+    // index: each record goes to its own key, the others are skipped.
+    struct Store : inte_sort::IRankSource {
+        bool LastAndPrevious(STKPTR, double&, double&) const override { return false; }
+        void StoreLastAndPrevious(STKPTR key, uint32_t, uint32_t) override { written.push_back(key.index); }
+        void StoreHighLowPrevious(STKPTR, uint32_t, uint32_t, uint32_t) override {}
+        void ClassMinutes(STKPTR, double& k, double& m) const override { k = 0, m = 0; }
+        std::vector<int> written;
+    } source;
+    const STKPTR keys[3] = {STKPTR(0, 7), STKPTR(0, 2), STKPTR(1, 4)};
+    std::vector<uint8_t> data;
+    const struct {
+        uint8_t market;
+        uint16_t index;
+        float a;
+    } records[] = {{0, 0, 50}, {0, 2, 120}, {0, 7, 90}, {0, 8, 500}, {1, 4, 101}, {1, 7, 300}};
+    for (const auto& r : records) {
+        uint8_t rec[11] = {r.market, uint8_t(r.index), uint8_t(r.index >> 8)};
+        const float b = 100;
+        std::memcpy(rec + 3, &r.a, 4);
+        std::memcpy(rec + 7, &b, 4);
+        data.insert(data.end(), rec, rec + 11);
+    }
+    data.push_back(0);  // a torn last record
+    std::vector<double> down, up;
+    inte_sort::ComputeValues(1, data.data(), data.size(), keys, 3, source, down, up);
+    EXPECT_NEAR(down[0], -10.0, 1e-9);
+    EXPECT_NEAR(down[1], 20.0, 1e-9);
+    EXPECT_NEAR(down[2], 1.0, 1e-9);
+    EXPECT_EQ(source.written, (std::vector<int>{2, 7, 4}));  // only the block's instruments
+}

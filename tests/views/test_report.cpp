@@ -449,3 +449,29 @@ TEST_F(ReportTable, AddingToAFavouritesBlockSavesItOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportTable, PageKeysStepOneInstrumentInTheNextInstrumentMode)
+{
+    TReport* r = MakeReport({MarketBlock(3), MarketBlock(0)}, 900, 300);
+    r->Grid()->setFocus();
+    r->Grid()->SetTopRow(1);
+    r->Grid()->SetRow(2);
+    r->Attr().property |= kScrollNextInstrument;
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_PageDown);
+    EXPECT_EQ(r->Grid()->Row(), 3);  // futures, natural order: one instrument
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_PageUp);
+    EXPECT_EQ(r->Grid()->Row(), 2);
+    r->Attr().property &= ~kScrollNextInstrument;
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_PageDown);
+    EXPECT_GT(r->Grid()->Row(), 3);  // a page
+    r->TabsChange(true, 1);  // a stock market: pages even in that mode
+    r->Attr().property |= kScrollNextInstrument;
+    r->Grid()->SetTopRow(1);
+    r->Grid()->SetRow(2);
+    QTest::keyClick(r->Grid()->viewport(), Qt::Key_PageDown);
+    EXPECT_GT(r->Grid()->Row(), 3);
+}
+
+}  // namespace

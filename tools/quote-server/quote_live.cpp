@@ -170,8 +170,17 @@ bool QuoteLive::Move(LiveInstrument& ins, int64_t ms)
         if (r.open == 0)
             r.open = current->open;
     } else if (m_alwaysOpen) {
+        // A random walk of one tick that is pulled back towards the reference once it strays more
+        // than 3 %, so that prices stay plausible however long the market is kept open.
         const uint32_t base = r.last ? r.last : r.reference;
-        price = uint32_t(std::max<int64_t>(tick, int64_t(base) + int64_t(m_random.Range(-1, 1)) * tick));
+        const int64_t reference = r.reference ? int64_t(r.reference) : int64_t(base);
+        const int64_t band = std::max<int64_t>(reference * 3 / 100, int64_t(tick));
+        int step = m_random.Range(-1, 1);
+        if (int64_t(base) > reference + band)
+            step = -1;
+        else if (int64_t(base) < reference - band)
+            step = 1;
+        price = uint32_t(std::max<int64_t>(tick, int64_t(base) + int64_t(step) * tick));
         tradeVolume = float(m_random.Range(1, 10));
         r.volume += tradeVolume;
         if (ins.turnover)

@@ -1,6 +1,7 @@
-// vemo-report-demo [--rate N] [--seed N]: a quote table of the simulated futures exchange, its
-// quotes moving at N updates a second (default 20000) through the views' Notify, as the main
-// window's 2026 handler hands them on.
+// vemo-report-demo [--rate N] [--seed N] [--two]: a quote table of the simulated futures exchange,
+// its quotes moving at N updates a second (default 20000) through the views' Notify, as the main
+// window's 2026 handler hands them on. --two puts a second table beside it on a user block, to
+// drag instruments into (the drag-and-drop screenshot).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,8 +46,17 @@ public:
         code = std::string(market::FieldText(s->Names()[i].code, sizeof s->Names()[i].code));
         return true;
     }
-    int FindMarketByName(std::string_view) const override { return -1; }
-    int FindInstrumentInMarketByCode(int, std::string_view) const override { return -1; }
+    int FindMarketByName(std::string_view name) const override
+    {
+        for (int m = 0; m < market::kMaxMarkets; ++m)
+            if (IsMarketLoaded(m) && market::StoreAt(m)->Folder() == name)
+                return m;
+        return -1;
+    }
+    int FindInstrumentInMarketByCode(int m, std::string_view code) const override
+    {
+        return IsMarketLoaded(m) ? market::StoreAt(m)->FindCode(code) : -1;
+    }
     bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
 };
 
@@ -64,7 +74,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     const QCommandLineOption rateOption("rate", "Quote updates a second.", "n", "20000");
     const QCommandLineOption seedOption("seed", "Seed of the simulated market.", "n", "1");
-    parser.addOptions({rateOption, seedOption});
+    const QCommandLineOption twoOption("two", "A second table on a user block beside the first.");
+    parser.addOptions({rateOption, seedOption, twoOption});
     parser.addHelpOption();
     parser.process(app);
     const int rate = std::max(1, parser.value(rateOption).toInt());
@@ -111,7 +122,24 @@ int main(int argc, char** argv)
         stores.push_back(std::move(store));
     }
     SimDirectory dir;
-    TBlockGroup blocks(std::string(), std::string(), &dir);
+    blocks::SetMarketDirectory(&dir);
+    const bool two = parser.isSet(twoOption);
+    std::string userBlocks;
+    if (two) {
+        // A user block of three stocks for the second table.
+        const TMarketData* stocks = market::StoreAt(sim::kSimStockMarket);
+        std::string text = "[FileInfo]\r\nVersion=1\r\n[" + Utf8ToGbk("自选股") + "]\r\n";
+        for (int i = 1; stocks && i <= 3 && i < stocks->Count(); ++i)
+            text += std::to_string(i) + "=" + stocks->Folder() + " " +
+                    std::string(market::FieldText(stocks->Names()[i].code, sizeof stocks->Names()[i].code)) + "\r\n";
+        userBlocks = user + "blocks.ini";
+        std::FILE* f = std::fopen(userBlocks.c_str(), "wb");
+        if (f) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+    }
+    TBlockGroup blocks(std::string(), userBlocks, &dir);
     SetBlockGroup(&blocks);
 
     VIEW_ATTR_12 attr;
@@ -123,12 +151,35 @@ int main(int argc, char** argv)
     layout->blockIds[1] = int16_t(report::MarketBlockId(sim::kSimStockMarket));
     layout->blockId = uint32_t(layout->blockIds[0]);
     layout->columnCount = 0;
+    QWidget page;
+    page.setWindowTitle(QStringLiteral("行情报价表"));
+    page.resize(1600, 1000);
+    page.move(0, 0);
     TReport table(nullptr, layout, &attr, nullptr, nullptr);
-    table.setWindowTitle(QStringLiteral("行情报价表"));
-    table.resize(1600, 1000);
-    table.move(0, 0);
+    table.setParent(&page);
+    table.setGeometry(0, 0, two ? 800 : 1600, 1000);
+    std::unique_ptr<TReport> second;
+    if (two) {
+        const TBlock* mine = blocks.FindBlockByName(Utf8ToGbk("自选股"));
+        VIEW_ATTR_12 attr2;
+        InitViewAttr(kViewReport, &attr2);
+        attr2.SetKeyBytes(255, 255, 0xFFFF);
+        auto layout2 = std::make_shared<MVCDATA_12>();
+        layout2->blockCount = 1;
+        layout2->blockIds[0] = int16_t(mine ? mine->id : 0);
+        layout2->blockId = uint32_t(layout2->blockIds[0]);
+        layout2->columnCount = 0;
+        second = std::make_unique<TReport>(nullptr, layout2, &attr2, nullptr, nullptr);
+        second->setParent(&page);
+        second->setGeometry(802, 0, 798, 1000);
+    }
+    page.show();
     table.show();
     table.WindowProc(kMsgPanePlaced, 0, 0);
+    if (second) {
+        second->show();
+        second->WindowProc(kMsgPanePlaced, 0, 0);
+    }
 
     // The stream: every millisecond the updates that are due, each a step of one price tick.
     const TMarketData* futures = market::StoreAt(sim::kSimFuturesMarket);
@@ -159,6 +210,8 @@ int main(int argc, char** argv)
     });
     stream.start(1);
     const int status = app.exec();
+    second.reset();
+    blocks::SetMarketDirectory(nullptr);
     SetBlockGroup(nullptr);
     for (const auto& s : stores)
         market::SetStoreAt(s->Market(), nullptr);

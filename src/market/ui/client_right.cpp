@@ -45,6 +45,8 @@ constexpr const char* kTextStoreFailed = "密码未能保存到系统密钥环�
 constexpr UINT kMsgMarketSettings = 2731;
 
 constexpr uint16_t kDefaultServerPort = 13130;
+// ConnectMainServer: the server refused the name or password (the request client's log-in result 4).
+constexpr int kLoginRefused = 4;
 
 std::string Key(const char* name, int i)
 {
@@ -110,7 +112,7 @@ void TClientRight::BuildControls()
         f.setPixelSize(22);
         f.setBold(true);
         p.setFont(f);
-        p.drawText(banner.rect().adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Vemo"));
+        p.drawText(banner.rect().adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quorix"));
     }
     Image2->setPixmap(banner);
 
@@ -510,7 +512,7 @@ void TClientRight::SaveSettings(int index)
     m_savedUser = G(Edit1->text());
     const std::string password = G(Edit2->text());
     WritePrivateProfileString("Server", "SavePass", m_savePass ? "1" : "0", m_userServerIni);
-    WritePrivateProfileString("Server", "UserName", m_savePass ? m_savedUser.c_str() : "", m_userServerIni);
+    WritePrivateProfileString("Server", "UserName", m_savedUser.c_str(), m_userServerIni);
     WritePrivateProfileString("Server", "Password", nullptr, m_userServerIni);
     const QString quoteKey = QString::fromLatin1(TSecretStore::kQuotePassword);
     if (m_savePass) {
@@ -578,12 +580,19 @@ void TClientRight::Connect(bool userPressed)
         WritePrivateProfileString("Server", "Network", type == 1 ? "2" : "1", m_programServerIni);
         r = m_host->ConnectMainServer(m_hwnd, m_skipInit, downEach, false, user, password);
     }
-    if (r == 0)
+    if (r == 0) {
         StartFinishing();
-    else if (r == 1 || r == 2)
+    } else if (r == 1 || r == 2) {
         PostMessage(m_hwnd, kMsgNextServer, 0, 0);
-    else
+    } else if (r == kLoginRefused) {
+        // A wrong name or password (its text was shown): the user types it again, the program stays.
+        StopProgress();
+        Edit2->clear();
+        Edit2->setFocus();
+        EnableButtons(true);
+    } else {
         done(mrCancel);
+    }
 }
 
 void TClientRight::NextServer()

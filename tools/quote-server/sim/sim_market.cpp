@@ -51,6 +51,21 @@ TMarketInfo MakeInfo(uint8_t kind, const char* folder, const char* ext, int hour
     return info;
 }
 
+// The market's name (record bytes 2-16) and its classes' names (bytes 0-9 of each class record), GBK,
+// as the main window's sector menu shows them.
+void SetNames(TMarketInfo& info, const char* marketUtf8, std::initializer_list<const char*> classesUtf8)
+{
+    using namespace market::mkinfo;
+    const std::string name = GbkCut(Utf8ToGbk(marketUtf8), 14);
+    std::memcpy(info.raw.data() + 2, name.data(), name.size());
+    size_t c = 0;
+    for (const char* cls : classesUtf8) {
+        const std::string text = GbkCut(Utf8ToGbk(cls), 9);
+        std::memcpy(info.raw.data() + kClasses + c * kClassSize, text.data(), text.size());
+        ++c;
+    }
+}
+
 uint32_t LastTradingDay(uint32_t date)
 {
     date = PackedDate(date);
@@ -201,6 +216,7 @@ SimWorld MakeSimWorld(uint64_t seed, uint32_t today)
     stocks.number = kSimStockMarket;
     const TClassInfo stockDay = MakeClass({{570, 690}, {780, 900}}, 900);
     stocks.info = MakeInfo(1, "stka", "sa", 0, 64, {stockDay, stockDay});
+    SetNames(stocks.info, "沪深股票", {"指数", "A股"});
     stocks.instruments.push_back({"000001", "综合指数", "", 0, 100, 1, uint32_t(rnd.Range(280000, 360000))});
     static const char* const kStockNames[] = {"江北钢铁", "东海银行", "华中电力", "远洋航运", "青山水泥",
                                               "南方电子", "北方煤业", "西部药业", "天成地产", "长河汽车"};
@@ -215,6 +231,7 @@ SimWorld MakeSimWorld(uint64_t seed, uint32_t today)
     const TClassInfo withBreak = MakeClass({{540, 615}, {630, 690}, {810, 900}}, 900);
     const TClassInfo plain = MakeClass({{540, 690}, {810, 900}}, 900);
     futures.info = MakeInfo(2, "futx", "fx", 0, 64, {withBreak, withBreak, plain});
+    SetNames(futures.info, "商品期货", {"有色金属", "橡胶", "农产品"});
     struct Commodity {
         const char* root;
         const char* name;
