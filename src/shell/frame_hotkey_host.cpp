@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QAction>
 #include <QWidget>
 
 #include "controls/msg_draw_grid.h"
@@ -22,6 +24,7 @@
 #include "shell/mframe.h"
 #include "views/multi_view_main.h"
 #include "views/report.h"
+#include "views/report_hotkeys.h"
 #include "views/view_attr.h"
 
 namespace {
@@ -50,6 +53,34 @@ int TFrameHotkeyHost::CommandOfKey(uint32_t keyCode, uint32_t modifiers)
         if (const HOTKEY* key = data->GetHotKey(n); key && HotKeyMatchesKey(*key, keyCode, modifiers))
             return n;
     return 0;
+}
+
+void TFrameHotkeyHost::UpdateHotkeyCaptions(QObject& root)
+{
+    TUtilData* data = UtilData();
+    for (QAction* action : root.findChildren<QAction*>()) {
+        const QVariant tag = action->property(kCommandProperty);
+        if (!tag.isValid())
+            continue;
+        const int command = tag.toInt();
+        const HOTKEY* key = data ? data->GetHotKey(command) : nullptr;
+        char keyText[64] = {};
+        if (key)
+            FormatHotkeyText(*key, keyText, sizeof keyText);
+        bool inToolBar = false;
+        for (const QObject* w : action->associatedObjects())
+            inToolBar = inToolBar || qobject_cast<const QToolBar*>(w);
+        for (const hotkeys::CaptionFormat& format : hotkeys::CaptionFormats()) {
+            if (format.command != command || format.toolHint != inToolBar)
+                continue;
+            const QString text = QString::fromUtf8(hotkeys::Caption(format, keyText));
+            if (format.toolHint)
+                action->setToolTip(text);
+            else
+                action->setText(text);
+            break;
+        }
+    }
 }
 
 bool TFrameHotkeyHost::eventFilter(QObject* watched, QEvent* event)

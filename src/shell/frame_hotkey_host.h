@@ -22,6 +22,13 @@ public:
     // The command of a key press (virtual-key code, kHotKeyCtrl/Shift/Alt bits), 0 when none.
     static int CommandOfKey(uint32_t keyCode, uint32_t modifiers);
 
+    // The property that ties a menu item or tool button to its hot-key command (an int).
+    static constexpr const char* kCommandProperty = "hotkeyCommand";
+    // UpdateHotkeyCaptions: every action under root tagged with a command of the caption table gets
+    // its caption ("text\tkey" for menu items) or, for tool buttons (checkable or not, in a tool
+    // bar), its hint ("text key") with the configured key text.
+    static void UpdateHotkeyCaptions(QObject& root);
+
     // Full screen of the main window (command 59 and "全屏显示"); the new state.
     bool ToggleFullScreen();
     bool IsFullScreen() const { return m_fullScreen.IsOn(); }

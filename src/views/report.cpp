@@ -349,6 +349,7 @@ void TReport::LayoutColumns()
     const int wt = m_titleMetrics->horizontalAdvance(QStringLiteral("字"));
     const int wd = m_dataMetrics->horizontalAdvance(QLatin1Char('8'));
     const int wn = m_nameMetrics->horizontalAdvance(QStringLiteral("字"));
+    const int wnDigit = m_nameMetrics->horizontalAdvance(QLatin1Char('8'));
     const int heights = std::max({m_titleMetrics->height(), m_dataMetrics->height(), m_nameMetrics->height()});
     m_definition = TTableDefs::ChooseDefinition(CurBlock() != nullptr, BlockKind(), MarketKindOfBlock());
     const TTableDef& def = report::TableDefs().Def(m_definition);
@@ -362,7 +363,9 @@ void TReport::LayoutColumns()
     for (int i = 0; i < count; ++i) {
         const int code = def.columns[i];
         const int units = def.widths[i] > 0 ? def.widths[i] : 8;
-        int w = code == 1 ? (units + 1) / 2 * wn : units * wd;
+        // A name of n bytes takes (n + 1) / 2 wide characters; in a proportional face a digit is
+        // wider than half of one, so each byte gets at least a digit's width.
+        int w = code == 1 ? std::max((units + 1) / 2 * wn, units * wnDigit) : units * wd;
         const char* title = report::ColumnTitleFor(code, marketKind, userBlock);
         const int titleBytes = title ? int(report::GbkLength(title)) : 3;
         w = std::max(w, (titleBytes + 3) / 2 * wt);

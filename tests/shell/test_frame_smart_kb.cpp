@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +33,7 @@
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/report.h"
+#include "views/report_hotkeys.h"
 
 namespace {
 
@@ -376,4 +379,26 @@ TEST_F(FrameKeyboard, The65thTabIsRefusedFromTheSectorMenuAndReplacesTheLastFrom
     EXPECT_TRUE(commands->ShowBlock(table->TabBlockId(3), true));
     EXPECT_EQ(table->CurrentTab(), 3);
     EXPECT_EQ(table->TabCount(), 64);
+}
+
+TEST_F(FrameKeyboard, HotkeyCaptionsPutTheKeyAfterATab)
+{
+    QWidget root;
+    QMenu menu(&root);
+    QToolBar bar(&root);
+    QAction* full = menu.addAction(QStringLiteral("x"));
+    full->setProperty(TFrameHotkeyHost::kCommandProperty, 59);
+    QAction* news = bar.addAction(QStringLiteral("y"));
+    news->setProperty(TFrameHotkeyHost::kCommandProperty, 44);
+    QAction* plain = menu.addAction(QStringLiteral("untagged"));
+    TFrameHotkeyHost::UpdateHotkeyCaptions(root);
+
+    char key59[64] = {}, key44[64] = {};
+    FormatHotkeyText(*UtilData()->GetHotKey(59), key59, sizeof key59);
+    FormatHotkeyText(*UtilData()->GetHotKey(44), key44, sizeof key44);
+    ASSERT_NE(key59[0], '\0');
+    EXPECT_EQ(full->text(), QStringLiteral("全屏显示\t") + QString::fromLatin1(key59));
+    EXPECT_EQ(news->toolTip(), QStringLiteral("新闻 ") + QString::fromLatin1(key44));
+    EXPECT_EQ(news->text(), QStringLiteral("y"));  // a tool button keeps its text; the hint names the key
+    EXPECT_EQ(plain->text(), QStringLiteral("untagged"));
 }
