@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/emap.h"
+#include "platform/gdi_types.h"
 #include "platform/window_drawing.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi_types.h"
+#include "platform/gdi_handles.h"
 #include "platform/messages.h"
 #include "platform/win_types.h"
 

@@ -2,32 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/gdi_handles.h"
 #include "platform/win_types.h"
 
-// Handles and constants of the drawing calls, with their Win32 names and values. The objects behind
-// the handles live in the UI half of the platform layer (platform/ui/gdi.h); core code only passes
-// the handles on.
-
-class GdiObject;
-class GdiPen;
-class GdiBrush;
-class GdiFont;
-class GdiBitmap;
-class GdiRegion;
-class DeviceContext;
-
-using HGDIOBJ = GdiObject*;
-using HPEN = GdiPen*;
-using HBRUSH = GdiBrush*;
-using HFONT = GdiFont*;
-using HBITMAP = GdiBitmap*;
-using HRGN = GdiRegion*;
-using HDC = DeviceContext*;
-
-struct SIZE {
-    int32_t cx;
-    int32_t cy;
-};
+// Constants and records of the drawing calls, with their Win32 names and values.
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 

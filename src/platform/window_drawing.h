@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/gdi_types.h"
+#include "platform/gdi_handles.h"
+#include "platform/win_types.h"
 
 // The drawing calls that core objects (EWnd) make on their windows. The UI half implements them
 // over its back buffers and installs them at start-up (InstallWindowDrawing, platform/ui/gdi.h);

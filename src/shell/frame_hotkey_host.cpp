@@ -344,7 +344,13 @@ void TFrameHotkeyHost::ShowRanking(int blockId)
     ShowKindRecord(record);
 }
 
-bool TFrameHotkeyHost::ToggleFullScreen() { return m_fullScreen.Toggle(m_frame); }
+bool TFrameHotkeyHost::ToggleFullScreen()
+{
+    const bool on = m_fullScreen.Toggle(m_frame);
+    if (m_fullScreenChanged)
+        m_fullScreenChanged(on);
+    return on;
+}
 
 void TFrameHotkeyHost::FrameCommand(int command)
 {

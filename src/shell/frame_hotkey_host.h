@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 #include "market/stkptr.h"
@@ -32,6 +34,8 @@ public:
     // Full screen of the main window (command 59 and "全屏显示"); the new state.
     bool ToggleFullScreen();
     bool IsFullScreen() const { return m_fullScreen.IsOn(); }
+    // Called with the new state after every toggle (the menu items and the button follow it).
+    void SetFullScreenChanged(std::function<void(bool)> changed) { m_fullScreenChanged = std::move(changed); }
     // A block as a tab of the page's quote table (sector menu: fromHotkey false, the 65th tab is
     // refused with the message; hot key: the last tab makes room). A block id that does not exist
     // is refused. False when nothing was shown.
@@ -77,4 +81,5 @@ private:
 
     TMFrame& m_frame;
     TFullScreen m_fullScreen;
+    std::function<void(bool)> m_fullScreenChanged;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,6 +45,8 @@
 #include "shell/frame_close.h"
 #include "shell/frame_hotkey_host.h"
 #include "shell/frame_report_host.h"
+#include "shell/frame_shutdown.h"
+#include "shell/frame_smart_kb.h"
 #include "shell/frame_smart_kb_source.h"
 #include "shell/refresh_times.h"
 #include "shell/registry_directory.h"
@@ -56,6 +59,7 @@
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
+#include "views/page_mngr.h"
 #include "views/view_attr.h"
 #include "views/report.h"
 
@@ -109,6 +113,10 @@ TMFrame::~TMFrame()
 {
     KillTimer(m_hwnd, kTimer1);
     UnregisterMessageTarget(m_hwnd);
+    std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
+    if (m_smartKbGlue)
+        qApp->removeEventFilter(m_smartKbGlue.get());
+    m_smartKbGlue.reset();
     if (m_hotkeyHost)
         qApp->removeEventFilter(m_hotkeyHost.get());
     m_hotkeyHost.reset();
@@ -287,6 +295,12 @@ void TMFrame::FormCreate()
     // handler comes with the status bar.
     m_hotkeyHost = std::make_unique<TFrameHotkeyHost>(*this);
     qApp->installEventFilter(m_hotkeyHost.get());
+    // Typed text opens the smart keyboard; installed after the hot keys, so it runs first and
+    // defers to them.
+    if (m_options.smartKeyboard > 0 || (m_options.smartKeyboard < 0 && m_options.connect)) {
+        m_smartKbGlue = std::make_unique<TFrameSmartKb>(*this, *m_smartKb, *m_hotkeyHost);
+        qApp->installEventFilter(m_smartKbGlue.get());
+    }
     SetTimer(m_hwnd, kTimer1, kTimer1Ms);
 
     // 11: the push client.
@@ -298,6 +312,7 @@ void TMFrame::FormCreate()
     ReadViewOptions();
     PostMessage(m_hwnd, frame::kMsgTradingButton, 0, 0);
     ReadQuoteStripOptions();
+    m_viewOptionsRead = true;
     ReadMenuBarCaption();
     BuildWebMenu();
 
@@ -324,6 +339,7 @@ void TMFrame::FormCreate()
     OpenUserWeb();
     RestoreWindowPosition();
     UpdatePushList(false);
+    TFrameHotkeyHost::UpdateHotkeyCaptions(*this);
 }
 
 void TMFrame::OpenStartPage()
@@ -338,6 +354,10 @@ void TMFrame::OpenStartPage()
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);
     Client->layout()->addWidget(m_pageHost);
     m_pageHost->SetAutoSave(N17 && N17->isChecked());
+    // Save-as asks for the name in the page manager's save use.
+    m_pageHost->SetPageChooser([this](CPageData& chosen, int& index) {
+        return TPageMngr::ChooseForSave(this, chosen, index);
+    });
 }
 
 void TMFrame::StartPushClient()
@@ -435,19 +455,31 @@ void TMFrame::RestoreWindowPosition()
 
 void TMFrame::SaveSettings()
 {
-    const std::string file = UserSetting();
-    const std::string position = frame_close::FormatWindowPosition(isFullScreen(), isMaximized(), normalGeometry());
-    WritePrivateProfileString("Parameter", "WndPos", position.c_str(), file);
-    WritePrivateProfileString("Parameter", "TickFirst", T1->isChecked() ? "1" : "0", file);
-    WritePrivateProfileString("Parameter", "TrendFirst", MenuItem94->isChecked() ? "1" : "0", file);
-    WritePrivateProfileString("Parameter", "ToolBar", MenuItem100->isChecked() ? "1" : "0", file);
-    WritePrivateProfileString("Parameter", "StatusBar", MenuItem103->isChecked() ? "1" : "0", file);
-    WritePrivateProfileString("Parameter", "AutoSavePage", N17->isChecked() ? "1" : "0", file);
-    WritePrivateProfileString("Parameter", "QuoteBoard", Q1->isChecked() ? "1" : "0", file);
+    // The shut-down's [Parameter] keys; the tool bar, status bar, grid-line and auto-save options are
+    // written when the user changes them.
+    frame_shutdown::Parameters p;
+    p.tickFirst = T1->isChecked();
+    p.trendFirst = MenuItem94->isChecked();
+    p.directBySell = ToolButton17->isChecked();  // read back as "the button is down when Directbysell is not 0"
+    p.lastTheme = UtilData() ? UtilData()->LastTheme() : 0;
+    p.quoteBoard = Q1->isChecked();
+    p.quoteColumns = DrawGrid1->Columns();
+    if (m_stripBlock)
+        p.quoteBlockGbk.assign(m_stripBlock->name, strnlen(m_stripBlock->name, sizeof m_stripBlock->name));
+    const bool fullScreen = isFullScreen() || (m_hotkeyHost && m_hotkeyHost->IsFullScreen());
+    p.windowPosition = frame_close::FormatWindowPosition(fullScreen, isMaximized(), normalGeometry());
+    frame_shutdown::SaveParameters(UserSetting(), p);
 }
 
 void TMFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_quitting || !m_viewOptionsRead) {
+        // FormCreate stopped before the settings were read (a quit in the connect dialog): nothing
+        // of them is written back.
+        event->accept();
+        QCoreApplication::quit();
+        return;
+    }
     if (m_pageHost) {
         bool anyEmptyPane = false;
         for (const TMultiViewChild* pane : m_pageHost->Panes())
@@ -465,9 +497,14 @@ void TMFrame::closeEvent(QCloseEvent* event)
             m_pageHost->SavePage(1);
         else if (N17->isChecked())
             m_pageHost->SavePage(2);
+        frame_shutdown::SaveLastPage(m_pageHost->PageName());
     }
     SaveSettings();
+    m_quitting = true;
     event->accept();
+    // The main window's close ends the program, whatever other top-level window is still open
+    // (without a running event loop, as in tests, this does nothing).
+    QCoreApplication::quit();
 }
 
 void TMFrame::changeEvent(QEvent* event)

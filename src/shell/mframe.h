@@ -27,6 +27,7 @@ class TAlarmWin;
 class TFrameReportHost;
 class TFrameHotkeyHost;
 class TFrameSmartKbSource;
+class TFrameSmartKb;
 class TSmartKB;
 class TBlockGroup;
 class TDataIO;
@@ -53,6 +54,8 @@ struct MenuEntry;
 struct TMFrameOptions {
     bool connect = true;     // the login step (connect to the quote server)
     bool startPage = true;   // open the page host after the login step
+    // Typed text opens the smart keyboard: -1 with the login step (the program), 0 off, 1 on.
+    int smartKeyboard = -1;
 };
 
 // The program's one main window (caption "Quorix"): the menus, tool bar, status panels and the page
@@ -82,6 +85,19 @@ public:
     void BuildWebMenu();
     void BuildThemeMenu();
     void BuildTimeZoneMenu();
+
+    // The dialogs of the menus.
+    void OpenQuoteOptions();   // "参数设置"
+    void OpenCycleOrder();     // "周期循环次序"
+    void N35Click();           // "热键定义(&H)": the hot-key settings
+    void OpenHotkeyHelp();     // "快捷键说明"
+    void OpenPageManager();    // "页面管理(&M)"
+    void ShowUserInfo();       // "用户信息"
+    void ShowAboutBox();       // "关于"
+    void ChangePassword();     // "更改登录密码": request 29 to the quote server
+    void ShowRanking(int blockId);  // the ranking view of a market's class block
+    // The class blocks the ranking view can rank (ids), in id order.
+    std::vector<int> RankableBlocks() const;
 
     // A block as a tab of a quote table (a table of the page, else a new one in the active pane).
     void ShowBlockInQuoteTable(int blockId);
@@ -167,6 +183,8 @@ private:
     void ColorClick(int theme);
     void ReferZoneClick(int zone);
     void SaveSettings();
+    void SaveViewOption(const char* key, bool on);
+    void BuildRankingMenu(QMenu* menu);
     void SetNetworkHint(const QString& text);
     void ShowSystemMessage(const std::string& file, const char* titleUtf8);
     const REALREC* QuoteRecord(STKPTR stock) const;
@@ -253,10 +271,18 @@ private:
     std::unique_ptr<TFrameHotkeyHost> m_hotkeyHost;
     std::unique_ptr<TFrameSmartKbSource> m_smartKbSource;
     std::unique_ptr<TSmartKB> m_smartKb;
+    std::unique_ptr<TFrameSmartKb> m_smartKbGlue;
     std::unique_ptr<market::RegistryAgentSource> m_agentSource;
     TMultiViewMain* m_pageHost = nullptr;
     int m_subscribeStep = 0;
     bool m_loggedIn = false;
+    // FormCreate ran through the view options (step 14): only then does the shut-down write them back.
+    bool m_viewOptionsRead = false;
+    bool m_quitting = false;  // the shut-down ran: a later close asks nothing
+    // The quote-service login of this session, for the user box and the password change; kept in
+    // memory only and wiped with the window.
+    std::string m_loginUserGbk;
+    std::string m_loginPasswordGbk;
 
     // Form controls (names as the form gives them).
     QWidget* Panel9 = nullptr;    // holds the menu bar
@@ -286,6 +312,9 @@ private:
     QAction* ToolButton17 = nullptr; // the trading button
     QAction* ToolButton21 = nullptr; // the quote-strip button
     QAction* ConnectItem = nullptr;
+    QAction* ChangePasswordItem = nullptr;
+    QMenu* PageMenu = nullptr;
+    int m_pageMenuFixed = 0;  // the page menu's own items before the saved pages
 };
 
 // The global form variable of the main window; null before it is created and after it is gone.

@@ -1,5 +1,6 @@
 #include "shell/mframe.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -120,6 +121,9 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     m_rights.Fill(record.bytes + kRightsOffset, TUserRights::kMarketBytes + TUserRights::kFeatureBytes);
     m_requestClient = std::move(client);
     market::SetMarketRequests(m_requestClient.get());
+    std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
+    m_loginUserGbk = userGbk;
+    m_loginPasswordGbk = passwordGbk;
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "shell/quote_strip.h"
+#include "shell/frame_hotkey_host.h"
 #include "shell/sector_menu.h"
 #include "shell/trading_menu.h"
 #include "shell/version_notice.h"
@@ -58,23 +59,38 @@ void TMFrame::BuildMainMenu()
     ConnectItem = system->addAction(QStringLiteral("连接服务器(&C)"));
     connect(ConnectItem, &QAction::triggered, this, [this] { ConnectCommand(); });
     system->addSeparator();
-    connect(system->addAction(QStringLiteral("退出(&X)")), &QAction::triggered, this, [this] { close(); });
+    QAction* exit = system->addAction(QStringLiteral("退出(&X)"));
+    exit->setProperty(TFrameHotkeyHost::kCommandProperty, 76);
+    connect(exit, &QAction::triggered, this, [this] { close(); });  // the close query still runs
 
     QMenu* page = bar->addMenu(QStringLiteral("页面(&P)"));
     page->setObjectName(QStringLiteral("PageMenu"));
+    PageMenu = page;
     N17 = Checkable(page, QStringLiteral("自动保存页面(&A)"), "N17");
     connect(N17, &QAction::toggled, this, [this](bool on) {
         if (m_pageHost)
             m_pageHost->SetAutoSave(on);
+        SaveViewOption("AutoSavePage", on);
     });
+    page->addSeparator();
+    connect(page->addAction(QStringLiteral("保存页面(&S)")), &QAction::triggered, this, [this] {
+        if (m_pageHost)
+            m_pageHost->SavePage(0);
+    });
+    connect(page->addAction(QStringLiteral("页面另存为(&E)...")), &QAction::triggered, this, [this] {
+        if (m_pageHost)
+            m_pageHost->SavePage(1);
+    });
+    connect(page->addAction(QStringLiteral("页面管理(&M)")), &QAction::triggered, this, [this] { OpenPageManager(); });
+    page->addSeparator();
+    m_pageMenuFixed = int(page->actions().size());
     connect(page, &QMenu::aboutToShow, this, [this, page] {
         // The saved pages after the fixed items.
         const QList<QAction*> actions = page->actions();
-        for (int i = 2; i < actions.size(); ++i) {
+        for (int i = m_pageMenuFixed; i < actions.size(); ++i) {
             page->removeAction(actions[i]);
             delete actions[i];
         }
-        page->addSeparator();
         for (int i = 0; i < PageCount(); ++i) {
             const CPageData& entry = PageList()[i];
             QAction* a = page->addAction(GbkToQString(std::string_view(entry.name, strnlen(entry.name, sizeof entry.name))));
@@ -85,7 +101,6 @@ void TMFrame::BuildMainMenu()
             });
         }
     });
-    page->addSeparator();
 
     N2 = bar->addMenu(QStringLiteral("板块(&B)"));
     N2->setObjectName(QStringLiteral("N2"));
@@ -93,6 +108,10 @@ void TMFrame::BuildMainMenu()
     QMenu* analysis = bar->addMenu(QStringLiteral("分析(&A)"));
     MenuItem94 = Checkable(analysis, QStringLiteral("走势图优先(&M)"), "MenuItem94");
     T1 = Checkable(analysis, QStringLiteral("闪电图优先(&T)"), "T1");
+    analysis->addSeparator();
+    QMenu* ranking = analysis->addMenu(QStringLiteral("综合排名(&R)"));
+    ranking->setObjectName(QStringLiteral("RankingMenu"));
+    connect(ranking, &QMenu::aboutToShow, this, [this, ranking] { BuildRankingMenu(ranking); });
 
     QMenu* show = bar->addMenu(QStringLiteral("显示(&V)"));
     N33 = show->addMenu(QStringLiteral("显示风格(&S)"));
@@ -104,9 +123,13 @@ void TMFrame::BuildMainMenu()
     connect(MenuItem100, &QAction::toggled, this, [this](bool on) {
         if (ToolBar1)
             ToolBar1->setVisible(on);
+        SaveViewOption("ToolBar", on);
     });
     MenuItem103 = Checkable(show, QStringLiteral("状态栏(&B)"), "MenuItem103");
-    connect(MenuItem103, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    connect(MenuItem103, &QAction::toggled, this, [this](bool on) {
+        statusBar()->setVisible(on);
+        SaveViewOption("StatusBar", on);
+    });
     Q1 = Checkable(show, QStringLiteral("报价牌(&Q)"), "Q1");
     connect(Q1, &QAction::toggled, this, [this](bool on) {
         if (ToolButton21)
@@ -115,6 +138,13 @@ void TMFrame::BuildMainMenu()
         RebuildPushList();
     });
     N51 = Checkable(show, QStringLiteral("表格线(&G)"), "N51");
+    connect(N51, &QAction::toggled, this, [this](bool on) { SaveViewOption("ReportGridding", on); });
+    show->addSeparator();
+    QAction* fullScreen = Checkable(show, QStringLiteral("全屏显示"), "MenuItem95");
+    fullScreen->setProperty(TFrameHotkeyHost::kCommandProperty, 59);
+    connect(fullScreen, &QAction::triggered, this, [this, fullScreen] {
+        fullScreen->setChecked(m_hotkeyHost && m_hotkeyHost->ToggleFullScreen());
+    });
 
     MenuItem142 = bar->addMenu(QStringLiteral("交易(&T)"));
     MenuItem142->setObjectName(QStringLiteral("MenuItem142"));
@@ -131,12 +161,28 @@ void TMFrame::BuildMainMenu()
     N37 = Checkable(tools, QStringLiteral("买卖确认(&C)"), "N37");
     N50 = tools->addAction(QStringLiteral("手机行情"));
     N50->setObjectName(QStringLiteral("N50"));
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("参数设置")), &QAction::triggered, this, [this] { OpenQuoteOptions(); });
+    connect(tools->addAction(QStringLiteral("周期循环次序")), &QAction::triggered, this, [this] { OpenCycleOrder(); });
+    connect(tools->addAction(QStringLiteral("热键定义(&H)")), &QAction::triggered, this, [this] { N35Click(); });
+    tools->addSeparator();
+    ChangePasswordItem = tools->addAction(QStringLiteral("更改登录密码(&W)"));
+    ChangePasswordItem->setObjectName(QStringLiteral("ChangePasswordItem"));
+    connect(ChangePasswordItem, &QAction::triggered, this, [this] { ChangePassword(); });
+    connect(tools, &QMenu::aboutToShow, this, [this] { ChangePasswordItem->setEnabled(m_loggedIn && m_requestClient); });
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    connect(help->addAction(QStringLiteral("关于(&A)")), &QAction::triggered, this, [this] {
-        const std::string text = "Quorix " + version::Format(version::kProgramVersion) + "  ";
-        MessageBox(m_hwnd, text, "关于", MB_OK | MB_ICONINFORMATION);
-    });
+    connect(help->addAction(QStringLiteral("快捷键说明")), &QAction::triggered, this, [this] { OpenHotkeyHelp(); });
+    connect(help->addAction(QStringLiteral("用户信息")), &QAction::triggered, this, [this] { ShowUserInfo(); });
+    help->addSeparator();
+    connect(help->addAction(QStringLiteral("关于")), &QAction::triggered, this, [this] { ShowAboutBox(); });
+}
+
+void TMFrame::SaveViewOption(const char* key, bool on)
+{
+    // Only the user's own change is written: the start-up's reading of the options is not.
+    if (m_viewOptionsRead)
+        WritePrivateProfileString("Parameter", key, on ? "1" : "0", UserSettingFile());
 }
 
 void TMFrame::FillMenu(QMenu* menu, const std::vector<sector::MenuEntry>& entries)
@@ -215,6 +261,8 @@ void TMFrame::BuildWebMenu()
         const int tag = link.tag;
         connect(a, &QAction::triggered, this, [this, tag] { WebClick(tag); });
     }
+    // Without a Web%d entry the menu would open empty.
+    N25->menuAction()->setVisible(!N25->isEmpty());
 }
 
 void TMFrame::BuildThemeMenu()
@@ -254,7 +302,13 @@ void TMFrame::BuildTimeZoneMenu()
     }
 }
 
-void TMFrame::NClick(int tag) { ShowBlockInQuoteTable(tag); }
+void TMFrame::NClick(int tag)
+{
+    if (m_hotkeyHost)
+        m_hotkeyHost->ShowBlock(tag, false);
+    else
+        ShowBlockInQuoteTable(tag);
+}
 
 void TMFrame::ToggleTradingPanel()
 {

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -57,7 +59,8 @@ TSmartKB::TSmartKB(const ISmartKbSource& source, const std::string& settingsFile
     DrawGrid1->SetOptions(TMsgDrawGrid::goRowSelect);
     DrawGrid1->SetColor(Qt::white);
     DrawGrid1->SetColWidth(0, kCodeColumnWidth);
-    DrawGrid1->SetColWidth(1, DrawGrid1->ClientWidth() - kCodeColumnWidth);
+    // No border and no scroll bars: the grid's client width is the form's.
+    DrawGrid1->SetColWidth(1, kClientWidth - kCodeColumnWidth);
     DrawGrid1->SetFrameInterval(0);
     DrawGrid1->setEnabled(false);
     DrawGrid1->installEventFilter(this);
@@ -169,6 +172,14 @@ void TSmartKB::DrawGrid1DblClick()
 
 bool TSmartKB::eventFilter(QObject* watched, QEvent* event)
 {
+    // Showing the dialog focuses the edit as if by Tab, which would select the first typed
+    // character so that the next key replaced it: the edit takes that focus without selecting.
+    if (watched == Edit1 && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) {
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(Edit1, &plain);
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

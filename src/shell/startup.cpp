@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/system_time.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/message_box_ui.h"
 #include "shell/mframe.h"
 #include "shell/startup_checks.h"
@@ -64,6 +65,7 @@ int WinMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallMessageBoxUi();
+    InstallWindowDrawing();  // light windows draw into back buffers shown by widgets
 
     const std::string programFolder = ProgramFolder();
     if (programFolder.empty() || !SetCurrentDirectory(programFolder)) {

@@ -223,19 +223,29 @@ bool TInteSort::CanRank(int blockId)
     return report::ReportHost()->HasMarketRight(b->number1, b->number2);
 }
 
-void TInteSort::SendRequest(int sequence, int code)
+bool TInteSort::SendRequest(int sequence, int code)
 {
-    report::ReportHost()->RequestSort(m_generation * kGenerationStep + sequence, code, int(m_attr.blockId), nullptr,
-                                      0, PaneId(), 0);
+    return report::ReportHost()->RequestSort(m_generation * kGenerationStep + sequence, code, int(m_attr.blockId),
+                                             nullptr, 0, PaneId(), 0);
 }
 
 bool TInteSort::StartChain()
 {
     m_generation = (m_generation + 1) % 4096;
+    m_chainSent = false;
     if (m_keys.empty() || !CanRank(int(m_attr.blockId)) || !report::ReportHost()->HasRequestClient())
         return false;
-    SendRequest(inte_sort::kFirstSequence, inte_sort::kFirstCode);
+    // A view that is not on its page yet cannot be answered: AfterCreate starts the chain then.
+    m_chainSent = SendRequest(inte_sort::kFirstSequence, inte_sort::kFirstCode);
     return true;
+}
+
+void TInteSort::AfterCreate()
+{
+    TChildView::AfterCreate();
+    Relayout();
+    if (!m_chainSent)
+        StartChain();
 }
 
 void TInteSort::FillCell(int cell, int sequence, std::vector<double>& values)

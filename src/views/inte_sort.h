@@ -62,6 +62,8 @@ public:
 
     int Notify(int code, STKPTR stock, int param, const void* data) override;
     void ApplyColors() override;
+    // Once placed on the page: laid out, and the chain started if it could not be sent before.
+    void AfterCreate() override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // Starts the request chain again (nothing is sent for a block that cannot be ranked or
@@ -90,7 +92,7 @@ protected:
 private:
     void TakeBlock(int blockId);
     void Relayout();
-    void SendRequest(int sequence, int code);
+    bool SendRequest(int sequence, int code);
     void FillCell(int cell, int sequence, std::vector<double>& values);
 
     std::vector<InteSortChild*> m_cells;
@@ -100,7 +102,8 @@ private:
     int m_lastFontHeight = 0;
     bool m_laidOut = false;
     bool m_linkage = false;
-    int m_generation = 0;  // a block switch or restart makes earlier results stale
+    int m_generation = 0;
+    bool m_chainSent = false;  // the first request of the current chain went out  // a block switch or restart makes earlier results stale
     QMenu* m_popup = nullptr;
 };
 

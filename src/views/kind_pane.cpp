@@ -1,6 +1,10 @@
 #include "views/kind_pane.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+
+#include "platform/messages.h"
+#include "views/multi_view_main.h"
 
 #include "views/view_colors.h"
 
@@ -9,6 +13,24 @@ TKindPane::TKindPane(TMultiViewMain* host, const VIEW_ATTR_12& record, std::shar
     : TMultiViewChild(host, std::move(layout), std::move(history), node)
 {
     m_attr = record;
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TKindPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Host()) {
+        PostMessage(Host()->Handle(), kMsgGoBack, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));
+        return;
+    }
+    TMultiViewChild::keyPressEvent(event);
+}
+
+void TKindPane::showEvent(QShowEvent* event)
+{
+    TMultiViewChild::showEvent(event);
+    // A pane opened from the keyboard (Enter on a table row) keeps the keyboard, so Esc reaches it.
+    if (Host() && Host()->ActivePane() == this)
+        setFocus();
 }
 
 void TKindPane::ToggleTickMode()

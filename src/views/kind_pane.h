@@ -24,4 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Esc leaves the pane as it leaves a quote table: back to the page's previous view (2545).
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -568,8 +570,23 @@ void TMultiViewMain::resizeEvent(QResizeEvent*)
 
 void TMultiViewMain::keyPressEvent(QKeyEvent* event)
 {
-    if (m_activePane)
-        QCoreApplication::postEvent(m_activePane, event->clone());
+    // A key typed while the page itself has the focus goes to the active pane once; what the pane
+    // does not take travels on by propagation, through the page to its parent. A key that comes
+    // up from the pane is never handed back to it.
+    if (m_forwardingKey) {
+        event->ignore();  // the copy on its way up
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromPane = m_activePane && focus && (focus == m_activePane || m_activePane->isAncestorOf(focus));
+    if (m_activePane && !fromPane) {
+        std::unique_ptr<QEvent> copy(event->clone());
+        m_forwardingKey = true;
+        QCoreApplication::sendEvent(m_activePane, copy.get());
+        m_forwardingKey = false;
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -145,6 +145,7 @@ private:
     std::string m_pageName;
     bool m_autoSave = false;
     bool m_closing = false;
+    bool m_forwardingKey = false;  // a key is being handed to the active pane
     PageChooser m_pageChooser;
     std::function<void(int)> m_rebuildPageMenu;
     std::function<void(TMultiViewChild*, bool)> m_paneActivated;

@@ -257,6 +257,9 @@ void TReport::LayoutChildren()
     m_tabs->setGeometry(0, 0, tabsW, kToolPanelHeight);
     m_panel1->setGeometry(tabsW, 0, kHScrollWidth, kToolPanelHeight);
     m_scroll1->setGeometry(0, 2, kHScrollWidth, kToolPanelHeight - 4);
+    // The pane's command box (zoom) stays above the grid's top-right corner.
+    if (CmdBox())
+        CmdBox()->raise();
 }
 
 void TReport::resizeEvent(QResizeEvent* event)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "core/ewnd.h"
+#include "platform/gdi_types.h"
 #include "platform/window_drawing.h"
 
 namespace {

@@ -361,6 +361,85 @@ TEST(GdiObjects, SelectionAndDeletion)
     EXPECT_EQ(SetBkColor(canvas.dc, 0x00FF00), 0xFFFFFFu);
     EXPECT_EQ(SetPixel(nullptr, 0, 0, 0), CLR_INVALID);
     EXPECT_FALSE(LineTo(nullptr, 1, 1));
+
+    // Descriptions: a bitmap's pixels are where the context draws.
+    BITMAP bm {};
+    ASSERT_EQ(GetObject(canvas.bitmap, int(sizeof bm), &bm), int(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 4);
+    EXPECT_EQ(bm.bmHeight, 4);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    SetPixel(canvas.dc, 1, 2, RGB(1, 2, 3));
+    const uint8_t* px = static_cast<const uint8_t*>(bm.bmBits) + 2 * bm.bmWidthBytes + 4 * 1;
+    EXPECT_EQ(px[0], 3);  // blue
+    EXPECT_EQ(px[2], 1);  // red
+    EXPECT_EQ(GetObject(canvas.bitmap, int(sizeof bm) - 1, &bm), 0);
+    HFONT font = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
+    LOGFONTA lf {};
+    EXPECT_EQ(GetObject(font, int(sizeof lf), &lf), int(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, -13);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_STREQ(lf.lfFaceName, "Tahoma");
+    EXPECT_EQ(GetObject(font, 0, nullptr), int(sizeof lf));
+    DeleteObject(font);
+}
+
+TEST(GdiShapes, WildCoordinatesDrawTheVisiblePartAndReturn)
+{
+    // Values far off the screen (a bad price scaled into pixels) cost no more than the visible part.
+    constexpr int kFar = 2000000000;
+    const struct {
+        const char* name;
+        void (*draw)(HDC);
+        QPoint lit;
+    } cases[] = {
+        {"thin line", [](HDC dc) { MoveToEx(dc, -kFar, 5, nullptr); LineTo(dc, kFar, 5); }, {10, 5}},
+        {"thin diagonal", [](HDC dc) { MoveToEx(dc, -kFar, -kFar, nullptr); LineTo(dc, kFar, kFar); }, {7, 7}},
+        {"dotted line", [](HDC dc) {
+             HPEN p = CreatePen(PS_DOT, 1, 0xFFFFFF);
+             HPEN o = SelectObject(dc, p);
+             MoveToEx(dc, 0, 5, nullptr);
+             LineTo(dc, kFar, 5);
+             SelectObject(dc, o);
+             DeleteObject(p);
+         }, {1, 5}},
+        {"wide line", [](HDC dc) {
+             HPEN p = CreatePen(PS_SOLID, 3, 0xFFFFFF);
+             HPEN o = SelectObject(dc, p);
+             MoveToEx(dc, -kFar, 5, nullptr);
+             LineTo(dc, kFar, 5);
+             SelectObject(dc, o);
+             DeleteObject(p);
+         }, {10, 5}},
+        {"rectangle", [](HDC dc) { Rectangle(dc, -kFar, -kFar, kFar, kFar); }, {10, 10}},
+        {"fill", [](HDC dc) {
+             RECT r {-kFar, -kFar, kFar, kFar};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         }, {0, 0}},
+        {"focus rectangle", [](HDC dc) {
+             RECT r {-kFar, 4, kFar, kFar};
+             DrawFocusRect(dc, &r);
+         }, {10, 4}},
+        {"transparent copy", [](HDC dc) {
+             MemoryCanvas white(2, 2, 0xFFFFFF);
+             TransparentBlt(dc, -kFar / 2, -kFar / 2, kFar, kFar, white.dc, 0, 0, 2, 2, 0);
+         }, {10, 10}},
+        {"text", [](HDC dc) {
+             TextOut(dc, kFar, kFar, "far", 3);
+             TextOut(dc, -kFar, -kFar, "far", 3);
+             RECT r {-kFar, -kFar, kFar, kFar};
+             DrawText(dc, "far", 3, &r, DT_SINGLELINE | DT_CENTER);
+             SetPixel(dc, 0, 0, 0xFFFFFF);
+         }, {0, 0}},
+        {"patterned block", [](HDC dc) { PatBlt(dc, -kFar / 2, -kFar / 2, kFar, kFar, WHITENESS); }, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCanvas canvas(20, 20);
+        SelectObject(canvas.dc, static_cast<HPEN>(GetStockObject(WHITE_PEN)));
+        c.draw(canvas.dc);
+        EXPECT_EQ(canvas.At(c.lit.x(), c.lit.y()), 0xFFFFFFu);
+        SelectObject(canvas.dc, static_cast<HPEN>(GetStockObject(BLACK_PEN)));
+    }
 }
 
 TEST(GdiBlits, BitBltBetweenMemoryContexts)
@@ -398,6 +477,71 @@ TEST(GdiBlits, BitBltBetweenMemoryContexts)
     IntersectClipRect(dst.dc, 0, 0, 5, 5);
     BitBlt(dst.dc, 0, 0, 16, 12, src.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(dst.InkBox(0).united(QRect(0, 0, 5, 5)), QRect(0, 0, 5, 5));
+}
+
+TEST(GdiObjects, ACopyOfTheImageKeepsItsPicture)
+{
+    // A paint handler copies the back buffer to draw a volatile layer on it; drawing on, the
+    // buffer changes and the copy stays as it was.
+    struct Step {
+        const char* name;
+        void (*draw)(HDC);
+    } steps[] = {
+        {"brush fill",
+         [](HDC dc) {
+             RECT r {0, 0, 8, 8};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         }},
+        {"thin line", [](HDC dc) { MoveToEx(dc, 0, 3, nullptr); LineTo(dc, 8, 3); }},
+        {"pixel", [](HDC dc) { SetPixel(dc, 3, 3, 0xFFFFFF); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        MemoryCanvas canvas(8, 8);
+        SelectObject(canvas.dc, static_cast<HPEN>(GetStockObject(WHITE_PEN)));
+        MoveToEx(canvas.dc, 0, 0, nullptr);
+        LineTo(canvas.dc, 1, 0);
+        RECT r {7, 7, 8, 8};
+        FillRect(canvas.dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));  // the painter is open
+        const QImage copy = *BitmapImage(canvas.bitmap);                         // shares the pixels
+        step.draw(canvas.dc);
+        RECT after {5, 5, 6, 6};
+        FillRect(canvas.dc, &after, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        for (const QPoint p : {QPoint(3, 3), QPoint(5, 5)}) {
+            EXPECT_EQ(canvas.At(p.x(), p.y()), 0xFFFFFFu) << p.x();
+            EXPECT_EQ(FromQRgb(copy.pixel(p)), 0x000000u) << p.x();
+        }
+        SelectObject(canvas.dc, static_cast<HPEN>(GetStockObject(BLACK_PEN)));
+    }
+}
+
+TEST(GdiObjects, ContextOverAnImageTheCallerOwns)
+{
+    // A widget's own buffer, in a 24-bit format too: lines and fills land in it, nothing else.
+    TestApp();
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        SCOPED_TRACE(int(format));
+        QImage image(10, 6, format);
+        image.fill(Qt::black);
+        HDC dc = CreateImageDC(&image);
+        SelectObject(dc, static_cast<HPEN>(GetStockObject(WHITE_PEN)));
+        MoveToEx(dc, 0, 2, nullptr);
+        LineTo(dc, 10, 2);
+        RECT r {0, 4, 3, 6};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(DCImage(dc), &image);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, 2, 2);
+        EXPECT_EQ(SelectObject(dc, bitmap), nullptr) << "not a memory context";
+        EXPECT_TRUE(DeleteObject(bitmap));
+        EXPECT_TRUE(DeleteDC(dc));
+        int white = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x)
+                white += FromQRgb(image.pixel(x, y)) == 0xFFFFFF;
+        EXPECT_EQ(white, 10 + 6);
+        EXPECT_EQ(FromQRgb(image.pixel(9, 2)), 0xFFFFFFu);
+        EXPECT_EQ(FromQRgb(image.pixel(2, 5)), 0xFFFFFFu);
+    }
 }
 
 TEST(GdiBlits, TransparentAndConstantAlpha)

@@ -195,7 +195,8 @@ TEST(GdiText, DrawTextFlagsPlaceTheTextInTheRectangle)
         RECT box = r;
         const std::string gbk = Utf8ToGbk("现手");
         const int height = DrawText(canvas.dc, gbk.data(), int(gbk.size()), &box, c.format | DT_NOPREFIX);
-        EXPECT_EQ(height, s.cy);
+        const bool placed = (c.format & DT_SINGLELINE) && (c.format & (DT_VCENTER | DT_BOTTOM));
+        EXPECT_EQ(height, placed ? c.top + s.cy - r.top : s.cy);
         const QRect ink = canvas.InkBox(kBg);
         EXPECT_NEAR(ink.left(), c.left, 1);
         EXPECT_NEAR(ink.top(), c.top, 1);
@@ -234,6 +235,15 @@ TEST(GdiText, DrawTextMeasuresWrapsAndClips)
     canvas.Fill(kBg);
     DrawText(canvas.dc, one.data(), -1, &low, DT_SINGLELINE | DT_NOCLIP);
     EXPECT_GE(canvas.InkBox(kBg).bottom(), 15 + s.cy / 2);
+    // DT_END_ELLIPSIS shortens a line to the rectangle even where it could draw outside.
+    canvas.Fill(kBg);
+    RECT shortBox {10, 60, 10 + s.cx, 60 + s.cy};
+    DrawText(canvas.dc, many.data(), -1, &shortBox, DT_SINGLELINE | DT_NOCLIP | DT_END_ELLIPSIS);
+    EXPECT_LE(canvas.InkBox(kBg).right(), 10 + s.cx);
+    EXPECT_GT(canvas.InkBox(kBg).width(), s.cx / 3);
+    canvas.Fill(kBg);
+    DrawText(canvas.dc, many.data(), -1, &shortBox, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(canvas.InkBox(kBg).right(), 10 + 2 * s.cx);
     // A prefix character is hidden unless DT_NOPREFIX.
     RECT a {0, 0, 200, 40}, b = a;
     EXPECT_GT(DrawText(canvas.dc, "&File", -1, &a, DT_CALCRECT | DT_SINGLELINE), 0);

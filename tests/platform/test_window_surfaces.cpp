@@ -139,6 +139,8 @@ TEST_F(WindowSurfaceTest, AttachedWidgetShowsTheBackBuffer)
     // The widget's paint asks the window for WM_PAINT first, then shows the buffer.
     const QImage shot = widget.grab().toImage();
     EXPECT_EQ(wnd.paints, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wnd.paints, 1) << "showing the buffer asks for no second WM_PAINT";
     EXPECT_EQ(FromQRgb(shot.pixel(3, 3)), kPaint);
     // Drawing through GetDC shows once the context is released.
     HDC dc = GetDC(wnd.hwnd);

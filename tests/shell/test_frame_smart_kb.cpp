@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/test_app.h"
+#include "shell/frame_hint_tip.h"
 #include "shell/frame_hotkey_host.h"
 #include "shell/mframe.h"
 #include "shell/program_folder.h"
@@ -298,6 +300,19 @@ TEST_F(FrameKeyboard, TypingIntoTheMainWindowOpensTheKeyboardWithTheText)
     EXPECT_EQ(seen, QStringLiteral(".1"));
     EXPECT_FALSE(form->accepted);
 
+    // Keys typed once the keyboard shows add to the first character (it is not left selected).
+    Type(target, Qt::Key_I, "I");
+    done = false;
+    WhenShown(form.get(), [&] {
+        Type(form->Edit1, Qt::Key_F, "F");
+        seen = form->Edit1->text();
+        QKeyEvent esc = Press(Qt::Key_Escape, QString());
+        QCoreApplication::sendEvent(form->Edit1, &esc);
+        done = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return done && !form->isVisible(); }));
+    EXPECT_EQ(seen, QStringLiteral("IF"));
+
     // An edit field keeps its own keys.
     QLineEdit edit(frame.get());
     Type(&edit, Qt::Key_A, "a");
@@ -335,8 +350,12 @@ TEST_F(FrameKeyboard, HotkeyHostRefusesUnknownBlocksAndClosesFromFullScreenWithS
     EXPECT_FALSE(commands->ShowBlock(4000, true));
     EXPECT_FALSE(commands->ShowBlock(-1, false));
 
-    EXPECT_TRUE(commands->ToggleFullScreen());
+    std::vector<bool> told;
+    commands->SetFullScreenChanged([&](bool on) { told.push_back(on); });
+    hotkeys::ExecuteHotkeyCommand(*commands, 59);  // the hot key toggles as the menu item does
     EXPECT_TRUE(frame->isFullScreen());
+    EXPECT_TRUE(commands->IsFullScreen());
+    EXPECT_EQ(told, std::vector<bool>{true});
     frame->close();
     const std::string position = ReadProfileString("Parameter", "WndPos", "", UtilData()->SettingFile(), 64);
     EXPECT_EQ(position.substr(0, 2), "1,") << position;
@@ -401,4 +420,38 @@ TEST_F(FrameKeyboard, HotkeyCaptionsPutTheKeyAfterATab)
     EXPECT_EQ(news->toolTip(), QStringLiteral("新闻 ") + QString::fromLatin1(key44));
     EXPECT_EQ(news->text(), QStringLiteral("y"));  // a tool button keeps its text; the hint names the key
     EXPECT_EQ(plain->text(), QStringLiteral("untagged"));
+}
+
+TEST_F(FrameKeyboard, AnInputMethodsCommittedTextOpensTheKeyboardToo)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("青"));
+    QCoreApplication::sendEvent(frame->PageHost(), &commit);
+    QString seen;
+    bool done = false;
+    WhenShown(form.get(), [&] {
+        seen = form->Edit1->text();
+        QKeyEvent esc = Press(Qt::Key_Escape, QString());
+        QCoreApplication::sendEvent(form->Edit1, &esc);
+        done = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return done && !form->isVisible(); }));
+    EXPECT_EQ(seen, QStringLiteral("青"));
+    // The text reaches the matcher as GBK: the name's prefix matches, no initials are tried.
+    form->Edit1->setText(QStringLiteral("青"));
+    ASSERT_EQ(form->Matcher().MatchCount(), 1);
+    EXPECT_STREQ(form->Matcher().Match(0).code, "600600");
+}
+
+TEST(FrameHintTip, CaretHintsAreHiddenAndLongOnesCutOnACharacter)
+{
+    TestAppEnvironment::Get();
+    EXPECT_EQ(TFrameHintTip::ShownText(QStringLiteral("^内部")), QString());
+    EXPECT_EQ(TFrameHintTip::ShownText(QString()), QString());
+    EXPECT_EQ(TFrameHintTip::ShownText(QStringLiteral("数据刷新 F5")), QStringLiteral("数据刷新 F5"));
+    // 40 double-byte characters are 80 bytes: 32 of them fit in 64.
+    const QString long40 = QString(40, QChar(0x4E2D));
+    EXPECT_EQ(TFrameHintTip::ShownText(long40), QString(32, QChar(0x4E2D)));
+    // One ASCII byte first: the cut falls before the character that would straddle byte 64.
+    EXPECT_EQ(TFrameHintTip::ShownText(QStringLiteral("a") + long40), QStringLiteral("a") + QString(31, QChar(0x4E2D)));
 }

@@ -41,6 +41,9 @@ protected:
 TEST_F(SmartKbForm, EmptyTextShowsOneBlankDisabledRow)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("智能键盘"));
+    // The name column takes the rest of the 151-pixel form, whatever the grid's size before it shows.
+    EXPECT_EQ(form->DrawGrid1->ColWidth(0), 50);
+    EXPECT_EQ(form->DrawGrid1->ColWidth(1), 101);
     EXPECT_EQ(form->DrawGrid1->RowCount(), 1);
     EXPECT_FALSE(form->DrawGrid1->isEnabled());
     // Enter on the empty list chooses nothing.

@@ -48,9 +48,10 @@ public:
     bool RequestSort(int sequence, int code, int, const STKMS*, int, int, int) override
     {
         sent.emplace_back(sequence, code);
-        return true;
+        return answered;
     }
     std::vector<std::pair<int, int>> sent;
+    bool answered = true;  // false: the main window found no pane to answer (not placed yet)
     bool rightToM1C2 = false;
 };
 
@@ -161,6 +162,21 @@ TEST_F(InteSort, TheChainRunsInItsOrderAndOldChainsAreIgnored)
     const auto data = Records(*view, 8, [](int) { return 5.0f; });
     view->ApplyResult(generation * 8 + 5, data.data(), data.size());
     EXPECT_DOUBLE_EQ(view->CellAt(8)->Entries()[0].second, 109 * 0.0001);
+}
+
+TEST_F(InteSort, AChainThatCouldNotBeSentStartsOnceTheViewIsPlaced)
+{
+    auto view = View(ClassBlock(0, 1));
+    host.answered = false;
+    view->StartChain();
+    ASSERT_EQ(host.sent.size(), 1u);
+    host.answered = true;
+    view->AfterCreate();
+    ASSERT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(host.sent[1].second, 11);
+    EXPECT_EQ(host.sent[1].first % 8, 1);
+    view->AfterCreate();  // a chain under way is not started again
+    EXPECT_EQ(host.sent.size(), 2u);
 }
 
 TEST(InteSortRank, RecordsWithAnotherKeyOrPastTheEndKeepTheMissingValue)

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include "core/packed_time.h"
+#include "login_rights.h"
 #include "market/ds_info.h"
 #include "market/wire_request.h"
 #include "platform/gbk.h"
@@ -353,8 +354,8 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
     TDsInfo record;
     const uint32_t now = m_server.ServerTime();
     record.SetDate(int(PackedYear(now)), int(PackedMonth(now)), int(PackedDay(now)));
-    record.SetAccountText(Utf8ToGbk("用户 ") + user);
-    record.SetServiceText(Utf8ToGbk("行情服务"));
+    // Bytes 2-113 are the log-in's rights bitmap, which the terminal tests before it subscribes.
+    quote_rights::GrantAll(record);
     record.SetDataServerAddress(m_server.DataServerAddress());
     quint32 echo[3];
     QRandomGenerator::global()->fillRange(echo, 3);

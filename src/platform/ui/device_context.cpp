@@ -76,6 +76,13 @@ void DeviceContext::EndPainting()
     m_clipApplied = false;
 }
 
+QImage* DeviceContext::Pixels()
+{
+    if (m_target && !m_target->isDetached())
+        EndPainting();
+    return m_target && !m_target->isNull() ? m_target : nullptr;
+}
+
 void DeviceContext::Reset()
 {
     Drop(m_state);
@@ -165,6 +172,10 @@ QPainter* DeviceContext::Open()
 {
     if (!m_target || m_target->isNull())
         return nullptr;
+    // A copy taken since the painter opened shares the pixels: reopen, so that the target detaches
+    // and the copy keeps the picture it was taken with.
+    if (m_painter.isActive() && !m_target->isDetached())
+        EndPainting();
     if (!m_painter.isActive()) {
         if (!m_painter.begin(m_target))
             return nullptr;

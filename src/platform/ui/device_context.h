@@ -29,6 +29,11 @@ public:
     void EndPainting();
     // Back to the default objects and attributes (a window's context at its first GetDC).
     void Reset();
+    // The clipping changed: the painter takes it before its next drawing.
+    void ClipChanged() { m_clipApplied = false; }
+    // The target for writing pixels directly. A target that shares its pixels with a copy is
+    // about to detach from it, so the painter on the old pixels is closed first.
+    QImage* Pixels();
 
     struct State {
         HPEN pen = nullptr;

@@ -12,19 +12,22 @@ class QWidget;
 // back buffers. Text arguments of the char* forms are GBK bytes; the QString forms take screen text.
 // Coordinates are device pixels; right and bottom edges of a RECT are exclusive. GUI thread only.
 
-// Objects.
+// Objects. Pens one pixel wide are drawn pixel by pixel as on Windows (start painted, end left out,
+// the dash pattern in pixels: dotted 3 on 3 off, geometric dotted 1 on 1 off); wider ones by QPainter.
+// A width above 1 makes a CreatePen style other than null or inside-frame solid.
 HPEN CreatePen(int style, int width, COLORREF color);
 // Geometric pens take their width and end caps from the style; cosmetic ones are 1 pixel wide.
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 // height < 0: character height in pixels; > 0: cell height (ascent + descent); 0: a default size.
-// A face that is not installed, or lacks a character, falls back to the CJK face.
+// A face that is not installed, or lacks a character, falls back to the CJK face. Width, escapement
+// and orientation are kept in the LOGFONT but not applied (no stretched or turned text).
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                  DWORD quality, DWORD pitchAndFamily, const char* faceGbk);
 HFONT CreateFontIndirect(const LOGFONTA* lf);
-// A black image of that size (1 x 1 below 1).
+// A black 32-bit image of that size (1 x 1 below 1, sides cut at 8192); null without the memory.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HGDIOBJ GetStockObject(int id);
@@ -38,6 +41,19 @@ HFONT SelectObject(HDC dc, HFONT font);
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
 HGDIOBJ GetCurrentObject(HDC dc, int kind);  // OBJ_PEN .. OBJ_BITMAP
 
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits;  // the top row; rows run downwards, bmWidthBytes apart, 4 bytes a pixel (B, G, R, 0xFF)
+};
+// The description of an object: BITMAP, LOGFONTA or LOGBRUSH; bytes written, 0 when out is too small
+// or the kind has none. With out null: the size needed.
+int GetObject(HGDIOBJ object, int size, void* out);
+
 constexpr int OBJ_PEN = 1;
 constexpr int OBJ_BRUSH = 2;
 constexpr int OBJ_FONT = 6;
@@ -45,7 +61,9 @@ constexpr int OBJ_BITMAP = 7;
 
 // Device contexts. A memory context starts with a 1 x 1 stock bitmap selected.
 HDC CreateCompatibleDC(HDC dc);
-// A context drawing into an image the caller owns (a widget's back buffer); the image outlives it.
+// A context drawing into an image the caller owns (a widget's back buffer); delete the context
+// before the image is replaced or destroyed (its painter stays open between calls).
+// Raster operations other than copy need a 32-bit image (Format_RGB32).
 HDC CreateImageDC(QImage* image);
 BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
@@ -110,10 +128,12 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 // Text. The opaque background mode fills the text cell with the background colour.
 BOOL TextOut(HDC dc, int x, int y, const char* gbk, int length);
 BOOL TextOut(HDC dc, int x, int y, const QString& text);
+// ETO_OPAQUE fills the rectangle, ETO_CLIPPED clips to it; the advances dx are not applied.
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* gbk, UINT length,
                 const int* dx);
-// length -1: up to the NUL. Returns the text height (0 on failure); DT_CALCRECT only measures and
-// sets the rectangle's right and bottom.
+// length -1: up to the NUL. Returns the text height (0 on failure), or with DT_VCENTER / DT_BOTTOM
+// the offset from the rectangle's top to the text's bottom; DT_CALCRECT only measures and sets the
+// rectangle's right and bottom.
 int DrawText(HDC dc, const char* gbk, int length, RECT* rect, UINT format);
 int DrawText(HDC dc, const QString& text, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, const char* gbk, int length, SIZE* size);
@@ -121,8 +141,8 @@ BOOL GetTextExtentPoint32(HDC dc, const QString& text, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics);
 
 // Windows. GetDC(0) is a screen context for measuring and for compatible objects. A window's
-// context draws into its back buffer; every GetDC of a window gives the same context, its state
-// reset at the first, and the window shows the buffer once the last one is released.
+// context draws into its back buffer; every GetDC of a window gives the same context, which the
+// last ReleaseDC resets (the objects left selected are given back) and which the window then shows.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 
@@ -144,7 +164,8 @@ QImage* DCImage(HDC dc);
 QImage* BitmapImage(HBITMAP bitmap);
 
 // A back buffer for a window that a widget shows: resized with the widget, painted in its
-// paintEvent (after WM_PAINT when the window is marked). Detached when the widget goes.
+// paintEvent (after WM_PAINT when the window is marked). The surface goes with DetachWindowSurface
+// or the window's destruction.
 void AttachWindowSurface(HWND hwnd, QWidget* widget);
 void DetachWindowSurface(HWND hwnd);
 // The window's back buffer, or null.

@@ -13,18 +13,6 @@ namespace {
 
 const QPoint* AsQPoints(const POINT* points) { return reinterpret_cast<const QPoint*>(points); }
 
-// Win32 rectangles are normalised and exclusive of their right and bottom edges.
-QRect Normalised(int left, int top, int right, int bottom)
-{
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QRect FromRect(const RECT& r) { return Normalised(r.left, r.top, r.right, r.bottom); }
-
 // The outline box QPainter strokes so that a 1-pixel pen covers left .. right - 1.
 QRect StrokeBox(const QRect& r) { return QRect(r.left(), r.top(), r.width() - 1, r.height() - 1); }
 
@@ -38,8 +26,8 @@ Outline ThinFigure(HDC dc, const POINT* pts, int count, bool closed)
         return Outline::Done;
     if (!s.pen->IsThin())
         return Outline::Wide;
-    QImage* img = dc->Target();
-    if (!img || img->isNull())
+    QImage* img = dc->Pixels();
+    if (!img)
         return Outline::Done;
     PixelLine line(*img, dc->ClipRect(), s.rop2, s.pen->Color(), s.pen->Runs(), s.pen->RunCount());
     for (int i = 0; i + 1 < count; ++i)
@@ -47,29 +35,6 @@ Outline ThinFigure(HDC dc, const POINT* pts, int count, bool closed)
     if (closed && count > 1)
         line.Segment(pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y);
     return Outline::Done;
-}
-
-bool BlitMode(DWORD rop, QPainter::CompositionMode& mode)
-{
-    switch (rop) {
-    case SRCCOPY:
-        mode = QPainter::CompositionMode_Source;
-        return true;
-    case SRCPAINT:
-        mode = QPainter::RasterOp_SourceOrDestination;
-        return true;
-    case SRCAND:
-        mode = QPainter::RasterOp_SourceAndDestination;
-        return true;
-    case SRCINVERT:
-        mode = QPainter::RasterOp_SourceXorDestination;
-        return true;
-    case NOTSRCCOPY:
-        mode = QPainter::RasterOp_NotSource;
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -174,10 +139,10 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
     if (!dc || !dc->Target())
         return 0;
     DeviceContext::State& s = dc->Attr();
-    const QRect r = Normalised(left, top, right, bottom);
+    const QRect r = RectOf(left, top, right, bottom);
     s.clip = s.clipped ? (s.clip & r) : r;
     s.clipped = true;
-    dc->SetTarget(dc->Target());  // the painter takes the new clipping when it reopens
+    dc->ClipChanged();
     return dc->ClipRect().isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
@@ -188,7 +153,7 @@ int SelectClipRgn(HDC dc, HRGN region)
     DeviceContext::State& s = dc->Attr();
     s.clipped = region != nullptr;
     s.clip = region ? region->Region().boundingRect() : QRect();
-    dc->SetTarget(dc->Target());
+    dc->ClipChanged();
     if (!region)
         return SIMPLEREGION;
     return dc->ClipRect().isEmpty() ? NULLREGION : SIMPLEREGION;
@@ -251,7 +216,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
     if (!dc)
         return FALSE;
-    const QRect r = Normalised(left, top, right, bottom);
+    const QRect r = RectOf(left, top, right, bottom);
     if (r.width() < 2 || r.height() < 2)
         return TRUE;
     const HPEN pen = dc->Attr().pen;
@@ -273,7 +238,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
     if (!dc)
         return FALSE;
-    const QRect r = Normalised(left, top, right, bottom);
+    const QRect r = RectOf(left, top, right, bottom);
     if (r.width() < 2 || r.height() < 2)
         return TRUE;
     if (QPainter* p = dc->ShapePainter(true, true))
@@ -285,7 +250,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
     if (!dc || !dc->ClipRect().contains(x, y))
         return CLR_INVALID;
-    dc->Target()->setPixel(x, y, ToQRgb(color));
+    dc->Pixels()->setPixel(x, y, ToQRgb(color));
     return color & 0xFFFFFF;
 }
 
@@ -303,7 +268,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (brush->IsNull())
         return 1;
     if (QPainter* p = dc->CopyPainter())
-        p->fillRect(FromRect(*rect), brush->Brush());
+        p->fillRect(RectOf(*rect), brush->Brush());
     return 1;
 }
 
@@ -311,7 +276,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     if (!dc || !rect || !brush)
         return 0;
-    const QRect r = FromRect(*rect);
+    const QRect r = RectOf(*rect);
     if (brush->IsNull() || r.isEmpty())
         return 1;
     if (QPainter* p = dc->CopyPainter()) {
@@ -329,7 +294,7 @@ BOOL InvertRect(HDC dc, const RECT* rect)
         return FALSE;
     if (QPainter* p = dc->CopyPainter()) {
         p->setCompositionMode(QPainter::RasterOp_NotDestination);
-        p->fillRect(FromRect(*rect), Qt::black);
+        p->fillRect(RectOf(*rect), Qt::black);
     }
     return TRUE;
 }
@@ -338,8 +303,8 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
 {
     if (!dc || !rect)
         return FALSE;
-    const QRect r = FromRect(*rect);
-    QImage* img = dc->Target();
+    const QRect r = RectOf(*rect);
+    QImage* img = dc->Pixels();
     const QRect clip = dc->ClipRect();
     if (!img || r.isEmpty())
         return TRUE;
@@ -348,142 +313,19 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
         if (((x + y) & 1) == 0 && clip.contains(x, y))
             img->setPixel(x, y, img->pixel(x, y) ^ 0x00FFFFFFu);
     };
-    for (int x = r.left(); x <= r.right(); ++x) {
+    // Only the part of the frame inside the clipping is visited.
+    const int x0 = std::max(r.left(), clip.left()), x1 = std::min(r.right(), clip.right());
+    const int y0 = std::max(r.top() + 1, clip.top()), y1 = std::min(r.bottom() - 1, clip.bottom());
+    for (int x = x0; x <= x1; ++x) {
         flip(x, r.top());
         if (r.bottom() != r.top())
             flip(x, r.bottom());
     }
-    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+    for (int y = y0; y <= y1; ++y) {
         flip(r.left(), y);
         if (r.right() != r.left())
             flip(r.right(), y);
     }
-    return TRUE;
-}
-
-BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
-{
-    if (!dc)
-        return FALSE;
-    QPainter* p = dc->CopyPainter();
-    if (!p)
-        return TRUE;
-    const QRect r(x, y, width, height);
-    const QBrush& brush = dc->Attr().brush->Brush();
-    switch (rop) {
-    case PATCOPY:
-        if (!dc->Attr().brush->IsNull())
-            p->fillRect(r, brush);
-        return TRUE;
-    case PATINVERT:
-        if (!dc->Attr().brush->IsNull()) {
-            p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p->fillRect(r, brush);
-        }
-        return TRUE;
-    case DSTINVERT:
-        p->setCompositionMode(QPainter::RasterOp_NotDestination);
-        p->fillRect(r, Qt::black);
-        return TRUE;
-    case BLACKNESS:
-        p->fillRect(r, Qt::black);
-        return TRUE;
-    case WHITENESS:
-        p->fillRect(r, Qt::white);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop)
-{
-    if (!dst)
-        return FALSE;
-    QPainter::CompositionMode mode;
-    if (!BlitMode(rop, mode))
-        return PatBlt(dst, x, y, width, height, rop);
-    if (!src || !src->Target())
-        return FALSE;
-    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
-        return TRUE;
-    const QRect from(srcX, srcY, srcWidth, srcHeight);
-    // Within one image the source is copied first, so that overlapping areas read the old pixels.
-    const QImage* source = src->Target();
-    QImage copy;
-    if (source == dst->Target()) {
-        copy = source->copy(from);
-        source = &copy;
-    }
-    QPainter* p = dst->CopyPainter();
-    if (!p)
-        return TRUE;
-    p->setCompositionMode(mode);
-    p->drawImage(QRect(x, y, width, height), *source, source == &copy ? copy.rect() : from);
-    return TRUE;
-}
-
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
-{
-    return StretchBlt(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
-}
-
-BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                    int srcHeight, UINT transparent)
-{
-    if (!dst || !src || !dst->Target() || !src->Target() || width <= 0 || height <= 0 || srcWidth <= 0 ||
-        srcHeight <= 0)
-        return FALSE;
-    QImage* out = dst->Target();
-    const QImage* in = src->Target();
-    QImage copy;
-    if (in == out) {
-        copy = in->copy();
-        in = &copy;
-    }
-    const QRect clip = dst->ClipRect();
-    const QRgb key = ToQRgb(transparent) & 0x00FFFFFFu;
-    for (int row = 0; row < height; ++row) {
-        const int ty = y + row;
-        const int sy = srcY + int(int64_t(row) * srcHeight / height);
-        if (ty < clip.top() || ty > clip.bottom() || sy < 0 || sy >= in->height())
-            continue;
-        const QRgb* from = reinterpret_cast<const QRgb*>(in->constScanLine(sy));
-        QRgb* to = reinterpret_cast<QRgb*>(out->scanLine(ty));
-        for (int col = 0; col < width; ++col) {
-            const int tx = x + col;
-            const int sx = srcX + int(int64_t(col) * srcWidth / width);
-            if (tx < clip.left() || tx > clip.right() || sx < 0 || sx >= in->width())
-                continue;
-            if ((from[sx] & 0x00FFFFFFu) != key)
-                to[tx] = from[sx] | 0xFF000000u;
-        }
-    }
-    return TRUE;
-}
-
-BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, BLENDFUNCTION blend)
-{
-    if (!dst || !src || !src->Target() || blend.BlendOp != AC_SRC_OVER)
-        return FALSE;
-    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
-        return TRUE;
-    const QRect from(srcX, srcY, srcWidth, srcHeight);
-    const QImage* source = src->Target();
-    QImage copy;
-    if (source == dst->Target()) {
-        copy = source->copy(from);
-        source = &copy;
-    }
-    QPainter* p = dst->CopyPainter();
-    if (!p)
-        return TRUE;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setOpacity(blend.SourceConstantAlpha / 255.0);
-    p->drawImage(QRect(x, y, width, height), *source, source == &copy ? copy.rect() : from);
-    p->setOpacity(1.0);
     return TRUE;
 }
 

@@ -211,14 +211,19 @@ HFONT CreateFontIndirect(const LOGFONTA* lf) { return lf ? new GdiFont(*lf) : nu
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
 {
-    // Bounded so that a bad size from a file cannot ask for gigabytes.
-    constexpr int kMaxSide = 16384;
-    return new GdiBitmap(std::min(width, kMaxSide), std::min(height, kMaxSide));
+    // Bounded so that a bad size cannot ask for gigabytes; null when the memory is not there.
+    constexpr int kMaxSide = 8192;
+    auto* bitmap = new GdiBitmap(std::min(width, kMaxSide), std::min(height, kMaxSide));
+    if (bitmap->Image().isNull()) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    return new GdiRegion(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized());
+    return new GdiRegion(RectOf(left, top, right, bottom));
 }
 
 HGDIOBJ GetStockObject(int id)
@@ -263,3 +268,34 @@ BOOL DeleteObject(HGDIOBJ object)
 }
 
 QImage* BitmapImage(HBITMAP bitmap) { return bitmap ? &bitmap->Image() : nullptr; }
+
+int GetObject(HGDIOBJ object, int size, void* out)
+{
+    if (!object)
+        return 0;
+    auto put = [&](const auto& record) {
+        const int need = int(sizeof(record));
+        if (!out)
+            return need;
+        if (size < need)
+            return 0;
+        std::memcpy(out, &record, sizeof(record));
+        return need;
+    };
+    switch (object->GetKind()) {
+    case GdiObject::Kind::Bitmap: {
+        QImage& img = static_cast<HBITMAP>(object)->Image();
+        BITMAP bm {0, img.width(), img.height(), LONG(img.bytesPerLine()), 1, 32, img.bits()};
+        return put(bm);
+    }
+    case GdiObject::Kind::Font:
+        return put(static_cast<HFONT>(object)->LogFont());
+    case GdiObject::Kind::Brush: {
+        const auto* b = static_cast<HBRUSH>(object);
+        LOGBRUSH lb {b->IsNull() ? BS_NULL : BS_SOLID, b->Color(), 0};
+        return put(lb);
+    }
+    default:
+        return 0;
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QFont>
 #include <QImage>
 #include <QPen>
@@ -10,6 +12,26 @@
 // 0x00BBGGRR -> opaque Qt colour.
 inline QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+// A coordinate kept where rectangle arithmetic cannot overflow (far beyond any image).
+inline int ClampCoord(int v)
+{
+    constexpr int kFar = 1 << 28;
+    return v < -kFar ? -kFar : v > kFar ? kFar : v;
+}
+// A Win32 rectangle (right and bottom exclusive, either corner first) as a normalised QRect.
+inline QRect RectOf(int left, int top, int right, int bottom)
+{
+    left = ClampCoord(left);
+    top = ClampCoord(top);
+    right = ClampCoord(right);
+    bottom = ClampCoord(bottom);
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    return QRect(left, top, right - left, bottom - top);
+}
+inline QRect RectOf(const RECT& r) { return RectOf(r.left, r.top, r.right, r.bottom); }
 inline COLORREF FromQRgb(QRgb c) { return RGB(uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))); }
 
 // The objects behind the drawing handles. A device context keeps the handles it has selected;

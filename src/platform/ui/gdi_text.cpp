@@ -31,6 +31,8 @@ int WriteLine(HDC dc, int x, int y, const QString& text, const QRect* clip)
         x = s.position.x;
         y = s.position.y;
     }
+    x = ClampCoord(x);
+    y = ClampCoord(y);
     int left = x;
     if ((s.textAlign & TA_CENTER) == TA_CENTER)
         left = x - width / 2;
@@ -130,7 +132,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
         return FALSE;
     QRect box;
     if (rect)
-        box = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+        box = RectOf(*rect);
     if (rect && (options & ETO_OPAQUE))
         if (QPainter* p = dc->CopyPainter())
             p->fillRect(box, ToQColor(dc->Attr().bkColor));
@@ -146,7 +148,7 @@ int DrawText(HDC dc, const QString& source, RECT* rect, UINT format)
         return 0;
     const QFont& font = FontOf(dc);
     const QFontMetrics fm(font);
-    const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    const QRect box = RectOf(*rect);
     const bool wrapped = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
     const bool oneLine = (format & DT_SINGLELINE) || (!wrapped && !source.contains(QLatin1Char('\n')));
     if (!oneLine) {
@@ -211,7 +213,9 @@ int DrawText(HDC dc, const QString& source, RECT* rect, UINT format)
     p->drawText(QPoint(left, top + fm.ascent()), text);
     if (clip)
         p->restore();
-    return height;
+    // Placed vertically, the answer is the offset from the rectangle's top to the text's bottom.
+    const bool placed = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
+    return placed ? top + height - box.top() : height;
 }
 
 int DrawText(HDC dc, const char* gbk, int length, RECT* rect, UINT format)

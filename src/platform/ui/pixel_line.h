@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QImage>
 #include <QRect>
 
@@ -20,6 +22,7 @@ public:
 
 private:
     bool NextOn();
+    void Skip(int64_t pixels);
     void Plot(int x, int y);
 
     QImage& m_image;

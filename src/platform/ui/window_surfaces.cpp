@@ -23,6 +23,7 @@ struct Surface {
     int uses = 0;
     bool invalid = false;
     bool updateQueued = false;
+    bool showing = false;  // inside the widget's paint, which shows the buffer anyway
     QPointer<QWidget> widget;
     std::unique_ptr<SurfaceFilter> filter;
 };
@@ -102,9 +103,11 @@ public:
             Resize(*s, s->widget->width(), s->widget->height());
         } else if (event->type() == QEvent::Paint) {
             Resize(*s, s->widget->width(), s->widget->height());
+            s->showing = true;
             PaintNow(m_hwnd, *s);
             if ((s = Find(m_hwnd)) == nullptr || !s->widget)
                 return true;
+            s->showing = false;
             QPainter p(s->widget);
             p.drawImage(0, 0, s->image);
             return true;
@@ -158,7 +161,7 @@ int ReleaseDC(HWND hwnd, HDC dc)
     if (--s->uses == 0) {
         s->dc.Reset();  // gives back what the caller left selected
         s->dc.EndPainting();
-        if (s->widget)
+        if (s->widget && !s->showing)
             s->widget->update();
     }
     return 1;

@@ -1,0 +1,225 @@
+// The main window's menus reach their dialogs; the shut-down writes back only what the start-up read;
+// Esc leaves a pane of a kind this build shows as a placeholder.
+#include "shell/mframe.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "core/util_data.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/test_app.h"
+#include "shell/program_folder.h"
+#include "views/multi_view_child.h"
+#include "views/multi_view_main.h"
+#include "views/view_attr.h"
+
+namespace {
+
+class FrameDialogs : public ::testing::Test {
+protected:
+    FrameDialogs() : folder("[Parameter]\r\nLastTheme=0\r\n")
+    {
+        TestAppEnvironment::Get();
+        settings = std::make_unique<TUtilData>();
+        SetUtilData(settings.get());
+        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return answer;
+        });
+    }
+    ~FrameDialogs() override
+    {
+        frame.reset();
+        SetMessageBoxHandler({});
+        SetUtilData(nullptr);
+    }
+
+    TMFrame& Open(bool connect = false)
+    {
+        TMFrameOptions options;
+        options.connect = connect;
+        frame = std::make_unique<TMFrame>(nullptr, options);
+        boxes.clear();  // the start-up's own (no indicator library in this folder)
+        return *frame;
+    }
+
+    // The item path "menu/item" (captions without their "&"), or null.
+    QAction* Item(const QString& path) const
+    {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        QList<QAction*> actions = frame->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& part : parts) {
+            found = nullptr;
+            for (QAction* a : actions) {
+                QString text = a->text();
+                text.remove(QLatin1Char('&'));
+                text = text.section(QLatin1Char('\t'), 0, 0);
+                if (text == part) {
+                    found = a;
+                    break;
+                }
+            }
+            if (!found)
+                return nullptr;
+            if (found->menu()) {
+                emit found->menu()->aboutToShow();
+                actions = found->menu()->actions();
+            }
+        }
+        return found;
+    }
+
+    // Triggers the item and answers the first modal window with Cancel; its title, empty when none.
+    QString TitleOfDialogOf(QAction* item)
+    {
+        QString title;
+        std::function<void()> answerModal;
+        int tries = 0;
+        answerModal = [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                title = d->windowTitle();
+                d->reject();
+            } else if (++tries < 50) {
+                QTimer::singleShot(20, answerModal);
+            }
+        };
+        QTimer::singleShot(20, answerModal);
+        item->trigger();
+        return title;
+    }
+
+    std::string Setting(const char* key) const
+    {
+        return ReadProfileString("Parameter", key, "<none>", settings->SettingFile());
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<TUtilData> settings;
+    std::unique_ptr<TMFrame> frame;
+    std::vector<std::string> boxes;
+    int answer = IDNO;
+};
+
+}  // namespace
+
+// Every dialog of the menus opens from its item.
+TEST_F(FrameDialogs, MenuItemsOpenTheirDialogs)
+{
+    Open();
+    struct Case {
+        const char* item;
+        const char* title;
+    } const cases[] = {
+        {"工具(O)/参数设置", "参数设置"},
+        {"工具(O)/周期循环次序", "周期循环次序"},
+        {"工具(O)/热键定义(H)", "设置快捷键"},
+        {"帮助(H)/快捷键说明", "快捷键说明"},
+        {"帮助(H)/用户信息", "用户信息"},
+        {"帮助(H)/关于", "关于"},
+        {"页面(P)/页面管理(M)", "页面管理"},
+        {"页面(P)/页面另存为(E)...", "页面管理"},
+    };
+    for (const Case& c : cases) {
+        QAction* item = Item(QString::fromUtf8(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(TitleOfDialogOf(item).toStdString(), c.title) << c.item;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Offline, the password change sends nothing and says why; the ranking menu names no block it cannot rank.
+TEST_F(FrameDialogs, OfflineCommandsRefuse)
+{
+    TMFrame& f = Open();
+    QAction* change = Item(QStringLiteral("工具(O)/更改登录密码(W)"));
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(change->isEnabled());
+    f.ChangePassword();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "未联机，无法修改密码。  ");
+    EXPECT_TRUE(f.RankableBlocks().empty());  // no rights without a log-in
+    QAction* ranking = Item(QStringLiteral("分析(A)/综合排名(R)"));
+    ASSERT_NE(ranking, nullptr);
+    ASSERT_EQ(ranking->menu()->actions().size(), 1);
+    EXPECT_FALSE(ranking->menu()->actions()[0]->isEnabled());
+}
+
+// A quit in the connect dialog: FormCreate stopped at the log-in, so nothing of the view options or
+// the window position is written.
+TEST_F(FrameDialogs, QuitAtTheLoginWritesNoSettings)
+{
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->done(2);
+    });
+    TMFrame& f = Open(true);
+    EXPECT_TRUE(PumpUntil([&] { return !f.isVisible(); }, 500) || !f.isVisible());
+    QCoreApplication::processEvents();
+    f.close();
+    for (const char* key : {"ToolBar", "StatusBar", "AutoSavePage", "WndPos", "TickFirst", "QuoteBoard"})
+        EXPECT_EQ(Setting(key), "<none>") << key;
+}
+
+// The shut-down writes its own keys; the tool bar, status bar and auto-save keys only when the user
+// changed them.
+TEST_F(FrameDialogs, ShutDownWritesItsKeysAndUserChangesOnly)
+{
+    TMFrame& f = Open();
+    f.show();
+    answer = IDNO;  // the default page: do not save it
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(Setting("ToolBar"), "<none>");
+    EXPECT_EQ(Setting("StatusBar"), "<none>");
+    EXPECT_EQ(Setting("AutoSavePage"), "<none>");
+    EXPECT_EQ(Setting("TickFirst"), "1");
+    EXPECT_EQ(Setting("QuoteCol"), "2");
+    EXPECT_NE(Setting("WndPos"), "<none>");
+    // Directbysell round trip: 1 at the start leaves the trading button down and writes 1 again.
+    EXPECT_EQ(Setting("Directbysell"), "1");
+
+    frame.reset();
+    TMFrame& g = Open();
+    QAction* toolBar = Item(QStringLiteral("显示(V)/工具栏(T)"));
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_TRUE(toolBar->isChecked());
+    toolBar->trigger();
+    EXPECT_EQ(Setting("ToolBar"), "0");
+    toolBar->trigger();
+    EXPECT_EQ(Setting("ToolBar"), "1");
+    (void)g;
+}
+
+// Esc in a placeholder pane goes back as it does from a quote table.
+TEST_F(FrameDialogs, EscapeLeavesAPlaceholderPane)
+{
+    TMFrame& f = Open();
+    ASSERT_NE(f.PageHost(), nullptr);
+    f.show();
+    VIEW_ATTR_12 record;
+    InitViewAttr(kViewKLine, &record);
+    record.SetKeyBytes(0, 0, 3);
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
+    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
+    TMultiViewChild* chart = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (chart = f.PageHost()->FindViewOfKind(kViewKLine, true)) != nullptr; }));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &esc);
+    EXPECT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) == nullptr; }));
+}
