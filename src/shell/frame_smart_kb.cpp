@@ -253,7 +253,7 @@ bool TFrameSmartKb::TrendFirst() const { return m_frame.TrendFirst(); }
 TSelStockDlg* TFrameSmartKb::OpenPicker() const
 {
     // Only the picker the text was typed into, and only while it is still the modal dialog.
-    return m_picker && QApplication::activeModalWidget() == m_picker ? m_picker : nullptr;
+    return m_picker && QApplication::activeModalWidget() == m_picker.data() ? m_picker.data() : nullptr;
 }
 
 void TFrameSmartKb::ShowRecord(const VIEW_ATTR_12& record)

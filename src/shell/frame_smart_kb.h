@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "core/hot_keys.h"
@@ -96,5 +97,5 @@ private:
     QString m_pending;
     bool m_queued = false;
     bool m_running = false;
-    TSelStockDlg* m_picker = nullptr;  // the picker the text was typed into, while the keyboard runs
+    QPointer<TSelStockDlg> m_picker;  // the picker the text was typed into, while the keyboard runs
 };

@@ -225,6 +225,7 @@ void TMFrame::BuildToolBar()
     ToolButton17 = ToolBar1->addAction(QStringLiteral("交易"));
     ToolButton17->setObjectName(QStringLiteral("ToolButton17"));
     ToolButton17->setCheckable(true);
+    ToolButton17->setProperty(TFrameHotkeyHost::kCommandProperty, 48);
     connect(ToolButton17, &QAction::triggered, this, [this](bool) { TradingButtonClick(); });
 }
 

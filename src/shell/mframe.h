@@ -161,6 +161,9 @@ private:
     };
 
     void OnTimer1();
+    // Timer1's reconnect duty: after a lost connection, log in again with this session's login.
+    void Reconnect();
+    void ShowClock(uint32_t minutes);
     void BuildForm();
     void BuildMainMenu();
     void BuildToolBar();
@@ -256,6 +259,7 @@ private:
     std::vector<Notice> m_notices;
     IndexSnapshot m_indexSnapshot[2];
     uint32_t m_serverMinutes = 0;
+    uint32_t m_serverClockTick = 0;  // GetTickCount() when the server clock last came
     uint32_t m_timerTicks = 0;
 
     std::unique_ptr<TNormalClnt> m_requestClient;

@@ -121,9 +121,11 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     m_rights.Fill(record.bytes + kRightsOffset, TUserRights::kMarketBytes + TUserRights::kFeatureBytes);
     m_requestClient = std::move(client);
     market::SetMarketRequests(m_requestClient.get());
+    std::string user = userGbk;
+    std::string password = passwordGbk;  // the arguments may be the kept login itself
     std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
-    m_loginUserGbk = userGbk;
-    m_loginPasswordGbk = passwordGbk;
+    m_loginUserGbk = std::move(user);
+    m_loginPasswordGbk = std::move(password);
     return 0;
 }
 

@@ -148,8 +148,9 @@ void TMFrame::BuildMainMenu()
 
     MenuItem142 = bar->addMenu(QStringLiteral("交易(&T)"));
     MenuItem142->setObjectName(QStringLiteral("MenuItem142"));
-    connect(MenuItem142->addAction(QStringLiteral("交易面板(&P)")), &QAction::triggered, this,
-            [this] { ToggleTradingPanel(); });
+    QAction* tradingPanel = MenuItem142->addAction(QStringLiteral("交易面板(&P)"));
+    tradingPanel->setProperty(TFrameHotkeyHost::kCommandProperty, 48);
+    connect(tradingPanel, &QAction::triggered, this, [this] { ToggleTradingPanel(); });
     MenuItem142->addSeparator();
 
     N25 = bar->addMenu(QStringLiteral("网站"));

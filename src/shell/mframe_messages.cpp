@@ -1,9 +1,11 @@
 #include "shell/mframe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
@@ -93,12 +95,38 @@ void TMFrame::OnTimer1()
         if (Panel5->text() != text)
             SetNetworkHint(text);
     }
+    if (duties.status && m_serverMinutes != 0) {
+        // Without fresh server time (offline, or a quiet stream) the clock runs on from the last one.
+        ShowClock(m_serverMinutes + (GetTickCount() - m_serverClockTick) / 60000u);
+    }
     if (duties.heartbeat) {
         if (m_requestClient && m_requestClient->IsAsync())
             m_requestClient->SendHeartbeat();
         if (m_pushClient && m_pushClient->IsOpen())
             m_pushClient->SendHeartbeat();
     }
+    if (duties.reconnect)
+        Reconnect();
+}
+
+void TMFrame::Reconnect()
+{
+    // Only a session that was logged in and lost its request client; never while a box or dialog
+    // (the reconnect question of 2527, the connect dialog) is open.
+    if (!m_loggedIn || m_requestClient || m_loginUserGbk.empty() || QApplication::activeModalWidget())
+        return;
+    std::string user = m_loginUserGbk;
+    std::string password = m_loginPasswordGbk;
+    const bool connected = ConnectMainServer(m_hwnd, true, false, false, user, password) == 0 &&
+                           StartRealData(m_hwnd, true);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!connected)
+        return;
+    SetNetworkHint(QStringLiteral("已联机"));
+    StartPushClient();
+    if (m_requestClient)
+        m_requestClient->RequestNewsIndex(0, 0);
+    UpdatePushList(false);
 }
 
 void TMFrame::NotifyAllViews(int code, STKPTR stock, int param, const void* data)
@@ -159,9 +187,18 @@ void TMFrame::ShowViewRecord(const VIEW_ATTR_12& record)
 void TMFrame::SetServerClock(uint32_t minutes)
 {
     m_serverMinutes = minutes;
+    m_serverClockTick = GetTickCount();
+    ShowClock(minutes);
+}
+
+void TMFrame::ShowClock(uint32_t minutes)
+{
     const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(minutes) * 60, Qt::OffsetFromUTC, 8 * 3600);
-    Panel6->setText(t.toString(QStringLiteral("hh:mm")));
-    Panel6->update();
+    const QString text = t.toString(QStringLiteral("hh:mm"));
+    if (Panel6->text() != text) {
+        Panel6->setText(text);
+        Panel6->update();
+    }
 }
 
 void TMFrame::ResetAlarmTriggers()

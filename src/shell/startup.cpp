@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QIcon>
 
 #include "core/time64.h"
@@ -64,6 +67,11 @@ int RunMainWindow(QApplication &app)
 int WinMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Qt's own buttons and dialogs (OK, Cancel, the print dialog) speak the terminal's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     InstallMessageBoxUi();
     InstallWindowDrawing();  // light windows draw into back buffers shown by widgets
 

@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/test_app.h"
+#include "platform/tick.h"
 #include "shell/program_folder.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
@@ -222,4 +223,19 @@ TEST_F(FrameDialogs, EscapeLeavesAPlaceholderPane)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(chart, &esc);
     EXPECT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) == nullptr; }));
+}
+
+// Without new server time the status-bar clock runs on from the last server time.
+TEST_F(FrameDialogs, ClockRunsOnWithoutServerTime)
+{
+    DWORD now = 1000000;
+    SetTickCountSource([&] { return now; });
+    TMFrame& f = Open();
+    // 2024-10-04 11:30 UTC is 19:30 in UTC+8.
+    SendMessage(f.Handle(), 2026, 2, LPARAM(20000u * 1440 + 11 * 60 + 30));
+    EXPECT_EQ(f.ClockText(), QStringLiteral("19:30"));
+    now += 5 * 60000 + 500;
+    SendMessage(f.Handle(), WM_TIMER, 1, 0);
+    EXPECT_EQ(f.ClockText(), QStringLiteral("19:35"));
+    SetTickCountSource({});
 }

@@ -146,6 +146,16 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         SendMessage(frame.Handle(), 2527, 0, 1);
         EXPECT_EQ(frame.PushClient(), nullptr);
 
+        // Timer1's reconnect duty logs in again with the session's login: both clients come back and
+        // quotes flow again.
+        for (int tick = 0; tick < 57 && !frame.RequestClient(); ++tick)
+            SendMessage(frame.Handle(), WM_TIMER, 1, 0);
+        ASSERT_NE(frame.RequestClient(), nullptr);
+        EXPECT_TRUE(frame.RequestClient()->IsAsync());
+        ASSERT_NE(frame.PushClient(), nullptr);
+        EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
+        ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000));
+
         // Only the missing indicator library of this bare folder may have been reported.
         for (const std::string& b : boxes)
             if (b.find("指标") == std::string::npos)
