@@ -8,6 +8,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON -DVE
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Tests never reach the desktop's session bus (and so the user's keyring): the secret-store tests start
+# their own bus; everything else sees none.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$PWD/$build/no-session-bus"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=$?

@@ -142,6 +142,34 @@ int TFrameHotkeyHost::GroupsOfMarket0() const
     return store ? store->ClassCount() : 0;
 }
 
+// "markets + g": g of 1..G is a class of the first loaded market, G+1.. of the second. Block ids
+// here are slots of the block tables, so the class block is looked up by its market and class.
+int TFrameHotkeyHost::ClassBlockId(int partNumber) const
+{
+    const TBlockGroup* blocks = m_frame.Blocks();
+    const int g = partNumber - MarketCount();
+    const int groups = GroupsOfMarket0();
+    if (!blocks || g < 0 || groups <= 0)
+        return -1;
+    int loaded[2] = {-1, -1};
+    for (int m = 0, n = 0; m < 48 && n < 2; ++m) {
+        if (market::StoreAt(m))
+            loaded[n++] = m;
+    }
+    const int which = g < groups + 1 ? 0 : 1;
+    const int cls = which == 0 ? g : g - groups;
+    if (loaded[which] < 0)
+        return -1;
+    for (const TBlockGroupRecord& group : blocks->Groups()) {
+        for (int16_t id : group.blockIds) {
+            const TBlock* b = blocks->FindBlockById(id);
+            if (b && b->kind == TBlockGroup::kKindClass && b->number1 == loaded[which] && b->number2 == cls)
+                return id;
+        }
+    }
+    return -1;
+}
+
 const TCycleOrderData& TFrameHotkeyHost::CycleOrder() const
 {
     static const TCycleOrderData none {};

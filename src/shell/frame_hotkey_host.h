@@ -50,6 +50,7 @@ public:
 
     void SwitchPeriod(int code) override;
     void ShowBlockInQuoteTable(int blockId) override { ShowBlock(blockId, true); }
+    int ClassBlockId(int partNumber) const override;
     void SortQuoteTable(int column) override;
     void ChartCommand(int) override {}  // the K-line chart's command operation is not built
     void ShowIndexTrend(int market, const char* code) override;

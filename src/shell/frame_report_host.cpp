@@ -37,6 +37,8 @@ bool TFrameReportHost::GridLines() const { return m_frame.GridLines(); }
 
 bool TFrameReportHost::TrendDefault() const { return m_frame.TrendFirst(); }
 
+bool TFrameReportHost::QuoteOptions(int& scrollMode) { return m_frame.QuoteOptionsOfTable(scrollMode); }
+
 void TFrameReportHost::NotifyAllViews(int code, STKPTR stock, int param, const void* data)
 {
     m_frame.NotifyAllViews(code, stock, param, data);

@@ -21,6 +21,7 @@ public:
     bool GridLines() const override;
     bool TrendDefault() const override;
     void NotifyAllViews(int code, STKPTR stock, int param, const void* data) override;
+    bool QuoteOptions(int& scrollMode) override;
 
 private:
     TMFrame& m_frame;

@@ -102,7 +102,10 @@ void ExecuteHotkeyCommand(IHotkeyHost& host, int command)
         host.SwitchPeriod(period);
         return;
     }
-    if (const int block = BlockOfCommand(command, host.MarketCount(), host.GroupsOfMarket0()); block >= 0) {
+    if (int block = BlockOfCommand(command, host.MarketCount(), host.GroupsOfMarket0()); block >= 0) {
+        block = host.ClassBlockId(block);
+        if (block < 0)
+            return;
         if (command >= 52) {
             host.ShowRanking(block);
             return;

@@ -58,6 +58,9 @@ public:
     virtual int MarketCount() const = 0;
     virtual int GroupsOfMarket0() const = 0;
     virtual const TCycleOrderData& CycleOrder() const = 0;
+    // The block of the Part's number "markets + g" (BlockOfCommand). The default is that number;
+    // a host whose block ids are slots maps it to the class block it means, -1 when none.
+    virtual int ClassBlockId(int partNumber) const { return partNumber; }
 
     virtual void SwitchPeriod(int code) = 0;
     virtual void ShowBlockInQuoteTable(int blockId) = 0;

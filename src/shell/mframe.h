@@ -88,6 +88,8 @@ public:
 
     // The dialogs of the menus.
     void OpenQuoteOptions();   // "参数设置"
+    // "属性(&O)" of a quote table: the options dialog on its quote page only; the scroll mode in and out.
+    bool QuoteOptionsOfTable(int& scrollMode);
     void OpenCycleOrder();     // "周期循环次序"
     void N35Click();           // "热键定义(&H)": the hot-key settings
     void OpenHotkeyHelp();     // "快捷键说明"

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QMenu>
 
 #include "core/util_data.h"
@@ -54,15 +57,19 @@ std::string PathOfPage(const std::string& nameGbk)
     return std::string();
 }
 
+// The indicator kind of a library name (0-3), -1 when the library has no such indicator.
+int IndicatorKindOf(const std::string& nameGbk)
+{
+    const CVmIndexManager* library = VmIndexManager();
+    const CVmIndex* index = library ? library->FindIndex(nameGbk.c_str()) : nullptr;
+    return index ? int(index->flags & 3) : -1;
+}
+
 }  // namespace
 
 void TMFrame::OpenQuoteOptions()
 {
-    TQuoteOptionDlg dlg(UserFolderPath(), [](const std::string& nameGbk) {
-        const CVmIndexManager* library = VmIndexManager();
-        const CVmIndex* index = library ? library->FindIndex(nameGbk.c_str()) : nullptr;
-        return index ? int(index->flags & 3) : -1;
-    }, m_hwnd, this);
+    TQuoteOptionDlg dlg(UserFolderPath(), IndicatorKindOf, m_hwnd, this);
     dlg.SetFuturesItems(false);
     dlg.LoadFromSettings();
     // Colours and fonts are edited in-process; the colour dialog posts 2128 as the companion tool did.
@@ -73,6 +80,26 @@ void TMFrame::OpenQuoteOptions()
         }
     });
     dlg.exec();
+}
+
+bool TMFrame::QuoteOptionsOfTable(int& scrollMode)
+{
+    TQuoteOptionDlg dlg(UserFolderPath(), IndicatorKindOf, m_hwnd, this);
+    dlg.LoadFromSettings();
+    dlg.XPListBox1->hide();
+    dlg.Panel1->hide();
+    // The chart groups are hidden themselves, not only with their page: OK checks and writes only
+    // what is not hidden.
+    for (QGroupBox* group : {dlg.GroupBox1, dlg.GroupBox2, dlg.GroupBox3})
+        group->hide();
+    dlg.Panel2->show();
+    dlg.Panel2->move(8, dlg.Panel2->y());
+    if (scrollMode >= 0 && scrollMode < dlg.XPComboBox2->count())
+        dlg.XPComboBox2->setCurrentIndex(scrollMode);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    scrollMode = dlg.XPComboBox2->currentIndex();
+    return true;
 }
 
 void TMFrame::OpenCycleOrder()

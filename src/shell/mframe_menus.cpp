@@ -285,6 +285,8 @@ void TMFrame::BuildThemeMenu()
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { ColorClick(i); });
     }
+    // No named theme: nothing to choose.
+    N33->menuAction()->setEnabled(!N33->isEmpty());
 }
 
 void TMFrame::BuildTimeZoneMenu()

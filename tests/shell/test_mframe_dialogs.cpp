@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include "platform/test_app.h"
 #include "platform/tick.h"
 #include "shell/program_folder.h"
+#include "shell/quote_option_dlg.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/view_attr.h"
@@ -96,7 +100,7 @@ protected:
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 title = d->windowTitle();
                 d->reject();
-            } else if (++tries < 50) {
+            } else if (++tries < 1000) {
                 QTimer::singleShot(20, answerModal);
             }
         };
@@ -165,10 +169,15 @@ TEST_F(FrameDialogs, OfflineCommandsRefuse)
 // the window position is written.
 TEST_F(FrameDialogs, QuitAtTheLoginWritesNoSettings)
 {
-    QTimer::singleShot(50, [] {
+    int tries = 0;
+    std::function<void()> quit;
+    quit = [&] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             d->done(2);
-    });
+        else if (++tries < 1000)
+            QTimer::singleShot(20, quit);  // the connect dialog is not up yet
+    };
+    QTimer::singleShot(50, quit);
     TMFrame& f = Open(true);
     EXPECT_TRUE(PumpUntil([&] { return !f.isVisible(); }, 500) || !f.isVisible());
     QCoreApplication::processEvents();
@@ -238,4 +247,44 @@ TEST_F(FrameDialogs, ClockRunsOnWithoutServerTime)
     SendMessage(f.Handle(), WM_TIMER, 1, 0);
     EXPECT_EQ(f.ClockText(), QStringLiteral("19:35"));
     SetTickCountSource({});
+}
+
+// A quote table's "属性(&O)": the options dialog on its quote page; OK hands the scroll mode back,
+// Cancel leaves it.
+TEST_F(FrameDialogs, TablePropertiesGiveTheScrollMode)
+{
+    TMFrame& f = Open();
+    struct Case {
+        bool ok;
+        int choose;
+        int expectMode;
+        bool expectResult;
+    } const cases[] = {{true, 2, 2, true}, {true, 0, 0, true}, {false, 2, 1, false}};
+    for (const Case& c : cases) {
+        bool seen = false;
+        int tries = 0;
+        std::function<void()> answer;
+        answer = [&] {
+            auto* d = qobject_cast<TQuoteOptionDlg*>(QApplication::activeModalWidget());
+            if (!d) {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                else if (++tries < 200)
+                    QTimer::singleShot(30, answer);  // the dialog is not up yet: look again
+                return;
+            }
+            seen = d->XPListBox1->isHidden() && d->Panel1->isHidden() && !d->Panel2->isHidden() &&
+                   d->XPComboBox2->currentIndex() == 1;
+            d->XPComboBox2->setCurrentIndex(c.choose);
+            if (c.ok)
+                d->XPButton1->click();
+            if (d->isVisible())
+                d->reject();  // Cancel, or an OK the dialog refused: fails below instead of waiting
+        };
+        QTimer::singleShot(30, answer);
+        int mode = 1;
+        EXPECT_EQ(f.QuoteOptionsOfTable(mode), c.expectResult);
+        EXPECT_TRUE(seen) << "the quote page alone, with the table's mode";
+        EXPECT_EQ(mode, c.expectMode);
+    }
 }

@@ -1,5 +1,8 @@
 #include "market/ui/secret_store.h"
 
+#include <QDBusConnection>
+#include <QTimer>
+
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -28,6 +31,10 @@ TSecretStore::Status StatusOf(const QKeychain::Job& job)
     }
 }
 
+// Without a session bus there is no Secret Service to ask: answer "no store" at once (and keep the
+// keychain library from starting a lookup that cannot end well).
+bool SessionBusReachable() { return QDBusConnection::sessionBus().isConnected(); }
+
 }  // namespace
 
 TSecretStore::TSecretStore(QString service, QObject* parent) : QObject(parent), m_service(std::move(service)) {}
@@ -36,6 +43,14 @@ TSecretStore::~TSecretStore() = default;
 
 void TSecretStore::Read(const QString& key, ReadDone done)
 {
+    if (!SessionBusReachable()) {
+        SetLastError(QStringLiteral("no session bus"));
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            if (done)
+                done(kNoStore, std::string());
+        });
+        return;
+    }
     auto* job = new QKeychain::ReadPasswordJob(m_service, this);
     job->setKey(key);
     job->setInsecureFallback(false);
@@ -52,6 +67,14 @@ void TSecretStore::Read(const QString& key, ReadDone done)
 
 void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDone done)
 {
+    if (!SessionBusReachable()) {
+        SetLastError(QStringLiteral("no session bus"));
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            if (done)
+                done(kNoStore);
+        });
+        return;
+    }
     auto* job = new QKeychain::WritePasswordJob(m_service, this);
     job->setKey(key);
     job->setInsecureFallback(false);
@@ -66,6 +89,14 @@ void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDo
 
 void TSecretStore::Remove(const QString& key, WriteDone done)
 {
+    if (!SessionBusReachable()) {
+        SetLastError(QStringLiteral("no session bus"));
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            if (done)
+                done(kNoStore);
+        });
+        return;
+    }
     auto* job = new QKeychain::DeletePasswordJob(m_service, this);
     job->setKey(key);
     job->setInsecureFallback(false);
