@@ -46,6 +46,7 @@
 #include "shell/frame_hotkey_host.h"
 #include "shell/frame_report_host.h"
 #include "shell/frame_shutdown.h"
+#include "shell/frame_hint_tip.h"
 #include "shell/frame_smart_kb.h"
 #include "shell/frame_smart_kb_source.h"
 #include "shell/refresh_times.h"
@@ -117,6 +118,9 @@ TMFrame::~TMFrame()
     if (m_smartKbGlue)
         qApp->removeEventFilter(m_smartKbGlue.get());
     m_smartKbGlue.reset();
+    if (m_hintTip)
+        qApp->removeEventFilter(m_hintTip.get());
+    m_hintTip.reset();
     if (m_hotkeyHost)
         qApp->removeEventFilter(m_hotkeyHost.get());
     m_hotkeyHost.reset();
@@ -187,6 +191,8 @@ void TMFrame::BuildForm()
     BuildMainMenu();
     BuildToolBar();
     BuildStatusBar();
+    m_hintTip = std::make_unique<TFrameHintTip>(*this);
+    qApp->installEventFilter(m_hintTip.get());
 }
 
 void TMFrame::BuildStatusBar()

@@ -28,6 +28,7 @@ class TFrameReportHost;
 class TFrameHotkeyHost;
 class TFrameSmartKbSource;
 class TFrameSmartKb;
+class TFrameHintTip;
 class TSmartKB;
 class TBlockGroup;
 class TDataIO;
@@ -278,6 +279,7 @@ private:
     std::unique_ptr<TFrameSmartKbSource> m_smartKbSource;
     std::unique_ptr<TSmartKB> m_smartKb;
     std::unique_ptr<TFrameSmartKb> m_smartKbGlue;
+    std::unique_ptr<TFrameHintTip> m_hintTip;  // the hint display of the window's widgets
     std::unique_ptr<market::RegistryAgentSource> m_agentSource;
     TMultiViewMain* m_pageHost = nullptr;
     int m_subscribeStep = 0;
