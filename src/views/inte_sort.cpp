@@ -198,18 +198,23 @@ TInteSort::~TInteSort() = default;
 
 void TInteSort::TakeBlock(int blockId)
 {
-    m_keys.clear();
     m_attr.blockId = uint32_t(blockId);
-    TBlockGroup* blocks = Blocks();
-    const TBlock* block = blocks ? blocks->FindBlockById(blockId) : nullptr;
-    if (!block)
-        return;
-    for (const TBlockItem& item : block->items)
-        m_keys.push_back(STKPTR(item.market, int(item.index)));
+    ReadKeys();
     for (InteSortChild* cell : m_cells) {
         cell->Entries().Clear();
         cell->update();
     }
+}
+
+void TInteSort::ReadKeys()
+{
+    m_keys.clear();
+    TBlockGroup* blocks = Blocks();
+    const TBlock* block = blocks ? blocks->FindBlockById(int(m_attr.blockId)) : nullptr;
+    if (!block)
+        return;
+    for (const TBlockItem& item : block->items)
+        m_keys.push_back(STKPTR(item.market, int(item.index)));
 }
 
 bool TInteSort::CanRank(int blockId)
@@ -295,7 +300,7 @@ void TInteSort::ApplyResult(int sequence, const uint8_t* data, size_t length)
     const int s = sequence % kGenerationStep;
     if (s < 1 || s > 6 || !data)
         return;
-    TakeBlock(int(m_attr.blockId));
+    ReadKeys();  // the block's keys as they are now; the other cells keep their rankings
     StoreRankSource source;
     std::vector<double> descending, ascending;
     inte_sort::ComputeValues(s, data, length, m_keys.data(), int(m_keys.size()), source, descending, ascending);

@@ -91,6 +91,7 @@ protected:
 
 private:
     void TakeBlock(int blockId);
+    void ReadKeys();
     void Relayout();
     bool SendRequest(int sequence, int code);
     void FillCell(int cell, int sequence, std::vector<double>& values);

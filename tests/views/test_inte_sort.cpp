@@ -154,7 +154,11 @@ TEST_F(InteSort, TheChainRunsInItsOrderAndOldChainsAreIgnored)
     ASSERT_EQ(amounts.Count(), 10);
     EXPECT_DOUBLE_EQ(amounts[0].second, 109 * 0.0001);
     EXPECT_DOUBLE_EQ(amounts[9].second, 100 * 0.0001);
+    // Every cell keeps its ranking while the later results of the chain arrive.
+    for (int cell = 0; cell < 9; ++cell)
+        EXPECT_EQ(view->CellAt(cell)->Entries().Count(), 10) << cell;
     // Cell 4 (5-minute fall, ascending) holds the smallest change first.
+    ASSERT_EQ(view->CellAt(4)->Entries().Count(), 10);
     EXPECT_LT(view->CellAt(4)->Entries()[0].second, view->CellAt(4)->Entries()[9].second);
 
     // A result of the chain before a restart is not applied.
