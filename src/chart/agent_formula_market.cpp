@@ -51,8 +51,6 @@ int32_t TAgentFormulaMarket::SubscribeBars(const FormulaInstrument& instrument, 
 void TAgentFormulaMarket::UnsubscribeBars(int32_t agent, HWND window)
 {
     CDataAgent::Unsubscribe(agent, uintptr_t(window), 0);
-    if (!CDataAgent::IsLive(agent))
-        m_bars.erase(agent);
 }
 
 bool TAgentFormulaMarket::GetBars(int32_t agent, const BarRecord*& bars, uint32_t& count)
@@ -62,11 +60,9 @@ bool TAgentFormulaMarket::GetBars(int32_t agent, const BarRecord*& bars, uint32_
     const CDataAgent* a = CDataAgent::At(agent);
     if (!data || !a || a->RecordSize() != int(sizeof(BarRecord)) || len < 0)
         return false;
-    std::vector<BarRecord>& copy = m_bars[agent];
-    copy.resize(size_t(len));
-    if (len > 0)
-        std::memcpy(copy.data(), data, size_t(len) * sizeof(BarRecord));
-    bars = copy.data();
+    // The agent's series is a run of 32-byte bar records laid out as BarRecord (checked above):
+    // the engine reads them where they are, nothing is copied per calculation.
+    bars = reinterpret_cast<const BarRecord*>(data);
     count = uint32_t(len);
     return true;
 }

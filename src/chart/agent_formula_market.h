@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <vector>
 
 #include "formula/formula_market.h"
 
@@ -15,9 +13,6 @@ public:
                           HWND window) override;
     void UnsubscribeBars(int32_t agent, HWND window) override;
     bool GetBars(int32_t agent, const BarRecord*& bars, uint32_t& count) override;
-
-private:
-    std::map<int32_t, std::vector<BarRecord>> m_bars;  // the last copy of each agent's bars
 };
 
 namespace chart {

@@ -69,6 +69,52 @@ public:
     virtual void PopupMessage(std::string_view textGbk) = 0;                 // 204
 };
 
+// Routes that do nothing: the base of recorders and benchmarks that answer only some messages.
+class TNullFrameRoutes : public IFrameRoutes {
+public:
+    RECT WorkArea() override { return {}; }
+    void ShowViewRecord(const VIEW_ATTR_12&) override {}
+    void SetServerClock(uint32_t) override {}
+    void ResetAlarmTriggers() override {}
+    void NotifyAllViews(int, STKPTR, int, const void*) override {}
+    void CheckStopOrders(const QuoteUpdate&) override {}
+    void RefreshOrderPrice(const QuoteUpdate&) override {}
+    void CheckAlarms(const QuoteUpdate&) override {}
+    void AgentsTakeUpdate(const QuoteUpdate&) override {}
+    void UpdateIndexSnapshot(const QuoteUpdate&) override {}
+    void UpdateStripCell(const QuoteUpdate&) override {}
+    void RebuildPushList() override {}
+    void ForwardToKLinePanes(UINT, WPARAM, LPARAM) override {}
+    void ReloadTheme() override {}
+    void ApplyZoomLevel() override {}
+    void RecolourKLinePanes() override {}
+    void TradingButtonClick() override {}
+    void SendNextRequest() override {}
+    void ShowOfflineHint() override {}
+    bool AskReconnect() override { return false; }
+    void Connect() override {}
+    void ClientClosed(int) override {}
+    void ShowTriggeredAlarms() override {}
+    void MessengerToFront() override {}
+    void ShowServerText() override {}
+    void ShowNewsNotice(uint32_t, uint32_t, std::string_view) override {}
+    void NotifyLinkedCharts(LPARAM) override {}
+    void TradeReply(WPARAM, LPARAM) override {}
+    void FocusLeft(LPARAM) override {}
+    void StripReply(uint16_t) override {}
+    void RefreshKLinePanes() override {}
+    void MarketTablesLoaded() override {}
+    void NotifyInstrument(int, STKPTR, uint16_t) override {}
+    void AgentsTakeReply(int, STKPTR, uint16_t) override {}
+    void ReloadNewsPanes() override {}
+    void ReloadNotesPanes() override {}
+    void ReloadF10Panes(STKPTR) override {}
+    void ReloadInfoLinks(int) override {}
+    void RepaintChartPanes(STKPTR) override {}
+    void VersionNotice() override {}
+    void PopupMessage(std::string_view) override {}
+};
+
 // The window procedure's table: decodes a message and makes its calls. Returns the message's result,
 // or nothing when the message (or the value of it) goes to the inherited window procedure.
 //

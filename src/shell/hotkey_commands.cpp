@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/gbk.h"
 
 namespace hotkeys {
 
@@ -80,16 +79,6 @@ std::vector<int> NewTableBlockList(std::vector<int> blocks, int blockId)
         blocks.resize(15);
     blocks.push_back(blockId);
     return blocks;
-}
-
-std::string TabName(const std::string& name)
-{
-    static const std::string suffix = Utf8ToGbk("市场");
-    // Only a whole trailing character pair counts: the cut must fall on a character boundary.
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-        GbkCutLength(name, name.size() - suffix.size()) == name.size() - suffix.size())
-        return name.substr(0, name.size() - suffix.size());
-    return name;
 }
 
 void ExecuteHotkeyCommand(IHotkeyHost& host, int command)

@@ -45,8 +45,6 @@ enum class TabResult { Selected, Appended, ReplacedLast, Refused };
 TabResult ShowBlockTab(QuoteTabs& tabs, int blockId, bool fromHotkey);
 // A new quote table's block list: id first... at most 16 entries, a full list drops its last.
 std::vector<int> NewTableBlockList(std::vector<int> blocks, int blockId);
-// The tab name of a block: its name with a trailing "市场" (GBK) removed.
-std::string TabName(const std::string& blockNameGbk);
 
 // What the main window does for a command.
 class IHotkeyHost {

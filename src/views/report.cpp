@@ -32,17 +32,6 @@ constexpr int kScrollPanelWidth = 18;
 constexpr int kScrollCapHeight = 15;
 constexpr int kHScrollWidth = 60;
 
-// A block's tab title: its name with a trailing "市场" dropped.
-QString TabTitle(const TBlock* block)
-{
-    if (!block)
-        return QString();
-    QString name = GbkToQString(market::FieldText(block->name, sizeof block->name));
-    if (name.endsWith(QStringLiteral("市场")))
-        name.chop(2);
-    return name;
-}
-
 }  // namespace
 
 TReport::TReport(TMultiViewMain* host, std::shared_ptr<MVCDATA_12> layout, const VIEW_ATTR_12* saved,
@@ -411,7 +400,7 @@ int TReport::AddTab(int blockId, const TBlock* block)
         return -1;
     m_tabBlockIds[m_tabCount] = int16_t(blockId);
     m_switchingTabs = true;
-    m_tabs->addTab(TabTitle(block));
+    m_tabs->addTab(report::TabTitle(block));
     m_switchingTabs = false;
     ++m_tabCount;
     m_attr.blockCount = uint32_t(m_tabCount);

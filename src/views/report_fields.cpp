@@ -213,3 +213,17 @@ bool HasSnapshot(uint8_t marketNumber, uint16_t index)
 }
 
 }  // namespace report
+
+namespace report {
+
+QString TabTitle(const TBlock* block)
+{
+    if (!block)
+        return QString();
+    QString name = GbkToQString(market::FieldText(block->name, sizeof block->name));
+    if (name.endsWith(QStringLiteral("市场")))
+        name.chop(2);
+    return name;
+}
+
+}  // namespace report

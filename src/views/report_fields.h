@@ -8,6 +8,7 @@
 #include "market/stkptr.h"
 
 class TMarketData;
+struct TBlock;
 
 // What the quote table reads of an instrument: its numbers for a column code, its price facts
 // and its name and code as screen text. Names and codes are decoded from GBK once per
@@ -46,6 +47,8 @@ bool SetQuickChange(uint8_t market, uint16_t index, double value);
 // Screen texts, decoded once.
 const QString& NameText(STKPTR key);
 const QString& CodeText(STKPTR key);
+// A block's tab title: its name with a trailing "市场" dropped; empty for no block.
+QString TabTitle(const TBlock* block);
 // Forgets every decoded text (a market reload).
 void ClearNameCache();
 

@@ -26,21 +26,6 @@
 #include "views/table_def.h"
 #include "views/view_colors.h"
 
-namespace {
-
-// A block's tab title: its name with a trailing "市场" dropped.
-QString TabTitle(const TBlock* block)
-{
-    if (!block)
-        return QString();
-    QString name = GbkToQString(market::FieldText(block->name, sizeof block->name));
-    if (name.endsWith(QStringLiteral("市场")))
-        name.chop(2);
-    return name;
-}
-
-}  // namespace
-
 // ----- sorting ----------------------------------------------------------------------------------
 
 void TReport::RefreshRows(bool notifyOrderPanel)
@@ -250,7 +235,7 @@ int TReport::Notify(int code, STKPTR stock, int param, const void* data)
         const TBlock* b = blocks ? blocks->FindBlockById(param) : nullptr;
         for (int i = 0; i < m_tabCount; ++i)
             if (m_tabBlockIds[i] == int16_t(param) && b)
-                m_tabs->setTabText(i, TabTitle(b));
+                m_tabs->setTabText(i, report::TabTitle(b));
         if (b && CurBlock() == b)
             TabsChange(false, m_currentTab);
         return 1;

@@ -5,6 +5,7 @@
 
 #include "platform/gbk.h"
 #include "shell/hotkey_commands.h"
+#include "shell/sector_menu.h"
 
 using namespace hotkeys;
 
@@ -149,9 +150,9 @@ TEST(HotkeyCommands, TabsAndNewTableBlockLists)
     EXPECT_EQ(list[14], 14);
     EXPECT_EQ(list[15], 77);
 
-    EXPECT_EQ(TabName(Utf8ToGbk("上海期货市场")), Utf8ToGbk("上海期货"));
-    EXPECT_EQ(TabName(Utf8ToGbk("市场")), Utf8ToGbk("市场"));
-    EXPECT_EQ(TabName("A" + Utf8ToGbk("市场").substr(1)), "A" + Utf8ToGbk("市场").substr(1));
+    EXPECT_EQ(sector::CutMarketSuffix(Utf8ToGbk("上海期货市场")), Utf8ToGbk("上海期货"));
+    EXPECT_EQ(sector::CutMarketSuffix(Utf8ToGbk("市场")), Utf8ToGbk("市场"));
+    EXPECT_EQ(sector::CutMarketSuffix("A" + Utf8ToGbk("市场").substr(1)), "A" + Utf8ToGbk("市场").substr(1));
 }
 
 TEST(HotkeyCommands, CaptionsPutTheKeyAfterATab)

@@ -47,50 +47,12 @@ TEST(MidnightReset, ResetsOncePerCalendarDay)
 }
 
 namespace {
-struct ClockRoutes final : IFrameRoutes {
+struct ClockRoutes final : TNullFrameRoutes {
     int resets = 0, rebuilds = 0;
     uint32_t clock = 0;
-    RECT WorkArea() override { return {}; }
-    void ShowViewRecord(const VIEW_ATTR_12&) override {}
     void SetServerClock(uint32_t m) override { clock = m; }
     void ResetAlarmTriggers() override { ++resets; }
-    void NotifyAllViews(int, STKPTR, int, const void*) override {}
-    void CheckStopOrders(const QuoteUpdate&) override {}
-    void RefreshOrderPrice(const QuoteUpdate&) override {}
-    void CheckAlarms(const QuoteUpdate&) override {}
-    void AgentsTakeUpdate(const QuoteUpdate&) override {}
-    void UpdateIndexSnapshot(const QuoteUpdate&) override {}
-    void UpdateStripCell(const QuoteUpdate&) override {}
     void RebuildPushList() override { ++rebuilds; }
-    void ForwardToKLinePanes(UINT, WPARAM, LPARAM) override {}
-    void ReloadTheme() override {}
-    void ApplyZoomLevel() override {}
-    void RecolourKLinePanes() override {}
-    void TradingButtonClick() override {}
-    void SendNextRequest() override {}
-    void ShowOfflineHint() override {}
-    bool AskReconnect() override { return false; }
-    void Connect() override {}
-    void ClientClosed(int) override {}
-    void ShowTriggeredAlarms() override {}
-    void MessengerToFront() override {}
-    void ShowServerText() override {}
-    void ShowNewsNotice(uint32_t, uint32_t, std::string_view) override {}
-    void NotifyLinkedCharts(LPARAM) override {}
-    void TradeReply(WPARAM, LPARAM) override {}
-    void FocusLeft(LPARAM) override {}
-    void StripReply(uint16_t) override {}
-    void RefreshKLinePanes() override {}
-    void MarketTablesLoaded() override {}
-    void NotifyInstrument(int, STKPTR, uint16_t) override {}
-    void AgentsTakeReply(int, STKPTR, uint16_t) override {}
-    void ReloadNewsPanes() override {}
-    void ReloadNotesPanes() override {}
-    void ReloadF10Panes(STKPTR) override {}
-    void ReloadInfoLinks(int) override {}
-    void RepaintChartPanes(STKPTR) override {}
-    void VersionNotice() override {}
-    void PopupMessage(std::string_view) override {}
 };
 }  // namespace
 
