@@ -13,6 +13,8 @@
 #include "shell/notify_panes.h"
 #include "views/multi_view_child.h"
 
+#include "offscreen_app.h"
+
 namespace {
 
 constexpr int kPanes = 8;
@@ -127,13 +129,4 @@ BENCHMARK(BM_ReferenceEmptyVirtualCallPerPane);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInApplication(argc, argv); }

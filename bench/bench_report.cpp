@@ -27,10 +27,14 @@
 #include "market/market_slots.h"
 #include "market/real_data_clnt.h"
 #include "platform/messages.h"
+#include "store-support/installed_stores.h"
+#include "store-support/store_directory.h"
 #include "views/mvc_data.h"
 #include "views/report.h"
 #include "views/report_fields.h"
 #include "views/view_attr.h"
+
+#include "offscreen_app.h"
 
 namespace {
 
@@ -45,35 +49,12 @@ double ThreadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-class OneMarket final : public blocks::IMarketDirectory {
-public:
-    int MarketSlotCount() const override { return market::kMaxMarkets; }
-    bool IsMarketLoaded(int m) const override { return market::StoreAt(m) != nullptr; }
-    std::string MarketFolder(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Folder() : ""; }
-    std::string MarketName(int m) const override { return MarketFolder(m); }
-    int InstrumentCount(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Count() : 0; }
-    int ClassCount(int) const override { return 0; }
-    std::string ClassName(int, int) const override { return ""; }
-    bool Instrument(int m, int i, uint8_t& cls, std::string& code) const override
-    {
-        const TMarketData* s = market::StoreAt(m);
-        if (!s || i >= s->Count())
-            return false;
-        cls = 0;
-        code = s->Names()[i].code;
-        return true;
-    }
-    int FindMarketByName(std::string_view) const override { return -1; }
-    int FindInstrumentInMarketByCode(int, std::string_view) const override { return -1; }
-    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
-};
-
 // The page: one market of 7168 futures, its market block, four tables showing it, and the main
 // window's side of message 2026 (NotifyAllViews, last pane first), as the push client posts it.
 struct Page final : IMessageTarget {
     std::filesystem::path root;
-    std::unique_ptr<TMarketData> store;
-    OneMarket dir;
+    store_support::InstalledStores stores;
+    store_support::StoreDirectory dir;
     std::unique_ptr<TBlockGroup> blocks;
     std::vector<std::unique_ptr<TReport>> tables;
     HWND main = 0;
@@ -91,21 +72,15 @@ struct Page final : IMessageTarget {
         info.kind = 2;
         info.capacity = kRows + 16;
         info.classCount = 1;
-        store = std::make_unique<TMarketData>(kMarket, info, root.string() + "/");
-        for (int i = 0; i < kRows; ++i) {
-            NAMETBL n{};
+        stores.Install(kMarket, info, root.string() + "/", kRows, [](int i, NAMETBL& n, REALREC& r) {
             std::snprintf(n.code, sizeof n.code, "F%05d", i);
             std::snprintf(n.name, sizeof n.name, "F%05d", i);
             n.divisor = 100;
-            store->Names()[i] = n;
-            REALREC& r = store->Real()[i];
             r.reference = 100000;
             r.last = r.open = r.high = r.low = 100000 + uint32_t(i % 200);
             r.volume = float(i * 3);
             r.amountOrInterest = float(i * 1000);
-        }
-        store->SetCount(kRows);
-        market::SetStoreAt(kMarket, store.get());
+        });
         blocks = std::make_unique<TBlockGroup>(std::string(), std::string(), &dir);
         SetBlockGroup(blocks.get());
         main = RegisterMessageTarget(this);
@@ -135,8 +110,7 @@ struct Page final : IMessageTarget {
         UnregisterMessageTarget(main);
         SetBlockGroup(nullptr);
         blocks.reset();
-        market::SetStoreAt(kMarket, nullptr);
-        store.reset();
+        stores.Clear();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -292,13 +266,4 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInApplication(argc, argv); }

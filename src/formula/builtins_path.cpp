@@ -481,11 +481,12 @@ double SignalAt(RunningList& list, SignalRecord* r, const EvalContext* c)
     return result;
 }
 
-}  // namespace
-
-double BackSet(const EvalContext* c, Args args)
+// The signal of the call at the current bar: its bits are set by mark(bits) when the call's
+// record is made; 0 when there are no bars or no memory for them.
+template <class Mark>
+double Signal(RunningListId id, const EvalContext* c, Args args, Mark mark)
 {
-    RunningList& list = GetRunningList(RunningListId::BackSet);
+    RunningList& list = GetRunningList(id);
     list.BeginCall(c->passNumber);
     auto* r = reinterpret_cast<SignalRecord*>(list.Find(args));
     if (!r) {
@@ -494,42 +495,42 @@ double BackSet(const EvalContext* c, Args args)
         r = NewSignal(list, c, args);
         if (!r)
             return 0;
+        mark(r->bits);
+    }
+    return SignalAt(list, r, c);
+}
+
+}  // namespace
+
+double BackSet(const EvalContext* c, Args args)
+{
+    return Signal(RunningListId::BackSet, c, args, [&](uint8_t* bits) {
         for (uint32_t k = 0; k < c->end; ++k) {
             if (!IsTrue(EvalAt(args, c, k)))
                 continue;
             const int64_t span = RoundSat(Eval(Arg(args, 1), c));
             const uint32_t lowest = span <= 0 ? k + 1 : span > int64_t(k) ? 0 : k + 1 - uint32_t(span);
             for (uint32_t j = lowest; j <= k && span > 0; ++j)
-                SetBit(r->bits, j);
+                SetBit(bits, j);
         }
-    }
-    return SignalAt(list, r, c);
+    });
 }
 
 // A rounded N below 1 skips no bar.
 double Filter(const EvalContext* c, Args args)
 {
-    RunningList& list = GetRunningList(RunningListId::Filter);
-    list.BeginCall(c->passNumber);
-    auto* r = reinterpret_cast<SignalRecord*>(list.Find(args));
-    if (!r) {
-        if (c->end == 0 || c->end > uint32_t(INT32_MAX) - 7)
-            return 0;
-        r = NewSignal(list, c, args);
-        if (!r)
-            return 0;
+    return Signal(RunningListId::Filter, c, args, [&](uint8_t* bits) {
         uint64_t k = 0;
         while (k < c->end) {
             if (IsTrue(EvalAt(args, c, uint32_t(k)))) {
-                SetBit(r->bits, uint32_t(k));
+                SetBit(bits, uint32_t(k));
                 const int64_t skip = RoundSat(Eval(Arg(args, 1), c));
                 if (skip > 0)
                     k += uint64_t(std::min<int64_t>(skip, c->end));
             }
             ++k;
         }
-    }
-    return SignalAt(list, r, c);
+    });
 }
 
 }  // namespace formula::builtins

@@ -595,6 +595,36 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
     };
 
     const char* p = start;
+    // An operand right after another operand is a syntax error (reported at p).
+    auto operandMisplaced = [&] {
+        if (haveOperand && !pending) {
+            Fail(kErrSyntax, p, 1);
+            return true;
+        }
+        return false;
+    };
+    // The node an operand at p adds to the expression (none while only checking); false when
+    // memory ran out (reported).
+    auto newNode = [&]<class Node>(Node*& node) {
+        node = nullptr;
+        if (!e)
+            return true;
+        node = new (std::nothrow) Node;
+        if (!node) {
+            Fail(kErrNoMemory, p, 0);
+            return false;
+        }
+        return true;
+    };
+    // An operand was read; the text goes on at next.
+    auto operandTaken = [&](const char* next) {
+        ++tokens;
+        haveOperand = true;
+        pending = false;
+        prev = Prev::Operand;
+        p = next;
+    };
+
     for (;;) {
         p = SkipBlanksAndComments(p);
         const char c = *p;
@@ -642,18 +672,9 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
                     Fail(kErrHiddenByParam, p, len);
                     return -1;
                 }
-                if (haveOperand && !pending) {
-                    Fail(kErrSyntax, p, 1);
-                    return -1;
-                }
                 CVmIndexExpressionFunction* node = nullptr;
-                if (e) {
-                    node = new (std::nothrow) CVmIndexExpressionFunction;
-                    if (!node) {
-                        Fail(kErrNoMemory, p, 0);
-                        return -1;
-                    }
-                }
+                if (operandMisplaced() || !newNode(node))
+                    return -1;
                 const int32_t n = ParseFunctionCall(p, len, node, wholeSeries, depth);
                 if (n < 0) {
                     delete node;
@@ -664,11 +685,7 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
                     emitIndex(kItemFunction, functionNumber, node);
                 }
                 ++functionNumber;
-                ++tokens;
-                haveOperand = true;
-                pending = false;
-                prev = Prev::Operand;
-                p += n;
+                operandTaken(p + n);
                 continue;
             }
             // A bare name: parameter, earlier statement, built-in without
@@ -694,21 +711,17 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
                     return -1;
                 }
             }
-            if (haveOperand && !pending) {
-                Fail(kErrSyntax, p, 1);
+            if (operandMisplaced())
                 return -1;
-            }
             if (e) {
                 if (param >= 0) {
                     emitIndex(kItemParameter, param);
                 } else if (var >= 0) {
                     emitIndex(kItemVariable, var);
                 } else if (row) {
-                    auto* node = new (std::nothrow) CVmIndexExpressionFunction;
-                    if (!node) {
-                        Fail(kErrNoMemory, p, 0);
+                    CVmIndexExpressionFunction* node = nullptr;
+                    if (!newNode(node))
                         return -1;
-                    }
                     node->SetName(p, len);
                     e->AddFunction(node);
                     emitIndex(kItemFunction, functionNumber, node);
@@ -724,11 +737,7 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
                 if ((row->flags & kBuiltinWholeSeries) && wholeSeries)
                     *wholeSeries = true;
             }
-            ++tokens;
-            haveOperand = true;
-            pending = false;
-            prev = Prev::Operand;
-            p = after;
+            operandTaken(after);
             continue;
         }
 
@@ -750,20 +759,14 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
                 Fail(kErrNumberTooLong, p, len);
                 return -1;
             }
-            if (haveOperand && !pending) {
-                Fail(kErrSyntax, p, 1);
+            if (operandMisplaced())
                 return -1;
-            }
             if (c == '.' && pending) {
                 Fail(kErrOperator, p, 1);
                 return -1;
             }
             emitConstant(TokenToDouble(p, len));
-            ++tokens;
-            haveOperand = true;
-            pending = false;
-            prev = Prev::Operand;
-            p = q;
+            operandTaken(q);
             continue;
         }
 
@@ -871,18 +874,9 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
             continue;
         }
         if (c == '"') {
-            if (haveOperand && !pending) {
-                Fail(kErrSyntax, p, 1);
-                return -1;
-            }
             CVmIndexRefother* reference = nullptr;
-            if (e) {
-                reference = new (std::nothrow) CVmIndexRefother;
-                if (!reference) {
-                    Fail(kErrNoMemory, p, 0);
-                    return -1;
-                }
-            }
+            if (operandMisplaced() || !newNode(reference))
+                return -1;
             const int32_t n = ParseCrossReference(p, reference);
             if (n < 0) {
                 delete reference;
@@ -893,11 +887,7 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
                 emitIndex(kItemCrossReference, referenceNumber, reference);
             }
             ++referenceNumber;
-            ++tokens;
-            haveOperand = true;
-            pending = false;
-            prev = Prev::Operand;
-            p += n;
+            operandTaken(p + n);
             continue;
         }
         Fail(kErrBadChar, p, 1);

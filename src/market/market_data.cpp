@@ -13,6 +13,7 @@
 #include "market/market_env.h"
 #include "market/market_requests.h"
 #include "market/market_time.h"
+#include "market/period_bars.h"
 #include "market/trend_file.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -43,22 +44,6 @@ void TidyTextField(char* field, size_t size)
         --len;
     std::memset(field + len, 0, size - len);
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            FileClose(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Fibonacci hashing: the top bits of the product, which every byte of the folded code
 // reaches, pick the slot (the index shifts them down); the bits below give the tag.
@@ -700,17 +685,6 @@ bool TMarketData::MergeTrendDay(int index, uint32_t date)
 
 namespace {
 
-const char* BarFolder(int kind, const char*& ext)
-{
-    switch (kind) {
-    case 1: ext = ".m1"; return "min1";
-    case 4: ext = ".min"; return "min";
-    case 7: ext = ".hr"; return "hour";
-    case 8: ext = ".day"; return "day";
-    default: ext = nullptr; return nullptr;
-    }
-}
-
 int TakenBars(int64_t n, int wanted, int spare)
 {
     if (wanted == 0)
@@ -726,7 +700,7 @@ int TakenBars(int64_t n, int wanted, int spare)
 int TMarketData::ReadBarsInto(BAR32* buffer, int capacity, std::string_view code, int kind, int wanted) const
 {
     const char* ext = nullptr;
-    const char* folder = BarFolder(kind, ext);
+    const char* folder = market::BarFolder(kind, ext);
     if (!folder || !buffer || capacity <= 0)
         return 0;
     const std::string path = InstrumentFile(folder, code, ext);
@@ -744,7 +718,7 @@ int TMarketData::ReadBars(void*& table, std::string_view code, int& count, int k
 {
     count = 0;
     const char* ext = nullptr;
-    const char* folder = BarFolder(kind, ext);
+    const char* folder = market::BarFolder(kind, ext);
     if (!folder)
         return 0;
     const int spare = m_maxDayMinutes + 16;

@@ -330,4 +330,16 @@ void BuildMinuteBars(int periodCode, int n, const BAR32* source, int sourceCount
     count = Join(ByDay{k}, source, sourceCount, dest, destCapacity, IsTurnoverKind(marketKind));
 }
 
+
+const char* BarFolder(int kind, const char*& ext)
+{
+    switch (kind) {
+    case 1: ext = ".m1"; return "min1";
+    case 4: ext = ".min"; return "min";
+    case 7: ext = ".hr"; return "hour";
+    case 8: ext = ".day"; return "day";
+    default: ext = nullptr; return nullptr;
+    }
+}
+
 }  // namespace market

@@ -32,6 +32,9 @@ enum PeriodCode : int {
 // source bars make one bar (0 for week, month and quarter).
 int PeriodSourceKind(int periodCode, int n);
 int PeriodSourceBars(int periodCode, int n);
+// The folder and extension of a bar file kind (1 min1/.m1, 4 min/.min, 7 hour/.hr, 8 day/.day);
+// null folder and extension for any other kind.
+const char* BarFolder(int kind, const char*& ext);
 
 // Joins source bars into the period's bars: count := bars written to dest (room for
 // destCapacity; never more than count). lastComplete := 0 when an any-N-days period ends

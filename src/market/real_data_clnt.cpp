@@ -121,6 +121,7 @@ bool TRealDataClnt::Subscribe(const STKMS* keys, int count, uint8_t marketNumber
     m_subscribed.Clear();
     for (int i = 0; i < count; ++i)
         m_subscribed.Add(keys[i]);
+    m_hasSubscription = true;
     if (AppendFrame(frame, sizeof frame) < 0) {
         OnClose(0);
         return false;
@@ -260,6 +261,7 @@ void TRealDataClnt::OnClose(int)
     m_rx.Clear();
     m_sendFill = 0;
     m_subscribed.Clear();
+    m_hasSubscription = false;
     m_slow = false;
     if (wasOpen && m_main)
         PostMessage(m_main, WM_CLIENT_CLOSED, 0, 1);

@@ -66,7 +66,10 @@ public:
 
     bool NetworkSlow() const { return m_slow; }
     DWORD LastActivity() const { return m_lastActivity; }
+    // The keys of the last subscription sent on this connection; HasSubscription is false until one was.
+    bool HasSubscription() const { return m_hasSubscription; }
     int SubscribedCount() const { return m_subscribed.GetCount(); }
+    const STKMS* SubscribedKeys() const { return m_subscribed.GetData(); }
     int QuotesApplied() const { return m_quotesApplied; }
     int ExpandMethod() { return m_rx.Expander().Method(); }
 
@@ -86,6 +89,7 @@ private:
     DWORD m_lastSlowRequest = 0;
     bool m_slow = false;
     EArray<STKMS> m_subscribed{kMaxSubscribed};
+    bool m_hasSubscription = false;
     HWND m_main = 0;
     TNormalClnt* m_requests = nullptr;
     std::string m_programPath = "./";

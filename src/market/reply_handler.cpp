@@ -12,6 +12,7 @@
 #include "market/market_env.h"
 #include "market/market_slots.h"
 #include "market/news_index.h"
+#include "market/period_bars.h"
 #include "market/reply_handler_merge.h"
 #include "market/reply_handler_quotes.h"
 
@@ -99,17 +100,6 @@ constexpr InstrumentFileKind kInstrumentFiles[] = {
     {10, "tick", ".trd"}, {11, "tick", ".nnt"}, {20, "tick", ".tik"},
     {21, "base", ".Txt"}, {33, "advice", ".adv"},
 };
-
-const char* BarFolder(uint8_t kind, const char*& ext)
-{
-    switch (kind) {
-    case 1: ext = ".m1"; return "min1";
-    case 4: ext = ".min"; return "min";
-    case 7: ext = ".hr"; return "hour";
-    case 8: ext = ".day"; return "day";
-    default: ext = nullptr; return nullptr;
-    }
-}
 
 std::string InstrumentPath(const REPLYID& id, const char* folder, std::string_view name, const char* ext)
 {
@@ -318,7 +308,7 @@ int TReplyHandler::OnBars(const wire::FrameHeader& h, const uint8_t* body, size_
     id.hasKind = true;
     id.kind = body[0];
     const char* ext = nullptr;
-    const char* folder = BarFolder(id.kind, ext);
+    const char* folder = market::BarFolder(id.kind, ext);
     const size_t bars = (length - 10) / sizeof(BAR32);
     if (folder && bars > 0) {
         const std::string path = InstrumentPath(id, folder, id.code, ext);

@@ -11,22 +11,6 @@
 namespace market {
 namespace {
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            FileClose(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 bool ReadU32At(int fd, int64_t offset, uint32_t& out)
 {
     uint8_t b[4];

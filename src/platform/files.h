@@ -33,6 +33,23 @@ void FileClose(int fd);
 // Exactly n bytes at offset, or false.
 bool PreadExact(int fd, void* buf, size_t n, int64_t offset);
 
+// An open descriptor closed when the handle goes (-1: none).
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            FileClose(m_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Advisory byte-range locks on the open file description (F_OFD_SETLK): two opens of the same file,
 // even in one process, exclude each other. Non-blocking: false when another holds the range.
 bool FileLockRange(int fd, int64_t offset, int64_t length);

@@ -22,6 +22,7 @@
 #include "platform/message_box.h"
 #include "shell/cycle_order_dlg.h"
 #include "shell/mframe.h"
+#include "views/child_view.h"
 #include "views/multi_view_main.h"
 #include "views/report.h"
 #include "views/report_hotkeys.h"
@@ -385,7 +386,10 @@ void TFrameHotkeyHost::FrameCommand(int command)
     switch (command) {
     case 59: ToggleFullScreen(); return;
     case 76: m_frame.close(); return;  // the close query still runs
-    default: return;  // 58 quote cycle, 61/75 page cycle, 62 data refresh, 81 alarm settings: not built
+    case 58: m_frame.N55Click(); return;
+    case 61: case 75: m_frame.ToolButton23Click(); return;
+    case 62: m_frame.ToolButton9Click(); return;
+    default: return;  // 81 alarm settings: the alarm windows are not built
     }
 }
 
@@ -398,6 +402,10 @@ void TFrameHotkeyHost::ClosePane()
 
 void TFrameHotkeyHost::QuoteTableCommand(int command)
 {
+    if (command == 65) {
+        AddToUserBlock();
+        return;
+    }
     auto* table = dynamic_cast<TReport*>(ActivePane());
     if (!table)
         return;
@@ -405,7 +413,21 @@ void TFrameHotkeyHost::QuoteTableCommand(int command)
         table->AddBlockTab();
     else if (command == 64)
         table->CloseCurrentTab();
-    // 65 (add to a user block) needs the block editor, not built.
+}
+
+void TFrameHotkeyHost::AddToUserBlock()
+{
+    TMultiViewChild* pane = ActivePane();
+    if (!pane)
+        return;
+    // The instrument is taken before the dialog: the table may re-sort its rows meanwhile.
+    const auto* table = dynamic_cast<const TReport*>(pane);
+    const STKPTR key = table ? RowKey(*table) : pane->Attr().Key();
+    if (key.IsNone())
+        return;
+    const int blockId = m_frame.ChooseUserBlock(true);
+    if (blockId >= 0)
+        TChildView::AddStockToBlock(m_frame.Blocks(), blockId, key, m_frame.PageHost());
 }
 
 void TFrameHotkeyHost::TickToMinute()

@@ -64,7 +64,11 @@ public:
     void ShowRanking(int blockId) override;
     void FrameCommand(int command) override;
     void ClosePane() override;
+    // 63 add a block tab, 64 close the tab, 65 "加入自选板块" (AddToUserBlock).
     void QuoteTableCommand(int command) override;
+    // The active quote table's row or chart's instrument joins the user block chosen in
+    // "加入自选板块" (the block list editable).
+    void AddToUserBlock();
     void ChartTool(int) override {}  // the K-line chart's tools are not built
     void TickToMinute() override;
     void AskCycleOrder() override;

@@ -1,9 +1,27 @@
 #include "shell/frame_report_host.h"
 
 #include "market/normal_clnt.h"
+#include "market/ui/edit_blk.h"
 #include "shell/mframe.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
+
+TFrameReportHost::TFrameReportHost(TMFrame& frame) : m_frame(frame)
+{
+    block_editor::SetEditsListener([&frame](const std::vector<int>& changed, const std::vector<int>& removed) {
+        frame.BlocksEdited(changed, removed);
+    });
+}
+
+TFrameReportHost::~TFrameReportHost() { block_editor::SetEditsListener({}); }
+
+bool TFrameReportHost::ChooseBlock(STKPTR, int& blockId)
+{
+    blockId = m_frame.ChooseUserBlock(false);
+    return blockId >= 0;
+}
+
+void TFrameReportHost::BlockSettings() { m_frame.BlockSettings(); }
 
 bool TFrameReportHost::HasMarketRight(int market, int cls) const { return m_frame.HasMarketRight(market, cls); }
 

@@ -5,11 +5,15 @@
 class TMFrame;
 
 // The main window's answers to the quote table: rights, the request client and its server sorts,
-// the menu items, the broadcast to every view. The block settings, the alarm editor and the quote
-// options come with their subsystems' dialogs and keep the table's defaults here.
+// the menu items, the broadcast to every view, the block chooser and the block settings. The alarm
+// editor comes with its subsystem and keeps the table's default here. While it lives, the block
+// editor's changes reach the main window (BlocksEdited).
 class TFrameReportHost final : public IReportHost {
 public:
-    explicit TFrameReportHost(TMFrame& frame) : m_frame(frame) {}
+    explicit TFrameReportHost(TMFrame& frame);
+    ~TFrameReportHost() override;
+    TFrameReportHost(const TFrameReportHost&) = delete;
+    TFrameReportHost& operator=(const TFrameReportHost&) = delete;
 
     bool HasMarketRight(int market, int cls) const override;
     bool HasRequestClient() const override;
@@ -22,6 +26,9 @@ public:
     bool TrendDefault() const override;
     void NotifyAllViews(int code, STKPTR stock, int param, const void* data) override;
     bool QuoteOptions(int& scrollMode) override;
+    // "选择板块": the user blocks, "新建" and "修改" hidden.
+    bool ChooseBlock(STKPTR stock, int& blockId) override;
+    void BlockSettings() override;
 
 private:
     TMFrame& m_frame;

@@ -233,6 +233,7 @@ void TMFrame::BuildToolBar()
     ToolButton17->setCheckable(true);
     ToolButton17->setProperty(TFrameHotkeyHost::kCommandProperty, 48);
     connect(ToolButton17, &QAction::triggered, this, [this](bool) { TradingButtonClick(); });
+    BuildChartButtons();
 }
 
 void TMFrame::FormCreate()
@@ -361,6 +362,8 @@ void TMFrame::OpenStartPage()
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);
     Client->layout()->addWidget(m_pageHost);
     m_pageHost->SetAutoSave(N17 && N17->isChecked());
+    m_pageHost->SetPaneActivated([this](TMultiViewChild* pane, bool wasActive) { PaneActivated(pane, wasActive); });
+    PaneActivated(m_pageHost->ActivePane(), false);
     // Save-as asks for the name in the page manager's save use.
     m_pageHost->SetPageChooser([this](CPageData& chosen, int& index) {
         return TPageMngr::ChooseForSave(this, chosen, index);

@@ -13,12 +13,14 @@
 #include "market/connect_host.h"
 #include "platform/messages.h"
 #include "shell/frame_router.h"
+#include "shell/trading_day_watch.h"
 #include "shell/user_rights.h"
 #include "trading/trading_records.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
 class QWidget;
 class EMenuBar;
@@ -104,8 +106,38 @@ public:
 
     // A block as a tab of a quote table (a table of the page, else a new one in the active pane).
     void ShowBlockInQuoteTable(int blockId);
+    // The user-block editor (mframe_blocks.cpp). "板块设置": the user blocks edited.
+    void BlockSettings();
+    // The block chooser, "选择板块" ("新建" and "修改" hidden) or, addTo, "加入自选板块"; the
+    // chosen block id, or -1.
+    int ChooseUserBlock(bool addTo);
+    // The sector menu's "板块设置" item (before the user-block submenu).
+    void AddBlockSettingsItem();
+    // After the editor changed blocks: tabs of deleted blocks close, the views re-read the
+    // changed ones (Notify 10), the quote strip and the user-block menu follow.
+    void BlocksEdited(const std::vector<int>& changedIds, const std::vector<int>& removedIds);
     // The trading button's state flipped, then its click.
     void ToggleTradingPanel();
+
+    // The chart tools follow the active pane: mode 0 the drawing-tool button and the "分析" menu, 2 the
+    // fourteen period buttons, 3 the sector menu.
+    static constexpr int kPeriodButtons = 14;
+    void SetToolState(int mode, bool on);
+    // The page host's active pane changed (wasActive false) or was clicked again (true).
+    void PaneActivated(TMultiViewChild* pane, bool wasActive);
+    // "循环报价" (58): the active quote table turns a page every PageTime seconds; "页面循环" (61, 75):
+    // the saved pages open in turn; "数据刷新" (62): the subscription and snapshots again. The steps
+    // answer whether they moved anything.
+    void N55Click();
+    bool QuoteCycleStep();
+    void ToolButton23Click();
+    bool PageCycleStep();
+    void ToolButton9Click();
+    bool QuoteCycleOn() const;
+    bool PageCycleOn() const;
+
+    // A numbered hot-key command, as its key would run it.
+    void RunHotkeyCommand(int command);
 
     // Rights of the login.
     bool HasMarketRight(int market, int kind) const { return m_rights.HasMarketRight(market, kind); }
@@ -170,6 +202,9 @@ private:
     void BuildForm();
     void BuildMainMenu();
     void BuildToolBar();
+    void BuildAnalysisMenu();
+    void BuildChartButtons();
+    QAction* CommandAction(QObject* parent, const QString& caption, int command);
     void BuildStatusBar();
     void ReadSkinColors();
     void ReadViewOptions();
@@ -181,6 +216,9 @@ private:
     void OpenUserWeb();
     void StartPushClient();
     void ResetRealRecords();
+    // Classes whose new trading day began at this clock: their quotes and chart data are cleared and
+    // the whole subscription is sent again, which brings the current records.
+    void CheckTradingDays(uint32_t serverMinutes);
     void RegistryBuilt();
     bool ConnectWithoutAsking(bool running);
     void FillMenu(QMenu* menu, const std::vector<sector::MenuEntry>& entries);
@@ -262,6 +300,7 @@ private:
     std::vector<Notice> m_notices;
     IndexSnapshot m_indexSnapshot[2];
     uint32_t m_serverMinutes = 0;
+    TTradingDayWatch m_tradingDays;  // resets a class's quotes when its new trading day begins
     uint32_t m_serverClockTick = 0;  // GetTickCount() when the server clock last came
     uint32_t m_timerTicks = 0;
 
@@ -322,6 +361,16 @@ private:
     QAction* ConnectItem = nullptr;
     QAction* ChangePasswordItem = nullptr;
     QMenu* PageMenu = nullptr;
+    QMenu* AnalysisMenu = nullptr;   // "分析(&A)": the chart commands and periods
+    QAction* MenuItem128 = nullptr;  // "画线工具"
+    QAction* LineBtn = nullptr;      // the drawing-tool button
+    QAction* ToolButton22 = nullptr; // "信息窗口"
+    QAction* m_periodButtons[kPeriodButtons] = {};
+    QAction* N55 = nullptr;          // "循环报价"
+    QAction* ToolButton23 = nullptr; // "页面循环"
+    QAction* ToolButton9 = nullptr;  // "数据刷新"
+    QTimer* m_quoteCycle = nullptr;
+    QTimer* m_pageCycle = nullptr;
     int m_pageMenuFixed = 0;  // the page menu's own items before the saved pages
 };
 

@@ -60,7 +60,9 @@ bool TMFrame::ConnectCommand()
         connected = result == 1 && m_requestClient;
     }
     if (!connected) {
-        SetNetworkHint(QStringLiteral("未联机"));
+        // Esc or offline browsing in a running session leaves a working connection as it is.
+        if (!(running && m_requestClient && m_requestClient->IsAsync()))
+            SetNetworkHint(QStringLiteral("未联机"));
         return true;  // offline browsing
     }
     m_loggedIn = true;
@@ -202,7 +204,9 @@ void TMFrame::UpdatePushList(bool onlyNew)
     push_list::BuildPushLists(sources, [this](const STKMS& key) {
         return HasMarketRight(key.market, FromStkms(key).Class());
     }, lists);
-    const push_list::SubscribeOrder order = push_list::DiffSubscription(lists.push, nullptr, 0, false, onlyNew);
+    const push_list::SubscribeOrder order =
+        push_list::DiffSubscription(lists.push, m_pushClient->SubscribedKeys(), m_pushClient->SubscribedCount(),
+                                    m_pushClient->HasSubscription(), onlyNew);
     if (order.send)
         m_pushClient->Subscribe(lists.push.GetData(), order.sendCount, 0, 1);
     if (m_requestClient && m_requestClient->IsAsync() && lists.snapshot.GetCount() > 0)

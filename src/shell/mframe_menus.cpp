@@ -58,6 +58,9 @@ void TMFrame::BuildMainMenu()
     QMenu* system = bar->addMenu(QStringLiteral("系统(&S)"));
     ConnectItem = system->addAction(QStringLiteral("连接服务器(&C)"));
     connect(ConnectItem, &QAction::triggered, this, [this] { ConnectCommand(); });
+    QAction* refresh = system->addAction(QStringLiteral("数据刷新"));
+    refresh->setProperty(TFrameHotkeyHost::kCommandProperty, 62);
+    connect(refresh, &QAction::triggered, this, [this] { ToolButton9Click(); });
     system->addSeparator();
     QAction* exit = system->addAction(QStringLiteral("退出(&X)"));
     exit->setProperty(TFrameHotkeyHost::kCommandProperty, 76);
@@ -105,13 +108,15 @@ void TMFrame::BuildMainMenu()
     N2 = bar->addMenu(QStringLiteral("板块(&B)"));
     N2->setObjectName(QStringLiteral("N2"));
 
-    QMenu* analysis = bar->addMenu(QStringLiteral("分析(&A)"));
+    QMenu* analysis = bar->addMenu(QStringLiteral("行情(&Q)"));
     MenuItem94 = Checkable(analysis, QStringLiteral("走势图优先(&M)"), "MenuItem94");
     T1 = Checkable(analysis, QStringLiteral("闪电图优先(&T)"), "T1");
     analysis->addSeparator();
     QMenu* ranking = analysis->addMenu(QStringLiteral("综合排名(&R)"));
     ranking->setObjectName(QStringLiteral("RankingMenu"));
     connect(ranking, &QMenu::aboutToShow, this, [this, ranking] { BuildRankingMenu(ranking); });
+
+    BuildAnalysisMenu();
 
     QMenu* show = bar->addMenu(QStringLiteral("显示(&V)"));
     N33 = show->addMenu(QStringLiteral("显示风格(&S)"));
@@ -139,6 +144,9 @@ void TMFrame::BuildMainMenu()
     });
     N51 = Checkable(show, QStringLiteral("表格线(&G)"), "N51");
     connect(N51, &QAction::toggled, this, [this](bool on) { SaveViewOption("ReportGridding", on); });
+    N55 = Checkable(show, QStringLiteral("循环报价"), "N55");
+    N55->setProperty(TFrameHotkeyHost::kCommandProperty, 58);
+    connect(N55, &QAction::triggered, this, [this] { N55Click(); });
     show->addSeparator();
     QAction* fullScreen = Checkable(show, QStringLiteral("全屏显示"), "MenuItem95");
     fullScreen->setProperty(TFrameHotkeyHost::kCommandProperty, 59);

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 
 #include "alarms/alarm.h"
@@ -26,6 +27,7 @@
 #include "info/text_form.h"
 #include "info/zq_note.h"
 #include "market/block_group.h"
+#include "shell/sel_stock_dlg.h"
 #include "market/data_agent.h"
 #include "market/market_data.h"
 #include "market/market_env.h"
@@ -189,6 +191,25 @@ void TMFrame::SetServerClock(uint32_t minutes)
     m_serverMinutes = minutes;
     m_serverClockTick = GetTickCount();
     ShowClock(minutes);
+    CheckTradingDays(minutes);
+}
+
+void TMFrame::CheckTradingDays(uint32_t serverMinutes)
+{
+    bool began = false;
+    for (int m = 0; m < market::kMaxMarkets; ++m) {
+        TMarketData* store = market::StoreAt(m);
+        if (!store)
+            continue;
+        for (int cls = 0; cls < store->ClassCount(); ++cls)
+            if (m_tradingDays.Advance(serverMinutes, m, cls, store->Info().hourOffset, store->Info().classes[cls])) {
+                store->ResetClass(cls);
+                CDataAgent::ResetMarket(uint8_t(m), uint8_t(cls));
+                began = true;
+            }
+    }
+    if (began)
+        UpdatePushList(false);
 }
 
 void TMFrame::ShowClock(uint32_t minutes)
@@ -253,7 +274,7 @@ void TMFrame::UpdateStripCell(const QuoteUpdate& update)
         DrawGrid1->UpdateCell(update.stock);
 }
 
-void TMFrame::RebuildPushList() { UpdatePushList(false); }
+void TMFrame::RebuildPushList() { UpdatePushList(true); }
 
 void TMFrame::ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l)
 {
@@ -420,6 +441,10 @@ void TMFrame::MarketTablesLoaded()
     ResetRealRecords();
     if (m_blocks)
         m_blocks->Reload();
+    // An open instrument picker lists the blocks just rebuilt (it held the old ones).
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* picker = qobject_cast<TSelStockDlg*>(window))
+            picker->FillLists(picker->ListBox2->currentRow());
     LookUpIndexInstruments();
     for (TMultiViewChild* pane : PanesLastFirst())
         pane->Attr().SetKey(pane->Attr().Key());

@@ -101,7 +101,8 @@ SubscribeOrder DiffSubscription(EArray<STKMS>& list, const STKMS* current, int c
         list[i] = fresh[i];
     for (int i = 0; i < nk; ++i)
         list[nf + i] = known[i];
-    return SubscribeOrder{true, nf};
+    // A code-100 subscription replaces the server's list: the known keys go with the new ones.
+    return SubscribeOrder{true, n};
 }
 
 }  // namespace push_list

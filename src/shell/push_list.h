@@ -61,9 +61,10 @@ struct PushLists {
 // Steps 3 to 10 and the cut to 256 keys of both lists.
 void BuildPushLists(const PushSources& sources, const RightsTest& rights, PushLists& out);
 
-// What to hand to the push client: with onlyNew and a current subscription, the new keys
-// first, then the known ones, and sendCount the number of new keys (0: send nothing); else
-// the whole list. The list is rewritten in place.
+// What to hand to the push client: with onlyNew and a current subscription, nothing when no
+// key is new, else the new keys first, then the known ones; without, the whole list. A
+// subscription replaces the server's list, so whatever is sent is the whole list (sendCount).
+// The list is rewritten in place.
 struct SubscribeOrder {
     bool send = false;
     int sendCount = 0;

@@ -18,12 +18,10 @@ const std::vector<UnbuiltService>& UnbuiltServices()
         {"EMenuBar", "controls", "the main menu shows as the window's own menu bar"},
         {"message 2564 (the messenger's login request), 2531", "shell",
          "not answered: the messenger program is not part of this build"},
-        {"the hot-key captions of menus and tool buttons, the hint handler", "shell",
-         "menu captions carry no hot-key text; tool hints show as Qt's tool tips"},
-        {"hot-key actions on charts, the ranking, quote-table sorts and commands, frame commands", "shell",
-         "the keys are caught and do nothing (periods, blocks, views, close pane and trading work)"},
-        {"TMFrame::SetToolState, the password-change road, the block editor dialogs", "shell",
-         "not offered in the menus"},
+        {"TTechForm's commands and tools (hot keys 28-31, 66-73, 77-80; the \"分析\" menu, the drawing-tool and "
+         "information-window buttons)", "chart", "shown for a K-line pane, disabled"},
+        {"the login keypad of message 2567, TMFrame::S1Click (alarm settings, hot key 81)", "tradepanel, alarms",
+         "nothing happens"},
     };
     return list;
 }

@@ -5,20 +5,18 @@
 #include <string_view>
 #include <utility>
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "market/block_group.h"
 #include "market/cache_records.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "market/ui/edit_blk.h"
 #include "platform/text.h"
 #include "views/multi_view_main.h"
+#include "views/recent_trades.h"
+#include "views/report_fields.h"
 #include "views/view_colors.h"
 
 namespace views {
@@ -242,8 +240,22 @@ int TChildView::GetStockFieldValue(STKPTR key, int code, double& value)
         std::memcpy(&value, &t, 4);
         return 1;
     }
+    case 21:
+        // The quick change of the server's sort data.
+        return report::QuickChangeValue(key, value) ? 1 : 0;
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38: {
+        uint32_t p = 0;
+        if (!report::RecentTradePrice(key, code - 34, p))
+            return 0;
+        return price(p);
+    }
     default:
-        // 13, 15-19, 21, 30, 34-38: the tables they come from are not kept in this build.
+        // 13 (the five-day minute volume), 15-19 (the day's pivot prices) and 30 (the previous
+        // day's open interest) need values no record of this build carries.
         return 0;
     }
 }
@@ -394,29 +406,9 @@ void TChildView::ChooseBlockDialog(QWidget* owner, STKPTR key)
     TBlockGroup* blocks = BlockGroup();
     if (!blocks)
         return;
-    QDialog dlg(owner);
-    dlg.setWindowTitle(QStringLiteral("选择板块"));
-    auto* list = new QListWidget(&dlg);
-    for (const TBlockGroupRecord& g : blocks->Groups()) {
-        if (g.kind != TBlockGroup::kKindUser)
-            continue;
-        for (int16_t id : g.blockIds)
-            if (const TBlock* b = blocks->FindBlockById(id)) {
-                auto* item = new QListWidgetItem(GbkToQString(b->name), list);
-                item->setData(Qt::UserRole, int(id));
-            }
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted || !list->currentItem())
+    const int id = TEdtBlk::Run(*blocks, TEdtBlk::Purpose::Choose, owner);
+    if (id < 0)
         return;
     auto* pane = qobject_cast<TMultiViewChild*>(owner);
-    AddStockToBlock(blocks, list->currentItem()->data(Qt::UserRole).toInt(), key, pane ? pane->Host() : nullptr);
+    AddStockToBlock(blocks, id, key, pane ? pane->Host() : nullptr);
 }

@@ -99,15 +99,14 @@ void TMultiViewChild::Activate()
 {
     if (!m_host)
         return;
-    const bool wasActive = m_active;
-    if (wasActive) {
-        // The trend, K-line and ranking views take the keyboard on a second click.
-        if (Kind() == kViewTrend || Kind() == kViewKLine || Kind() == kViewRanking)
-            setFocus();
-    } else {
-        m_host->SetActivePane(this);
+    if (!m_active) {
+        m_host->SetActivePane(this);  // the host tells the main window
+        return;
     }
-    m_host->PaneActivated(this, wasActive);
+    // The trend, K-line and ranking views take the keyboard on a second click.
+    if (Kind() == kViewTrend || Kind() == kViewKLine || Kind() == kViewRanking)
+        setFocus();
+    m_host->PaneActivated(this, true);
 }
 
 LRESULT TMultiViewChild::WindowProc(UINT msg, WPARAM, LPARAM)

@@ -376,6 +376,7 @@ void TMultiViewMain::SetActivePane(TMultiViewChild* pane)
     pane->show();
     pane->setFocus();
     update();
+    PaneActivated(pane, false);
 }
 
 TMultiViewChild* TMultiViewMain::FindViewOfKind(int kind, bool any) const

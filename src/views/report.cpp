@@ -20,6 +20,7 @@
 #include "views/hide_code.h"
 #include "views/multi_view_main.h"
 #include "views/mv_cmd_box.h"
+#include "views/recent_trades.h"
 #include "views/report_fields.h"
 #include "views/report_host.h"
 #include "views/table_def.h"
@@ -106,8 +107,14 @@ void TReport::EnsureInstrumentTab()
             }
         }
     }
-    const uint32_t pos = std::min<uint32_t>(m_attr.blockCount, report::kMaxTabs - 1);
+    // The market's own block, when there is one that holds the instrument: a market without its
+    // block would give the market number, which names some other block (the first user block
+    // for market 0).
     const int own = report::MarketBlockId(key.market);
+    const TBlock* ownBlock = blocks ? blocks->FindBlockById(own) : nullptr;
+    if (!ownBlock || ownBlock->kind != TBlockGroup::kKindMarket || !ownBlock->Contains(key.market, key.index))
+        return;
+    const uint32_t pos = std::min<uint32_t>(m_attr.blockCount, report::kMaxTabs - 1);
     m_attr.blockIds[pos] = int16_t(own);
     m_attr.blockCount = pos + 1;
     m_attr.blockId = uint32_t(uint16_t(own));
@@ -171,6 +178,11 @@ void TReport::BuildForm()
     QFont tabFont(QStringLiteral("Verdana"));
     tabFont.setPixelSize(12);
     m_tabs->setFont(tabFont);
+    // The selected tab stands out in the highlight colour; the others keep the button face.
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { background: palette(button); color: palette(button-text); border: 1px solid palette(mid);"
+        " border-top: none; padding: 0px 8px; margin-right: -1px; }"
+        "QTabBar::tab:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
         if (!m_switchingTabs && i >= 0)
@@ -448,6 +460,7 @@ void TReport::TabsChange(bool fromUser, int i)
     // 2. An empty block shows no rows (the rows of the previous tab would be wrong under it).
     LayoutColumns();
     m_rows.Load(*CurBlock());
+    PrepareRowMarkets();
     // 3. Hidden codes of system blocks.
     if (CurBlock()->kind < 3) {
         const std::string list = hide_code::Read(hide_code::DefaultFile(),
@@ -475,6 +488,19 @@ void TReport::TabsChange(bool fromUser, int i)
         PostPushListRebuild();
     }
     m_grid->InvalidateGrid();
+}
+
+void TReport::PrepareRowMarkets()
+{
+    // The trade histories of the rows' markets ("前成一".."前成五").
+    bool seen[market::kMaxMarkets] = {};
+    for (int i = 0; i < m_rows.Count(); ++i) {
+        const uint8_t m = m_rows.Row(i).market;
+        if (m < market::kMaxMarkets && !seen[m]) {
+            seen[m] = true;
+            report::PrepareRecentTrades(m);
+        }
+    }
 }
 
 int TReport::CentredTop(int current) const

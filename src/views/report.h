@@ -76,9 +76,11 @@ public:
     void UpdateScrollBars();
     // Applies a sort reply (the 2529 path without the message).
     void ApplySortReply(int sequence, const uint8_t* data, size_t length);
-    // Prints the table's picture onto a paged device (a printer or a PDF file); false when
-    // the picture could not be made.
+    // Prints the table's picture onto a paged device (a printer or a PDF file), the page turned
+    // to the table's orientation; false when the picture could not be made.
     bool PrintTo(class QPagedPaintDevice* device);
+    // The grid as the printer gets it: its cells without flash state.
+    QImage PrintImage();
     // The flash clock's tick (Timer1).
     void FlashTick();
     // A drop of "market name,code" (GBK) at a screen point (message 2552): puts the instrument
@@ -152,6 +154,7 @@ private:
     void EnsureInstrumentTab();
     void PositionOnSelected(bool useSavedRow, bool resetToTop);
     int CentredTop(int currentRow) const;
+    void PrepareRowMarkets();
     void SelectGridRow(int gridRow);
     void TakeCurrentRowInstrument(bool tellOrderPanel);
     void RequestServerSort(int s);
@@ -218,6 +221,8 @@ private:
     bool m_scrollPressed = false;
     bool m_syncingBars = false;
     bool m_closed = false;
+    // The grid is being drawn for the printer: no flash state reaches the paper.
+    bool m_printing = false;
     QPoint m_pressPoint;
     bool m_dragMark = false;
     QPoint m_dragOrigin;

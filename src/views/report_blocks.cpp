@@ -54,13 +54,17 @@ int TReport::SwitchToBlock(uint32_t packedKey)
             return 1;
         }
     }
+    // The market's own block; without one (the market number would name another block) the
+    // instrument cannot be shown.
+    const int ownId = report::MarketBlockId(key.market);
+    const TBlock* own = blocks ? blocks->FindBlockById(ownId) : nullptr;
+    if (!own || own->kind != TBlockGroup::kKindMarket || !own->Contains(key.market, key.index))
+        return 0;
     if (m_tabCount >= report::kMaxTabs) {
         SelectTab(0, false);
         RemoveTabAt(m_tabCount - 1);
     }
     m_attr.SetKey(key);
-    const int ownId = report::MarketBlockId(key.market);
-    const TBlock* own = blocks ? blocks->FindBlockById(ownId) : nullptr;
     const int added = AddTab(ownId, own);
     SelectTab(added, false);
     const int r = m_rows.Find(key.market, key.index);
@@ -89,7 +93,8 @@ void TReport::CloseCurrentTab()
 
 void TReport::RemoveBlockTab(int blockId)
 {
-    if (CurBlock() && CurBlock()->id == blockId) {
+    // By the id: the block itself may be gone already (deleted in the block editor).
+    if (m_currentBlockId >= 0 && m_currentBlockId == blockId) {
         if (m_tabCount > 1) {
             CloseCurrentTab();
             return;

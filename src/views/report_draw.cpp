@@ -7,6 +7,7 @@
 #include "market/block_group.h"
 #include "market/market_data.h"
 #include "market/market_time.h"
+#include "views/recent_trades.h"
 #include "views/report.h"
 #include "views/report_fields.h"
 
@@ -172,6 +173,8 @@ void TReport::DrawGrid1DrawCell(int col, int row, const QRect& rect, QPainter& p
     const int code = col >= 0 && col < int(m_attr.columnCount) && col < 64 ? m_attr.columns[col] : -1;
     // The row's facts are read once while its cells are drawn left to right.
     if (rowStart || !(key == m_factsKey)) {
+        // A row is drawn after each of its quotes: its trade history follows the record.
+        report::RecordTrade(key);
         m_facts = report::FactsOf(key);
         m_factsKey = key;
     }
@@ -192,7 +195,7 @@ void TReport::DrawGrid1DrawCell(int col, int row, const QRect& rect, QPainter& p
     in.quote.ask = facts.ask;
     in.quote.settle = facts.settle;
     in.changeBits = entry.changeBits;
-    in.flashOn = entry.changeBits != 0 && report::FlashOn(m_flashClock, entry.flashStamp);
+    in.flashOn = !m_printing && entry.changeBits != 0 && report::FlashOn(m_flashClock, entry.flashStamp);
     in.invertDisplay = m_invertDisplay != 0;
     if (code == 31) {
         in.shiftHour = report::ShiftQuoteHour;
@@ -203,6 +206,8 @@ void TReport::DrawGrid1DrawCell(int col, int row, const QRect& rect, QPainter& p
         in.hasValue2 = report::StockFieldValue(key, code == 32 ? 26 : 29, in.value2);
     } else if (code >= 2) {
         in.hasValue = report::StockFieldValue(key, code, in.value);
+        if (code >= 34 && code <= 38)
+            in.recentTrade = in.value * facts.divisor;
     }
     report::CellOutput out;
     report::FormatCell(in, out);

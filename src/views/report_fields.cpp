@@ -148,11 +148,13 @@ InstrumentFacts FactsOf(STKPTR key)
 
 bool StockFieldValue(STKPTR key, int code, double& value)
 {
-    if (code == 21) {
-        const TMarketData* store = StoreOf(key.market);
-        return store && QuickChangeOf(store, key.market, key.index, value);
-    }
     return TChildView::GetStockFieldValue(key, code, value) != 0;
+}
+
+bool QuickChangeValue(STKPTR key, double& value)
+{
+    const TMarketData* store = StoreOf(key.market);
+    return store && QuickChangeOf(store, key.market, key.index, value);
 }
 
 std::string_view CodeOf(STKPTR key)

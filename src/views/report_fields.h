@@ -25,8 +25,7 @@ struct InstrumentFacts {
     double open = 0, high = 0, low = 0, last = 0, bid = 0, ask = 0, settle = 0;
 };
 
-// The field getter: the view base's, and code 21 from the server's quick-change sort data.
-// Prices are divided by the instrument's divisor.
+// The field getter (the view base's). Prices are divided by the instrument's divisor.
 using FieldGetter = bool (*)(STKPTR key, int code, double& value);
 bool StockFieldValue(STKPTR key, int code, double& value);
 
@@ -44,6 +43,8 @@ std::string_view CodeOf(STKPTR key);
 // The quick-change value (column code 21) that the server's sort data brings; false when the
 // instrument does not exist. Read back through StockFieldValue.
 bool SetQuickChange(uint8_t market, uint16_t index, double value);
+// The quick-change value of an instrument; false when none has come yet.
+bool QuickChangeValue(STKPTR key, double& value);
 // Screen texts, decoded once.
 const QString& NameText(STKPTR key);
 const QString& CodeText(STKPTR key);

@@ -29,7 +29,8 @@ public:
     virtual bool ChooseBlock(STKPTR, int&) { return false; }
     // The main window's block settings command.
     virtual void BlockSettings() {}
-    // The alarm editor for an instrument, named "%s(%s)" (GBK).
+    // The alarm editor for an instrument, named "%s(%s)" (GBK); offered only when there is one.
+    virtual bool HasAlarmEditor() const { return false; }
     virtual void AddAlarm(STKPTR, const std::string&) {}
     // The quote options dialog on its quote-table page: the scroll mode (0 one row, 1 one page,
     // 2 next instrument) in and out; true after OK.

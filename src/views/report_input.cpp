@@ -12,6 +12,7 @@
 #include "market/market_data.h"
 #include "platform/text.h"
 #include "views/multi_view_main.h"
+#include "views/child_view.h"
 #include "views/report.h"
 #include "views/report_fields.h"
 #include "views/report_host.h"
@@ -19,6 +20,9 @@
 #include "views/table_def.h"
 
 namespace {
+
+// Why "加入预警" is greyed out while no alarm editor is built.
+constexpr const char* kNoAlarmEditor = "预警功能尚未提供";
 
 // The hot-key records behind the popup captions.
 constexpr int kHotKeyNews = 44;
@@ -94,6 +98,8 @@ void TReport::BuildMenu()
         else
             m_attr.property &= ~(kScrollPage | kScrollNextInstrument);
     });
+    // A greyed-out item says why in its tip.
+    m_popup->setToolTipsVisible(true);
     connect(m_popup, &QMenu::aboutToShow, this, [this] { MenuPopup(); });
 }
 
@@ -105,6 +111,10 @@ void TReport::MenuPopup()
     m_actHide->setVisible(kind >= 0 && kind < 3);
     m_actShowHidden->setVisible(kind >= 0 && kind < 3);
     m_actSync->setChecked(IsLinked());
+    const bool alarms = report::ReportHost()->HasAlarmEditor();
+    m_actAlarm->setEnabled(alarms && !CurrentRowKey().IsNone());
+    m_actAlarm->setToolTip(alarms ? QString() : QString::fromUtf8(kNoAlarmEditor));
+    m_actAlarm->setStatusTip(m_actAlarm->toolTip());
     // The favourites submenu: one item per user block.
     m_menuFavourites->clear();
     if (TBlockGroup* blocks = BlockGroup()) {
@@ -121,6 +131,8 @@ void TReport::MenuPopup()
             }
         }
     }
+    if (m_menuFavourites->isEmpty())
+        m_menuFavourites->addAction(QStringLiteral("（没有自选板块）"))->setEnabled(false);
 }
 
 void TReport::UpdateMenuHotkeys()
@@ -171,9 +183,11 @@ void TReport::OnKeyDown(uint32_t* key, uint32_t shift)
         return;
     case 'Z':
         if ((shift & kShiftStateCtrl) && m_rows.Count() > 0) {
+            // The row's instrument is taken before the chooser runs: the rows may re-sort meanwhile.
+            const STKPTR stock = CurrentRowKey();
             int id = -1;
-            if (report::ReportHost()->ChooseBlock(CurrentRowKey(), id) && id >= 0)
-                AddCurrentToBlock(id);
+            if (!stock.IsNone() && report::ReportHost()->ChooseBlock(stock, id) && id >= 0)
+                TChildView::AddStockToBlock(BlockGroup(), id, stock, Host());
             *key = 0;
         }
         return;

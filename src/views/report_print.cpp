@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QPagedPaintDevice>
+#include <QFontMetrics>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTransform>
@@ -16,6 +18,7 @@
 #include "controls/msg_draw_grid.h"
 #include "platform/message_box.h"
 #include "views/report.h"
+#include "views/report_fields.h"
 
 namespace report {
 
@@ -55,15 +58,33 @@ QImage PrintPicture(const QImage& window, const QColor* backgrounds, int backgro
 
 }  // namespace report
 
+QImage TReport::PrintImage()
+{
+    // The paper gets the cells alone (the tab strip and the scroll bars mean nothing there),
+    // drawn without flash: a flashing cell would print as a black box.
+    m_printing = true;
+    m_grid->InvalidateGrid();
+    m_grid->FlushPaint();
+    const QImage image = m_grid->BackBuffer().copy();
+    m_printing = false;
+    m_grid->InvalidateGrid();
+    m_grid->viewport()->update();
+    return image;
+}
+
 bool TReport::PrintTo(QPagedPaintDevice* device)
 {
-    if (!device)
+    if (!device || !m_grid)
         return false;
-    m_grid->FlushPaint();
-    const QImage window = grab().toImage();
+    const QImage window = PrintImage();
+    if (window.isNull())
+        return false;
+    // The page takes the table's orientation, so that the table prints upright.
+    if (window.width() != window.height())
+        device->setPageOrientation(window.width() > window.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     const int pageW = device->width();
     const int pageH = device->height();
-    if (window.isNull() || pageW <= 0 || pageH <= 0)
+    if (pageW <= 0 || pageH <= 0)
         return false;
     const QColor backs[4] = {m_colors[17], m_colors[34], m_colors[63], m_colors[64]};
     const QImage picture = report::PrintPicture(window, backs, 4, pageW > pageH);
@@ -79,13 +100,20 @@ bool TReport::PrintTo(QPagedPaintDevice* device)
     QPainter p;
     if (!p.begin(device))
         return false;
+    // The header's 48 units and its place 56 units above the margin are a 600-dpi printer's; a
+    // finer device (a PDF file is 1200 dpi) scales them so that the line keeps its size.
+    const double unit = std::max(1.0, device->logicalDpiY() / 600.0);
     QFont header(QStringLiteral("宋体"));
     header.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    header.setPixelSize(48);
+    header.setPixelSize(std::max(1, int(48 * unit)));
     p.setFont(header);
     p.setPen(Qt::black);
-    const QString line = QStringLiteral("行情报价表    %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    p.drawText(mx, std::max(48, my - 56 + 48), line);
+    const QString block = report::TabTitle(CurBlock());
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QString line = block.isEmpty() ? QStringLiteral("行情报价表    %1").arg(when)
+                                         : QStringLiteral("行情报价表  %1    %2").arg(block, when);
+    const int headerTop = std::max(0, my - int(56 * unit));
+    p.drawText(mx, headerTop + QFontMetrics(header, device).ascent(), line);
     p.drawImage(QRect(mx, my, w, h), picture);
     return p.end();
 }

@@ -5,18 +5,10 @@
 #include <QCoreApplication>
 
 #include "core/ewnd.h"
+#include "platform/core_test_app.h"
 #include "platform/messages.h"
 
 namespace {
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "vemo_core_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
 
 class Probe : public EWnd {
 public:
@@ -42,7 +34,7 @@ private:
 
 TEST(EWnd, CreateBindsTheHandleAndDestroyUnbindsIt)
 {
-    App();
+    CoreTestApp();
     std::vector<UINT> log;
     Probe wnd(&log);
     ASSERT_EQ(wnd.Create(0, 0, 0, 0, 120, 40, 0), 1);
@@ -68,7 +60,7 @@ TEST(EWnd, CreateBindsTheHandleAndDestroyUnbindsIt)
 
 TEST(EWnd, DeleteOnDestroyAndParentTakesItsChildren)
 {
-    App();
+    CoreTestApp();
     Probe parent;
     ASSERT_EQ(parent.Create(0, 0, 0, 0, 10, 10, 0), 1);
     bool childDeleted = false;
@@ -87,7 +79,7 @@ TEST(EWnd, DeleteOnDestroyAndParentTakesItsChildren)
 
 TEST(EWnd, CloseMessageDestroysAndDestructorUnbinds)
 {
-    App();
+    CoreTestApp();
     bool deleted = false;
     auto* wnd = new Probe(nullptr, &deleted);
     wnd->SetDeleteOnDestroy(true);

@@ -6,19 +6,11 @@
 #include <QCoreApplication>
 
 #include "core/ewnd.h"
+#include "platform/core_test_app.h"
 #include "platform/gdi_types.h"
 #include "platform/window_drawing.h"
 
 namespace {
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "vemo_core_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
 
 // Records the calls; its handles are tokens that are never dereferenced.
 class FakeDrawing final : public IWindowDrawing {
@@ -69,7 +61,7 @@ class EWndDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        CoreTestApp();
         SetWindowDrawing(&drawing);
     }
     void TearDown() override { SetWindowDrawing(nullptr); }

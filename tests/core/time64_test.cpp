@@ -8,13 +8,9 @@
 
 namespace {
 
-TEST(CTime64, LayoutHoldsThePackedDateTimeOnTop)
+// 5 March 2024, 10:20:30 and the milliseconds.
+SYSTEMTIME March5At102030(WORD milliseconds = 0)
 {
-    EXPECT_EQ(CTime64().GetValue(), 0u);
-    const CTime64 day(2024, 3, 5);
-    EXPECT_EQ(day.GetPackedDateTime(), PackDateTime(2024, 3, 5));
-    EXPECT_EQ(day.GetValue() & 0xFFFFFFFFu, 0u);
-
     SYSTEMTIME st{};
     st.wYear = 2024;
     st.wMonth = 3;
@@ -22,7 +18,18 @@ TEST(CTime64, LayoutHoldsThePackedDateTimeOnTop)
     st.wHour = 10;
     st.wMinute = 20;
     st.wSecond = 30;
-    st.wMilliseconds = 999;
+    st.wMilliseconds = milliseconds;
+    return st;
+}
+
+TEST(CTime64, LayoutHoldsThePackedDateTimeOnTop)
+{
+    EXPECT_EQ(CTime64().GetValue(), 0u);
+    const CTime64 day(2024, 3, 5);
+    EXPECT_EQ(day.GetPackedDateTime(), PackDateTime(2024, 3, 5));
+    EXPECT_EQ(day.GetValue() & 0xFFFFFFFFu, 0u);
+
+    const SYSTEMTIME st = March5At102030(999);
     CTime64 t;
     SetTimeFromRecord(t, st);
     EXPECT_EQ(t.GetPackedDateTime(), PackDateTime(2024, 3, 5, 10, 20));
@@ -67,13 +74,7 @@ TEST(CTime64, NormalizePackedTimeStepsOneDay)
 
 TEST(CTime64, SecondStamp)
 {
-    SYSTEMTIME st{};
-    st.wYear = 2024;
-    st.wMonth = 3;
-    st.wDay = 5;
-    st.wHour = 10;
-    st.wMinute = 20;
-    st.wSecond = 30;
+    const SYSTEMTIME st = March5At102030();
     unsigned char buf[6] = {0xEE, 0, 0, 0, 0, 0xEE};
     SetPackedDate(buf + 1, st);  // unaligned target
     uint32_t p;

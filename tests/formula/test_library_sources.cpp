@@ -37,6 +37,26 @@ void LoadAll(CVmIndexManager& library)
     }
 }
 
+// A random walk of bars from the start price (never below 10.00); times from firstTime up, or all 0.
+std::vector<BarRecord> RandomWalkBars(uint32_t seed, int count, int64_t price, uint32_t firstTime = 0)
+{
+    std::mt19937 rng(seed);
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < count; ++i) {
+        price = std::max<int64_t>(1000, price + int64_t(rng() % 301) - 150);
+        BarRecord b{};
+        b.time = firstTime ? firstTime + uint32_t(i) : 0;
+        b.open = uint32_t(price + int64_t(rng() % 101) - 50);
+        b.close = uint32_t(price);
+        b.high = std::max(b.open, b.close) + uint32_t(rng() % 80) + 1;
+        b.low = std::min(b.open, b.close) - uint32_t(rng() % 80) - 1;
+        b.volume = float(1000 + rng() % 5000);
+        b.amount = b.volume * 20;
+        bars.push_back(b);
+    }
+    return bars;
+}
+
 TEST(LibrarySources, EveryShippedIndicatorCompilesAndCalculates)
 {
     CVmIndexManager library;
@@ -52,20 +72,7 @@ TEST(LibrarySources, EveryShippedIndicatorCompilesAndCalculates)
     EXPECT_EQ(library.FindIndex("MA")->flags & CVmIndex::PlacementMask, 1u);
     EXPECT_TRUE(library.FindIndex("SAR")->flags & CVmIndex::WholeSeries);
 
-    std::mt19937 rng(17);
-    std::vector<BarRecord> bars;
-    int64_t price = 20000;
-    for (int i = 0; i < 600; ++i) {
-        price = std::max<int64_t>(1000, price + int64_t(rng() % 301) - 150);
-        BarRecord b{};
-        b.open = uint32_t(price + int64_t(rng() % 101) - 50);
-        b.close = uint32_t(price);
-        b.high = std::max(b.open, b.close) + uint32_t(rng() % 80) + 1;
-        b.low = std::min(b.open, b.close) - uint32_t(rng() % 80) - 1;
-        b.volume = float(1000 + rng() % 5000);
-        b.amount = b.volume * 20;
-        bars.push_back(b);
-    }
+    const std::vector<BarRecord> bars = RandomWalkBars(17, 600, 20000);
     FormulaInstrument instrument;
     instrument.priceDivisor = 100;
     for (uint32_t n = 0; CVmIndex* source = library.IndexAt(n); ++n) {
@@ -133,21 +140,7 @@ TEST(LibrarySources, IncrementalUpdatesOfEveryIndicatorEqualFullCalculations)
 {
     CVmIndexManager library;
     LoadAll(library);
-    std::mt19937 rng(5);
-    std::vector<BarRecord> bars;
-    int64_t price = 30000;
-    for (int i = 0; i < 700; ++i) {
-        price = std::max<int64_t>(1000, price + int64_t(rng() % 301) - 150);
-        BarRecord b{};
-        b.time = 20000000 + uint32_t(i);
-        b.open = uint32_t(price + int64_t(rng() % 101) - 50);
-        b.close = uint32_t(price);
-        b.high = std::max(b.open, b.close) + uint32_t(rng() % 80) + 1;
-        b.low = std::min(b.open, b.close) - uint32_t(rng() % 80) - 1;
-        b.volume = float(1000 + rng() % 5000);
-        b.amount = b.volume * 20;
-        bars.push_back(b);
-    }
+    const std::vector<BarRecord> bars = RandomWalkBars(5, 700, 30000, 20000000);
     FormulaInstrument instrument;
     instrument.priceDivisor = 100;
     for (uint32_t n = 0; CVmIndex* source = library.IndexAt(n); ++n) {

@@ -17,6 +17,7 @@
 #include "market/market_env.h"
 #include "market/market_info.h"
 #include "market/market_requests.h"
+#include "platform/core_test_app.h"
 #include "platform/message_box.h"
 
 // A fresh user folder and configuration folder for the market store, removed afterwards;
@@ -136,12 +137,4 @@ inline BAR32 Bar(uint32_t time, uint32_t open, uint32_t high, uint32_t low, uint
 }
 
 // The one application of the test program (posted messages need it).
-inline QCoreApplication& MarketTestApp()
-{
-    static int argc = 1;
-    static char name[] = "vemo_market_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                 : new QCoreApplication(argc, argv);
-    return *app;
-}
+inline QCoreApplication& MarketTestApp() { return CoreTestApp(); }

@@ -3,6 +3,7 @@
 // silence), and log-in again after a loss.
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -64,6 +65,46 @@ std::vector<uint8_t> ErrorBody(uint8_t requestCode, const std::string& gbk)
         b.push_back(0);
     b[2] = uint8_t(std::min<size_t>(b.size(), 255));
     return b;
+}
+
+// A frame of `code` whose body is the prefix, then the bytes.
+std::vector<uint8_t> PrefixedFrame(uint8_t code, std::vector<uint8_t> prefix, const std::string& bytes,
+                                   uint16_t count = 1, uint16_t index = 0)
+{
+    Append(prefix, Bytes(bytes));
+    return Frame(code, prefix, count, index);
+}
+
+// The body of a day-bar reply (code 12): period 8, the 8-byte code, the bars.
+std::vector<uint8_t> DayBarBody(const char* code, const BAR32* bars, size_t n)
+{
+    std::vector<uint8_t> b{8, 0};
+    std::vector<uint8_t> field(8, 0);
+    std::memcpy(field.data(), code, std::strlen(code));
+    Append(b, field);
+    Append(b, bars, n);
+    return b;
+}
+
+// A news list entry: the column sits above the read bit of the flags.
+NEWSENTRY NewsItem(uint32_t id, uint32_t column = 0, const std::string& title = "", uint32_t stamp = 0)
+{
+    NEWSENTRY e{};
+    e.flags = column << 1;
+    e.stamp = stamp;
+    e.id = id;
+    std::snprintf(e.title, sizeof e.title, "%s", title.c_str());
+    return e;
+}
+
+// The last message of that number the sink received, null when none came.
+const Posted* LastPosted(const MessageSink& sink, UINT msg)
+{
+    const Posted* last = nullptr;
+    for (const Posted& p : sink.messages)
+        if (p.msg == msg)
+            last = &p;
+    return last;
 }
 
 constexpr uint32_t kDay1 = PackDateTime(2026, 1, 5);
@@ -131,6 +172,42 @@ protected:
         return c.SendFrame(3, reply);
     }
 
+    // A peer script: the direct log-in, then `serve` for each request until it answers false or
+    // the client goes.
+    using ServeRequest = std::function<bool(PeerConn&, const wire::FrameHeader&, const std::vector<uint8_t>&)>;
+    static ScriptedPeer::Script ServeRequests(ServeRequest serve)
+    {
+        return [serve = std::move(serve)](PeerConn& conn, int) {
+            if (!AnswerLogin(conn))
+                return;
+            wire::FrameHeader h;
+            std::vector<uint8_t> body;
+            while (conn.ReadRequest(h, body))
+                if (!serve(conn, h, body))
+                    return;
+        };
+    }
+
+    // A peer script: the direct log-in, one request (its code kept in *code) answered with the
+    // frames, then the wait for the client to close.
+    static ScriptedPeer::Script AnswerOneRequest(std::vector<std::vector<uint8_t>> frames,
+                                                 std::atomic<int>* code = nullptr)
+    {
+        return [frames = std::move(frames), code](PeerConn& conn, int) {
+            if (!AnswerLogin(conn))
+                return;
+            wire::FrameHeader h;
+            std::vector<uint8_t> body;
+            if (conn.ReadRequest(h, body)) {
+                if (code)
+                    *code = h.code;
+                for (const auto& f : frames)
+                    conn.Send(f);
+            }
+            conn.WaitClosed(3000);
+        };
+    }
+
     // Logs in directly through the peer and switches to asynchronous mode.
     void ConnectDirect(uint16_t port)
     {
@@ -138,6 +215,12 @@ protected:
         TNormalClnt& c = m_client ? *m_client : NewClient();
         ASSERT_EQ(c.ConnectQuoteServer(0, false), 0) << c.ErrorText();
         ASSERT_TRUE(c.StartAsync());
+    }
+    // The same with a new client.
+    void ConnectNewClient(uint16_t port)
+    {
+        NewClient();
+        ConnectDirect(port);
     }
 
     int Index(const char* code) const { return m_store->FindCode(code); }
@@ -175,20 +258,11 @@ struct FiledReply {
 TEST_F(ClientPeerTest, EveryReplyIsFiledInItsCacheFileAndCompletesItsRequest)
 {
     BAR32 bars[3] = {Bar(kDay1, 10, 12, 9, 11), Bar(kDay2, 11, 13, 10, 12), Bar(kDay3, 12, 14, 11, 13)};
-    std::vector<uint8_t> barBody{8, 0};
-    Append(barBody, std::vector<uint8_t>{'c', 'u', '2', '6', '0', '3', 0, 0});
-    Append(barBody, bars, 3);
+    const std::vector<uint8_t> barBody = DayBarBody("cu2603", bars, 3);
 
     const std::string tickA(40, 'a'), tickB(40, 'b'), tickC(20, 'c');
     auto tickFrame = [](const std::string& part, uint16_t count, uint16_t index) {
-        std::vector<uint8_t> b = Prefix(0, "cu2603");
-        Append(b, Bytes(part));
-        return Frame(20, b, count, index);
-    };
-    auto fileReply = [](uint8_t code, const std::vector<uint8_t>& prefix, const std::string& bytes) {
-        std::vector<uint8_t> b = prefix;
-        Append(b, Bytes(bytes));
-        return Frame(code, b);
+        return PrefixedFrame(20, Prefix(0, "cu2603"), part, count, index);
     };
     std::vector<uint8_t> kind1 = Prefix(0, "cu2603");
     kind1.push_back(1);
@@ -200,13 +274,7 @@ TEST_F(ClientPeerTest, EveryReplyIsFiledInItsCacheFileAndCompletesItsRequest)
     std::vector<uint8_t> weightBody = Prefix(0, "cu2603");
     Append(weightBody, &weights[0][0], 216);
 
-    NEWSENTRY news[2] = {};
-    news[0].flags = 3 << 1;
-    news[0].id = 41;
-    std::strcpy(news[0].title, "first");
-    news[1].flags = 3 << 1;
-    news[1].id = 42;
-    std::strcpy(news[1].title, "second");
+    const NEWSENTRY news[2] = {NewsItem(41, 3, "first"), NewsItem(42, 3, "second")};
     std::vector<uint8_t> newsList{0, 0};
     Append(newsList, news, 2);
     std::vector<uint8_t> newsText{2, 0};
@@ -240,15 +308,15 @@ TEST_F(ClientPeerTest, EveryReplyIsFiledInItsCacheFileAndCompletesItsRequest)
          {tickFrame(tickA, 3, 0), tickFrame(tickB, 3, 1), tickFrame(tickC, 3, 2)}, "data/fut/tick/cu2603.tik",
          tickA + tickB + tickC, 20},
         {"trades", [](TNormalClnt& c, int i) { return c.RequestTradesFile(0, i, 0); }, 10,
-         {fileReply(10, Prefix(0, "cu2603"), "trades")}, "data/fut/tick/cu2603.trd", "trades", 10},
+         {PrefixedFrame(10, Prefix(0, "cu2603"), "trades")}, "data/fut/tick/cu2603.trd", "trades", 10},
         {"tick details", [](TNormalClnt& c, int i) { return c.RequestTickDetailFile(0, i, 5, 0); }, 11,
-         {fileReply(11, Prefix(0, "cu2603"), "details")}, "data/fut/tick/cu2603.nnt", "details", 11},
+         {PrefixedFrame(11, Prefix(0, "cu2603"), "details")}, "data/fut/tick/cu2603.nnt", "details", 11},
         {"advice", [](TNormalClnt& c, int i) { return c.RequestAdvice(0, i, 0, 0); }, 33,
-         {fileReply(33, Prefix(0, "cu2603"), "advice")}, "data/fut/advice/cu2603.adv", "advice", 33},
+         {PrefixedFrame(33, Prefix(0, "cu2603"), "advice")}, "data/fut/advice/cu2603.adv", "advice", 33},
         {"base index", [](TNormalClnt& c, int i) { return c.RequestF10Index(0, i, 1, 0); }, 40,
-         {fileReply(40, kind1, "index")}, "data/fut/base/cu26031.idx", "index", 40},
+         {PrefixedFrame(40, kind1, "index")}, "data/fut/base/cu26031.idx", "index", 40},
         {"base text", [](TNormalClnt& c, int i) { return c.RequestF10Text(0, i, 2, "x", 0, 0); }, 41,
-         {fileReply(41, kind2, "base")}, "data/fut/base/cu26032.txt", "base", 41},
+         {PrefixedFrame(41, kind2, "base")}, "data/fut/base/cu26032.txt", "base", 41},
         {"weights", [](TNormalClnt& c, int i) { return c.RequestWeight(0, i, 0); }, 18, {Frame(18, weightBody)},
          "data/fut/weight/cu2603.wgt", std::string(reinterpret_cast<const char*>(weights), 216), 18},
         {"news text", [](TNormalClnt& c, int) { return c.RequestNews(0, 42); }, 15, {Frame(15, newsText)},
@@ -273,20 +341,8 @@ TEST_F(ClientPeerTest, EveryReplyIsFiledInItsCacheFileAndCompletesItsRequest)
         SCOPED_TRACE(c.what);
         reply::ClearQuoteFresh();
         std::atomic<int> requestCode{-1};
-        ScriptedPeer peer([&](PeerConn& conn, int) {
-            if (!AnswerLogin(conn))
-                return;
-            wire::FrameHeader h;
-            std::vector<uint8_t> body;
-            if (!conn.ReadRequest(h, body))
-                return;
-            requestCode = h.code;
-            for (const auto& f : c.frames)
-                conn.Send(f);
-            conn.WaitClosed(3000);
-        });
-        NewClient();
-        ConnectDirect(peer.Port());
+        ScriptedPeer peer(AnswerOneRequest(c.frames, &requestCode));
+        ConnectNewClient(peer.Port());
         m_sink.messages.clear();
         ASSERT_TRUE(c.request(*m_client, Index("cu2603")));
         EXPECT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }, 3000));
@@ -317,33 +373,24 @@ TEST_F(ClientPeerTest, NewsListFillsTheIndexAndStopsWhenNothingNewComes)
 {
     std::atomic<int> rounds{0};
     std::atomic<uint32_t> lastFrom{0};
-    ScriptedPeer peer([&](PeerConn& conn, int) {
-        if (!AnswerLogin(conn))
-            return;
-        wire::FrameHeader h;
-        std::vector<uint8_t> body;
-        // Items 1..250 exist; each reply carries at most 80 newer than the one asked for.
-        while (conn.ReadRequest(h, body)) {
-            if (h.code != 15 || body.size() != 10) {
-                ADD_FAILURE() << "request " << int(h.code) << " of " << body.size() << " bytes";
-                return;
-            }
-            ++rounds;
-            const uint32_t from = wire::GetU32(body.data() + 6);
-            lastFrom = from;
-            std::vector<uint8_t> reply{0, 0};
-            for (uint32_t id = from + 1; id <= 250 && id <= from + 80; ++id) {
-                NEWSENTRY e{};
-                e.flags = 1 << 1;
-                e.id = id;
-                std::snprintf(e.title, sizeof e.title, "item %u", id);
-                Append(reply, &e, 1);
-            }
-            conn.SendFrame(15, reply);
+    // Items 1..250 exist; each reply carries at most 80 newer than the one asked for.
+    ScriptedPeer peer(ServeRequests([&](PeerConn& conn, const wire::FrameHeader& h, const std::vector<uint8_t>& body) {
+        if (h.code != 15 || body.size() != 10) {
+            ADD_FAILURE() << "request " << int(h.code) << " of " << body.size() << " bytes";
+            return false;
         }
-    });
-    NewClient();
-    ConnectDirect(peer.Port());
+        ++rounds;
+        const uint32_t from = wire::GetU32(body.data() + 6);
+        lastFrom = from;
+        std::vector<uint8_t> reply{0, 0};
+        for (uint32_t id = from + 1; id <= 250 && id <= from + 80; ++id) {
+            const NEWSENTRY e = NewsItem(id, 1, "item " + std::to_string(id));
+            Append(reply, &e, 1);
+        }
+        conn.SendFrame(15, reply);
+        return true;
+    }));
+    ConnectNewClient(peer.Port());
     m_news.SetUpdatePending(true);
     ASSERT_TRUE(m_client->RequestNewsIndex(0, 0));
     EXPECT_TRUE(PumpUntil([&] { return !m_news.UpdatePending(); }, 5000));
@@ -360,40 +407,25 @@ TEST_F(ClientPeerTest, NewsListFillsTheIndexAndStopsWhenNothingNewComes)
 
 TEST_F(ClientPeerTest, NewItemsAfterTheFillAreNoticedOnce)
 {
-    ScriptedPeer peer([&](PeerConn& conn, int) {
-        if (!AnswerLogin(conn))
-            return;
-        wire::FrameHeader h;
-        std::vector<uint8_t> body;
-        while (conn.ReadRequest(h, body)) {
-            const uint32_t from = wire::GetU32(body.data() + 6);
-            std::vector<uint8_t> reply{0, 0};
-            for (uint32_t id : {10u, 11u}) {  // the known item 10 and a new item 11
-                if (id <= from && id != 10)
-                    continue;
-                NEWSENTRY e{};
-                e.flags = 4 << 1;
-                e.stamp = PackDateTime(2026, 1, 5, 10, 15);
-                e.id = id;
-                std::snprintf(e.title, sizeof e.title, "title %u", id);
-                Append(reply, &e, 1);
-            }
-            conn.SendFrame(15, reply);
+    ScriptedPeer peer(ServeRequests([](PeerConn& conn, const wire::FrameHeader&, const std::vector<uint8_t>& body) {
+        const uint32_t from = wire::GetU32(body.data() + 6);
+        std::vector<uint8_t> reply{0, 0};
+        for (uint32_t id : {10u, 11u}) {  // the known item 10 and a new item 11
+            if (id <= from && id != 10)
+                continue;
+            const NEWSENTRY e = NewsItem(id, 4, "title " + std::to_string(id), PackDateTime(2026, 1, 5, 10, 15));
+            Append(reply, &e, 1);
         }
-    });
-    NEWSENTRY known{};
-    known.id = 10;
-    m_news.Add(known, false);
-    NewClient();
-    ConnectDirect(peer.Port());
+        conn.SendFrame(15, reply);
+        return true;
+    }));
+    m_news.Add(NewsItem(10), false);
+    ConnectNewClient(peer.Port());
     ASSERT_TRUE(m_client->RequestNewsIndex(0, 0));
     ASSERT_TRUE(PumpUntil([&] { return m_sink.Count(WM_NEWS_NOTICE) == 1 && m_client->Queue().Count() == 0; }));
     PumpFor(100);
     ASSERT_EQ(m_sink.Count(WM_NEWS_NOTICE), 1);
-    const Posted* notice = nullptr;
-    for (const Posted& p : m_sink.messages)
-        if (p.msg == WM_NEWS_NOTICE)
-            notice = &p;
+    const Posted* notice = LastPosted(m_sink, WM_NEWS_NOTICE);
     ASSERT_EQ(notice->payload.size(), sizeof(NEWSENTRY));
     NEWSENTRY e;
     std::memcpy(&e, notice->payload.data(), sizeof e);
@@ -416,11 +448,7 @@ TEST_F(ClientPeerTest, UnsafeNamesFromTheServerWriteNothing)
         Append(b, Bytes("payload"));
         return Frame(16, b);
     };
-    auto ticks = [](const char* code) {
-        std::vector<uint8_t> b = Prefix(0, code);
-        Append(b, Bytes("payload"));
-        return Frame(20, b);
-    };
+    auto ticks = [](const char* code) { return PrefixedFrame(20, Prefix(0, code), "payload"); };
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
         {"a note name with a parent step", note("../../evil")},
         {"a note name with a separator", note("a/b.txt")},
@@ -438,17 +466,8 @@ TEST_F(ClientPeerTest, UnsafeNamesFromTheServerWriteNothing)
     };
     for (const auto& [what, frame] : cases) {
         SCOPED_TRACE(what);
-        ScriptedPeer peer([&](PeerConn& conn, int) {
-            if (!AnswerLogin(conn))
-                return;
-            wire::FrameHeader h;
-            std::vector<uint8_t> body;
-            if (conn.ReadRequest(h, body))
-                conn.Send(frame);
-            conn.WaitClosed(3000);
-        });
-        NewClient();
-        ConnectDirect(peer.Port());
+        ScriptedPeer peer(AnswerOneRequest({frame}));
+        ConnectNewClient(peer.Port());
         const size_t before = countFiles();
         m_client->RequestNotes(1);
         PumpFor(100);
@@ -462,24 +481,16 @@ TEST_F(ClientPeerTest, UnsafeNamesFromTheServerWriteNothing)
 TEST_F(ClientPeerTest, NewsFillStopsWhenAReplyRepeatsKnownItems)
 {
     std::atomic<int> rounds{0};
-    ScriptedPeer peer([&](PeerConn& conn, int) {
-        if (!AnswerLogin(conn))
-            return;
-        wire::FrameHeader h;
-        std::vector<uint8_t> body;
-        while (conn.ReadRequest(h, body)) {  // always the same three items, whatever is asked
-            ++rounds;
-            std::vector<uint8_t> reply{0, 0};
-            for (uint32_t id = 1; id <= 3; ++id) {
-                NEWSENTRY e{};
-                e.id = id;
-                Append(reply, &e, 1);
-            }
-            conn.SendFrame(15, reply);
-        }
-    });
-    NewClient();
-    ConnectDirect(peer.Port());
+    // Always the same three items, whatever is asked.
+    ScriptedPeer peer(ServeRequests([&](PeerConn& conn, const wire::FrameHeader&, const std::vector<uint8_t>&) {
+        ++rounds;
+        const NEWSENTRY items[3] = {NewsItem(1), NewsItem(2), NewsItem(3)};
+        std::vector<uint8_t> reply{0, 0};
+        Append(reply, items, 3);
+        conn.SendFrame(15, reply);
+        return true;
+    }));
+    ConnectNewClient(peer.Port());
     m_news.SetUpdatePending(true);
     ASSERT_TRUE(m_client->RequestNewsIndex(0, 0));
     EXPECT_TRUE(PumpUntil([&] { return !m_news.UpdatePending(); }));
@@ -527,8 +538,7 @@ TEST_F(ClientPeerTest, RankingGoesToItsWindowInMemory)
         conn.Send(Frame(101, Bytes("c"), 3, 2));
         conn.WaitClosed(3000);
     });
-    NewClient();
-    ConnectDirect(peer.Port());
+    ConnectNewClient(peer.Port());
     MessageSink pane;
     const uint8_t keys[3] = {0, 1, 0};
     ASSERT_TRUE(m_client->RequestSort(2, keys, 1, pane.Handle(), 77));
@@ -547,17 +557,8 @@ TEST_F(ClientPeerTest, RankingGoesToItsWindowInMemory)
 
 TEST_F(ClientPeerTest, PopUpMessagesTravelWithTheirNotice)
 {
-    ScriptedPeer peer([&](PeerConn& conn, int) {
-        if (!AnswerLogin(conn))
-            return;
-        wire::FrameHeader h;
-        std::vector<uint8_t> body;
-        if (conn.ReadRequest(h, body))
-            conn.Send(Frame(204, Bytes("pop-up text")));
-        conn.WaitClosed(3000);
-    });
-    NewClient();
-    ConnectDirect(peer.Port());
+    ScriptedPeer peer(AnswerOneRequest({Frame(204, Bytes("pop-up text"))}));
+    ConnectNewClient(peer.Port());
     ASSERT_TRUE(m_client->RequestRealTimeMessages(0));
     ASSERT_TRUE(PumpUntil([&] { return m_sink.CountReply(204) == 1; }));
     const Posted& p = m_sink.messages.back();
@@ -573,13 +574,8 @@ TEST_F(ClientPeerTest, LateReplyAfterTimeOutIsFiledUnderItsOwnInstrument)
     std::atomic<bool> release{false};
     std::atomic<int> requests{0};
     auto barReply = [](const char* code, uint32_t close) {
-        std::vector<uint8_t> b{8, 0};
-        std::vector<uint8_t> c(8, 0);
-        std::memcpy(c.data(), code, std::strlen(code));
-        Append(b, c);
-        BAR32 bar = Bar(kDay1, close, close, close, close);
-        Append(b, &bar, 1);
-        return Frame(12, b);
+        const BAR32 bar = Bar(kDay1, close, close, close, close);
+        return Frame(12, DayBarBody(code, &bar, 1));
     };
     ScriptedPeer peer([&](PeerConn& conn, int) {
         if (!AnswerLogin(conn))
@@ -600,8 +596,7 @@ TEST_F(ClientPeerTest, LateReplyAfterTimeOutIsFiledUnderItsOwnInstrument)
         conn.Send(barReply("al2603", 222));
         conn.WaitClosed(3000);
     });
-    NewClient();
-    ConnectDirect(peer.Port());
+    ConnectNewClient(peer.Port());
     ASSERT_TRUE(m_client->RequestBars(0, Index("cu2603"), 8, 1));
     ASSERT_TRUE(PumpUntil([&] { return requests == 1; }));
     m_now += TRequestQueue::kTimeoutMs + 1;
@@ -633,11 +628,7 @@ struct BadPeer {
 
 TEST_F(ClientPeerTest, BadPeerIsDroppedReportedAndLeavesCacheFilesWhole)
 {
-    auto tickFrame0 = [] {
-        std::vector<uint8_t> b = Prefix(0, "cu2603");
-        Append(b, Bytes(std::string(100, 'n')));
-        return Frame(20, b, 2, 0);
-    };
+    const std::vector<uint8_t> tickFrame0 = PrefixedFrame(20, Prefix(0, "cu2603"), std::string(100, 'n'), 2, 0);
     std::mt19937 rng(11);
     std::vector<uint8_t> garbage(600);
     for (auto& g : garbage)
@@ -684,18 +675,14 @@ TEST_F(ClientPeerTest, BadPeerIsDroppedReportedAndLeavesCacheFilesWhole)
             std::vector<uint8_t> body;
             if (!conn.ReadRequest(h, body))
                 return;
-            conn.Send(tickFrame0());
+            conn.Send(tickFrame0);
             bad.misbehave(conn);
         }, 2);
-        NewClient();
-        ConnectDirect(peer.Port());
+        ConnectNewClient(peer.Port());
         m_sink.messages.clear();
         ASSERT_TRUE(m_client->RequestTicksFile(0, Index("cu2603"), 0));
         ASSERT_TRUE(PumpUntil([&] { return m_sink.Count(WM_CLIENT_CLOSED) > 0; }, 5000));
-        const Posted* lost = nullptr;
-        for (const Posted& p : m_sink.messages)
-            if (p.msg == WM_CLIENT_CLOSED)
-                lost = &p;
+        const Posted* lost = LastPosted(m_sink, WM_CLIENT_CLOSED);
         ASSERT_NE(lost, nullptr);
         EXPECT_EQ(lost->wParam, 0u);
         EXPECT_EQ(lost->lParam, 0);
@@ -715,16 +702,11 @@ TEST_F(ClientPeerTest, BadPeerIsDroppedReportedAndLeavesCacheFilesWhole)
 TEST_F(ClientPeerTest, SilentServerNeverStallsTheQueue)
 {
     std::atomic<int> requests{0};
-    ScriptedPeer peer([&](PeerConn& conn, int) {
-        if (!AnswerLogin(conn))
-            return;
-        wire::FrameHeader h;
-        std::vector<uint8_t> body;
-        while (conn.ReadRequest(h, body))
-            ++requests;  // never answers
-    });
-    NewClient();
-    ConnectDirect(peer.Port());
+    ScriptedPeer peer(ServeRequests([&](PeerConn&, const wire::FrameHeader&, const std::vector<uint8_t>&) {
+        ++requests;  // never answers
+        return true;
+    }));
+    ConnectNewClient(peer.Port());
     for (int i = 0; i < 5; ++i)
         m_client->RequestTicksFile(0, Index("cu2603"), uint32_t(i));
     ASSERT_TRUE(PumpUntil([&] { return requests == 2; }));
@@ -799,8 +781,7 @@ TEST_F(ClientPeerTest, NoticeTextOfAnAsynchronousCodeTwoIsPostedAndBounded)
             conn.SendFrame(2, huge);
         conn.WaitClosed(3000);
     });
-    NewClient();
-    ConnectDirect(peer.Port());
+    ConnectNewClient(peer.Port());
     m_client->RequestBars(0, 0, 8, 0);
     ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }));
     PumpFor(30);
@@ -866,8 +847,7 @@ TEST_F(ClientPeerTest, ConnectionTimeComesFromTheServerClock)
         AnswerLogin(conn);
         conn.WaitClosed(3000);
     });
-    NewClient();
-    ConnectDirect(peer.Port());
+    ConnectNewClient(peer.Port());
     const SYSTEMTIME& t = m_client->ConnectTime();
     EXPECT_EQ(t.wYear, 2026);
     EXPECT_EQ(t.wMonth, 1);

@@ -9,18 +9,10 @@
 
 #include "market/esock.h"
 #include "market/sock_wnd.h"
+#include "platform/core_test_app.h"
 #include "platform/messages.h"
 
 namespace {
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "vemo_market_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
 
 class LogSock final : public ESock {
 public:
@@ -48,7 +40,7 @@ LRESULT Event(SOCKET s, long event, int error, uint32_t serial = 0)
 
 TEST(ESockWnd, EventsReachTheirHandlers)
 {
-    App();
+    CoreTestApp();
     LogSock s;
     ASSERT_TRUE(s.Create());
     ASSERT_NE(ESock::SocketWindow(), nullptr);
@@ -96,7 +88,7 @@ TEST(ESockWnd, EventsReachTheirHandlers)
 
 TEST(ESockWnd, NestedEventsAreDispatchedOnceInOrder)
 {
-    App();
+    CoreTestApp();
     LogSock a, b;
     ASSERT_TRUE(a.Create());
     ASSERT_TRUE(b.Create());

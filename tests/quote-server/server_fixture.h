@@ -18,18 +18,12 @@
 #include "market/frame_receiver.h"
 #include "market/wire_frame.h"
 #include "market/wire_request.h"
+#include "platform/core_test_app.h"
 #include "platform/socket.h"
 
 namespace qstest {
 
-inline QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "vemo_quote_server_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
+inline QCoreApplication& App() { return CoreTestApp(); }
 
 // The real vemo-quote-server of the build, on free loopback ports, with one account.
 class ServerProcess {

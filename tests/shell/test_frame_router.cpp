@@ -114,6 +114,18 @@ struct Case {
     Calls calls;
 };
 
+// Each message through a fresh router: answered or not, and the routes it called.
+void ExpectRoutes(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        RecordingRoutes routes;
+        TFrameRouter router(routes);
+        const auto result = router.Dispatch(c.msg, c.w, c.l, nullptr);
+        EXPECT_EQ(result.has_value(), c.handled) << c.name;
+        EXPECT_EQ(routes.calls, c.calls) << c.name;
+    }
+}
+
 }  // namespace
 
 TEST(FrameRouter, EachMessageMakesItsCalls)
@@ -145,13 +157,7 @@ TEST(FrameRouter, EachMessageMakesItsCalls)
         {"an unlisted message", 2700, 0, 0, false, {}},
         {"274 other command", 274, 61536, 0, false, {}},
     };
-    for (const Case& c : cases) {
-        RecordingRoutes routes;
-        TFrameRouter router(routes);
-        const auto result = router.Dispatch(c.msg, c.w, c.l, nullptr);
-        EXPECT_EQ(result.has_value(), c.handled) << c.name;
-        EXPECT_EQ(routes.calls, c.calls) << c.name;
-    }
+    ExpectRoutes(cases);
 }
 
 TEST(FrameRouter, ReplyCodesReachTheirReceivers)
@@ -177,13 +183,7 @@ TEST(FrameRouter, ReplyCodesReachTheirReceivers)
         {"204 without its text", 2624, Reply(204, 0), 1, true, {}},
         {"an unknown code", 2624, Reply(77, 0), 0, false, {}},
     };
-    for (const Case& c : cases) {
-        RecordingRoutes routes;
-        TFrameRouter router(routes);
-        const auto result = router.Dispatch(c.msg, c.w, c.l, nullptr);
-        EXPECT_EQ(result.has_value(), c.handled) << c.name;
-        EXPECT_EQ(routes.calls, c.calls) << c.name;
-    }
+    ExpectRoutes(cases);
 }
 
 TEST(FrameRouter, QuoteUpdateRunsTheChainInOrder)

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include "core/util_data.h"
 #include "platform/files.h"
@@ -29,6 +30,7 @@
 #include "platform/tick.h"
 #include "shell/program_folder.h"
 #include "shell/quote_option_dlg.h"
+#include "shell/sel_stock_dlg.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/view_attr.h"
@@ -159,7 +161,7 @@ TEST_F(FrameDialogs, OfflineCommandsRefuse)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "未联机，无法修改密码。  ");
     EXPECT_TRUE(f.RankableBlocks().empty());  // no rights without a log-in
-    QAction* ranking = Item(QStringLiteral("分析(A)/综合排名(R)"));
+    QAction* ranking = Item(QStringLiteral("行情(Q)/综合排名(R)"));
     ASSERT_NE(ranking, nullptr);
     ASSERT_EQ(ranking->menu()->actions().size(), 1);
     EXPECT_FALSE(ranking->menu()->actions()[0]->isEnabled());
@@ -287,4 +289,96 @@ TEST_F(FrameDialogs, TablePropertiesGiveTheScrollMode)
         EXPECT_TRUE(seen) << "the quote page alone, with the table's mode";
         EXPECT_EQ(mode, c.expectMode);
     }
+}
+
+// The chart tools follow the kind of the active pane: over a quote table the sector menu shows and
+// the "分析" menu, the period buttons and the chart buttons hide; a K-line pane turns them round.
+TEST_F(FrameDialogs, ChartToolsFollowTheActivePane)
+{
+    TMFrame& f = Open();
+    ASSERT_NE(f.PageHost(), nullptr);
+    ASSERT_NE(f.PageHost()->ActivePane(), nullptr);
+    auto toolButton = [&](const char* caption) -> QAction* {
+        for (QToolBar* bar : f.findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->text() == QString::fromUtf8(caption))
+                    return a;
+        return nullptr;
+    };
+    struct Expect {
+        bool analysis, sector, periods, info;
+    };
+    auto check = [&](const Expect& e, const char* what) {
+        const QAction* analysis = Item(QStringLiteral("分析(A)"));
+        ASSERT_NE(analysis, nullptr) << what;
+        EXPECT_EQ(analysis->isVisible(), e.analysis) << what;
+        EXPECT_EQ(f.SectorMenu()->menuAction()->isVisible(), e.sector) << what;
+        for (const char* period : {"1分", "日线", "任意天"}) {
+            const QAction* button = toolButton(period);
+            ASSERT_NE(button, nullptr) << period;
+            EXPECT_EQ(button->isVisible(), e.periods) << what << " " << period;
+        }
+        ASSERT_NE(toolButton("画线工具"), nullptr);
+        EXPECT_EQ(toolButton("画线工具")->isVisible(), e.analysis) << what;
+        ASSERT_NE(toolButton("信息窗口"), nullptr);
+        EXPECT_EQ(toolButton("信息窗口")->isVisible(), e.info) << what;
+    };
+    ASSERT_EQ(f.PageHost()->ActivePane()->Kind(), kViewReport);
+    check({false, true, false, false}, "quote table");
+
+    f.RunHotkeyCommand(10);  // 日线: the active pane becomes a K-line pane
+    ASSERT_EQ(f.PageHost()->ActivePane()->Kind(), kViewKLine);
+    check({true, false, true, true}, "K-line");
+
+    f.PageHost()->GoBack(f.PageHost()->ActivePane());
+    ASSERT_EQ(f.PageHost()->ActivePane()->Kind(), kViewReport);
+    check({false, true, false, false}, "back to the quote table");
+}
+
+// Reply 6 (the market tables were loaded again) rebuilds the blocks: an open instrument picker lists
+// the new ones instead of keeping pointers into the old table.
+TEST_F(FrameDialogs, MarketTablesReloadRefreshesAnOpenPicker)
+{
+    TMFrame& f = Open();
+    ASSERT_NE(f.Blocks(), nullptr);
+    TSelStockDlg picker(*f.Blocks(), 1, [](uint8_t, uint16_t) { return std::string(); }, 0, 0, &f);
+    picker.show();
+    const int blocksBefore = picker.ListBox2->count();
+    ASSERT_GT(blocksBefore, 0);
+    picker.ListBox2->setCurrentRow(blocksBefore - 1);
+    SendMessage(f.Handle(), 2624, WPARAM(6) << 16, 1);
+    EXPECT_EQ(picker.ListBox2->count(), blocksBefore);
+    EXPECT_EQ(picker.ListBox2->currentRow(), blocksBefore - 1);
+    picker.ListBox2Click();  // reads the block of the line: a freed one would show under ASan
+    picker.hide();
+}
+
+// The cycle commands turn on and off from their keys, menu item and button alike, and the buttons
+// follow; without saved pages the page cycle opens nothing.
+TEST_F(FrameDialogs, CycleCommandsToggle)
+{
+    TMFrame& f = Open();
+    QAction* quoteCycle = Item(QStringLiteral("显示(V)/循环报价"));
+    ASSERT_NE(quoteCycle, nullptr);
+    EXPECT_FALSE(f.QuoteCycleOn());
+    f.RunHotkeyCommand(58);
+    EXPECT_TRUE(f.QuoteCycleOn());
+    EXPECT_TRUE(quoteCycle->isChecked());
+    quoteCycle->trigger();
+    EXPECT_FALSE(f.QuoteCycleOn());
+    EXPECT_FALSE(quoteCycle->isChecked());
+
+    QAction* pageButton = f.findChild<QAction*>(QStringLiteral("ToolButton23"));
+    ASSERT_NE(pageButton, nullptr);
+    for (int command : {61, 75}) {
+        f.RunHotkeyCommand(command);
+        EXPECT_TRUE(f.PageCycleOn()) << command;
+        EXPECT_TRUE(pageButton->isChecked()) << command;
+        pageButton->trigger();
+        EXPECT_FALSE(f.PageCycleOn()) << command;
+        EXPECT_FALSE(pageButton->isChecked()) << command;
+    }
+    EXPECT_FALSE(f.PageCycleStep());  // this folder has no saved page
+    EXPECT_TRUE(f.QuoteCycleStep());  // the start page's quote table
+    EXPECT_TRUE(boxes.empty());
 }

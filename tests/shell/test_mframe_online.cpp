@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
@@ -19,12 +22,15 @@
 
 #include "core/util_data.h"
 #include "market/data_io.h"
+#include "market/market_data.h"
+#include "market/market_slots.h"
 #include "market/normal_clnt.h"
 #include "market/real_data_clnt.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
 #include "shell/program_folder.h"
+#include "shell/trading_day_watch.h"
 
 namespace {
 
@@ -129,6 +135,31 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
             << "subscribed " << (frame.PushClient() ? frame.PushClient()->SubscribedCount() : -1);
 
+        // A new trading day of a class clears its quotes at once, and the whole subscription sent
+        // again brings them back.
+        {
+            TMarketData* store = market::StoreAt(0);
+            ASSERT_NE(store, nullptr);
+            int shown = -1;
+            ASSERT_TRUE(PumpUntil([&] {
+                for (int i = 0; i < store->Count() && shown < 0; ++i)
+                    if (store->Real()[i].last != 0)
+                        shown = i;
+                return shown >= 0;
+            }, 20000));
+            const int cls = store->ClassOf(shown);
+            const int start = TTradingDayWatch::DayStartMinute(store->Info().classes[cls]);
+            ASSERT_GE(start, 0);
+            // A Monday well ahead of the real clock, in the market's own time (UTC+8 + its offset).
+            const uint32_t monday = 20815;  // 2026-12-28, days since 1970-01-01
+            const int64_t base = (int64_t(monday) + 7) * 1440 - 480 - int64_t(store->Info().hourOffset) * 60;
+            SendMessage(frame.Handle(), 2026, 2, LPARAM(base + start - 1));
+            EXPECT_NE(store->Real()[shown].last, 0u);
+            SendMessage(frame.Handle(), 2026, 2, LPARAM(base + start));
+            EXPECT_EQ(store->Real()[shown].last, 0u);
+            EXPECT_TRUE(PumpUntil([&] { return store->Real()[shown].last != 0; }, 20000));
+        }
+
         // 2527 (0, 0) and (0, 1) while both sockets are open delete nothing.
         SendMessage(frame.Handle(), 2527, 0, 0);
         SendMessage(frame.Handle(), 2527, 0, 1);
@@ -155,6 +186,15 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         ASSERT_NE(frame.PushClient(), nullptr);
         EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
         ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000));
+
+        // "脱机浏览" in the connect dialog of a running session leaves the working connection alone.
+        QTimer::singleShot(100, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(3);
+        });
+        EXPECT_TRUE(frame.ConnectCommand());
+        ASSERT_NE(frame.RequestClient(), nullptr);
+        EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
 
         // Only the missing indicator library of this bare folder may have been reported.
         for (const std::string& b : boxes)

@@ -157,7 +157,7 @@ TEST(PushList, DiffAgainstTheCurrentSubscription)
         std::vector<STKMS> order;
     } cases[] = {
         {"nothing new", {Key(3, 2), Key(3, 1)}, true, true, false, 0, {Key(3, 2), Key(3, 1)}},
-        {"new keys first", {Key(3, 1), Key(3, 9), Key(3, 2), Key(3, 8)}, true, true, true, 2,
+        {"new keys first, the known ones sent with them", {Key(3, 1), Key(3, 9), Key(3, 2), Key(3, 8)}, true, true, true, 4,
          {Key(3, 9), Key(3, 8), Key(3, 1), Key(3, 2)}},
         {"whole list after a reconnection", {Key(3, 1), Key(3, 2)}, false, true, true, 2, {Key(3, 1), Key(3, 2)}},
         {"no subscription yet", {Key(3, 1)}, true, false, true, 1, {Key(3, 1)}},

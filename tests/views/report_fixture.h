@@ -23,6 +23,8 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
+#include "store-support/installed_stores.h"
+#include "store-support/store_directory.h"
 #include "views/report.h"
 #include "views/report_fields.h"
 #include "views/report_host.h"
@@ -32,38 +34,7 @@
 namespace report_test {
 
 // A market directory over the stores of the fixture.
-class StoreDirectory final : public blocks::IMarketDirectory {
-public:
-    int MarketSlotCount() const override { return market::kMaxMarkets; }
-    bool IsMarketLoaded(int m) const override { return market::StoreAt(m) != nullptr; }
-    std::string MarketFolder(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Folder() : ""; }
-    std::string MarketName(int m) const override { return MarketFolder(m); }
-    int InstrumentCount(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Count() : 0; }
-    int ClassCount(int) const override { return 0; }
-    std::string ClassName(int, int) const override { return ""; }
-    bool Instrument(int m, int i, uint8_t& cls, std::string& code) const override
-    {
-        const TMarketData* s = market::StoreAt(m);
-        if (!s || i < 0 || i >= s->Count())
-            return false;
-        cls = s->Names()[i].cls;
-        code = std::string(market::FieldText(s->Names()[i].code, sizeof s->Names()[i].code));
-        return true;
-    }
-    int FindMarketByName(std::string_view name) const override
-    {
-        for (int m = 0; m < market::kMaxMarkets; ++m)
-            if (IsMarketLoaded(m) && market::StoreAt(m)->Folder() == name)
-                return m;
-        return -1;
-    }
-    int FindInstrumentInMarketByCode(int m, std::string_view code) const override
-    {
-        const TMarketData* s = market::StoreAt(m);
-        return s ? s->FindCode(code) : -1;
-    }
-    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
-};
+using StoreDirectory = store_support::StoreDirectory;
 
 // The main window's side, recorded.
 class RecordingHost final : public IReportHost {
@@ -142,9 +113,7 @@ protected:
         report::ClearNameCache();
         SetBlockGroup(nullptr);
         m_blocks.reset();
-        for (int m : {0, 3})
-            market::SetStoreAt(m, nullptr);
-        m_stores.clear();
+        m_stores.Clear();
         SetMessageBoxHandler({});
         views::SetPageEnvironment({});
         market::SetUserFolder({});
@@ -168,25 +137,16 @@ protected:
         info.kind = kind;
         info.capacity = count + 10;
         info.classCount = 1;
-        auto store = std::make_unique<TMarketData>(number, info, User());
-        for (int i = 0; i < count; ++i) {
-            NAMETBL n{};
-            const std::string code = Code(prefix, i);
-            std::memcpy(n.code, code.data(), std::min(code.size(), sizeof n.code - 1));
-            const std::string name = Utf8ToGbk("品种") + std::to_string(i);
-            std::memcpy(n.name, name.data(), std::min(name.size(), sizeof n.name - 1));
+        m_stores.Install(number, info, User(), count, [&](int i, NAMETBL& n, REALREC& r) {
+            store_support::PutText(n.code, Code(prefix, i));
+            store_support::PutText(n.name, Utf8ToGbk("品种") + std::to_string(i));
             n.market = uint8_t(number);
             n.divisor = 100;
-            store->Names()[i] = n;
-            REALREC& r = store->Real()[i];
             r.reference = 1000;
             r.last = 1000 + uint32_t(i % 7) * 10;
             r.open = r.high = r.low = r.last;
             r.volume = float(i * 10);
-        }
-        store->SetCount(count);
-        market::SetStoreAt(number, store.get());
-        m_stores.push_back(std::move(store));
+        });
     }
 
     int BlockIdByName(const char* utf8) const
@@ -212,7 +172,13 @@ protected:
             attr.blockIds[i] = int16_t(tabs[i]);
         attr.blockId = tabs.empty() ? 0 : uint32_t(tabs[0]);
         attr.SetKeyBytes(255, 255, 0xFFFF);
-        // The pane's layout record carries the same tabs (it overrides the view record).
+        return PlaceReport(attr, width, height);
+    }
+
+    // A table of that view record, placed and laid out; the pane's layout record carries the
+    // record's tabs (it overrides the view record).
+    TReport* PlaceReport(const VIEW_ATTR_12& attr, int width, int height)
+    {
         auto layout = std::make_shared<MVCDATA_12>();
         layout->blockCount = attr.blockCount;
         std::memcpy(layout->blockIds, attr.blockIds, sizeof layout->blockIds);
@@ -238,7 +204,7 @@ protected:
 
     RecordingHost host;
     std::vector<std::string> boxes;
-    std::vector<std::unique_ptr<TMarketData>> m_stores;
+    store_support::InstalledStores m_stores;
     std::unique_ptr<TBlockGroup> m_blocks;
     std::vector<std::unique_ptr<TReport>> m_reports;
     StoreDirectory m_dir;

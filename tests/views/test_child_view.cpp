@@ -12,6 +12,8 @@
 #include "market/market_info.h"
 #include "market/market_slots.h"
 #include "views/child_view.h"
+#include "views/recent_trades.h"
+#include "views/report_fields.h"
 #include "views/view_colors.h"
 #include "views/views_fixture.h"
 
@@ -23,6 +25,7 @@ protected:
     {
         market::SetStoreAt(kMarket, nullptr);
         store.reset();
+        report::ClearRecentTrades();
         views::SetNotifyAllViews({});
         ViewsFixture::TearDown();
     }
@@ -113,6 +116,62 @@ TEST_F(ChildViewTest, FieldValuesByCode)
     EXPECT_EQ(TChildView::GetStockFieldValue(key, 11, v), 0);
     EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket, 5), 2, v), 0);  // beyond the table
     EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket + 1, 0), 2, v), 0);  // no store
+}
+
+// Codes 34-38 are the last five trades the real-time record went through, newest first; code 21
+// the quick change of the server's sort data.
+TEST_F(ChildViewTest, RecentTradesAndQuickChangeByCode)
+{
+    REALREC& r = MakeStore();
+    const STKPTR key(kMarket, 1);
+    double v = 0;
+    report::RecordTrade(key);  // a market not prepared records nothing
+    r.last = 2000;
+    r.volume = 10;
+    report::RecordTrade(key);
+    EXPECT_EQ(TChildView::GetStockFieldValue(key, 34, v), 0);
+    report::PrepareRecentTrades(kMarket);
+
+    struct Step {
+        const char* what;
+        uint32_t last;
+        float volume;
+        int records;  // readers that take the same record (tables, repaints)
+        std::vector<double> trades;  // codes 34, 35, ... that give a value
+    };
+    const Step steps[] = {
+        {"no trade yet", 0, 0, 1, {}},
+        {"the first trade", 2000, 10, 1, {20.00}},
+        {"seen by three readers", 2000, 10, 3, {20.00}},
+        {"the same price again", 2000, 12, 1, {20.00, 20.00}},
+        {"a bid moved, no trade", 2000, 12, 2, {20.00, 20.00}},
+        {"up", 2010, 15, 1, {20.10, 20.00, 20.00}},
+        {"down", 1990, 16, 1, {19.90, 20.10, 20.00, 20.00}},
+        {"a fifth", 2005, 20, 1, {20.05, 19.90, 20.10, 20.00, 20.00}},
+        {"the oldest drops", 2020, 21, 1, {20.20, 20.05, 19.90, 20.10, 20.00}},
+        {"a new day starts again", 2100, 3, 1, {21.00}},
+    };
+    for (const Step& s : steps) {
+        r.last = s.last;
+        r.volume = s.volume;
+        for (int i = 0; i < s.records; ++i)
+            report::RecordTrade(key);
+        for (int n = 0; n < report::kRecentTradeCount; ++n) {
+            const bool has = n < int(s.trades.size());
+            EXPECT_EQ(TChildView::GetStockFieldValue(key, 34 + n, v), has ? 1 : 0) << s.what << " code " << 34 + n;
+            if (has) {
+                EXPECT_NEAR(v, s.trades[size_t(n)], 1e-9) << s.what << " code " << 34 + n;
+            }
+        }
+    }
+    EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket, 2), 34, v), 0);  // another instrument
+    EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket, 9), 34, v), 0);  // beyond the table
+
+    EXPECT_EQ(TChildView::GetStockFieldValue(key, 21, v), 0);
+    ASSERT_TRUE(report::SetQuickChange(kMarket, 1, -1.25));
+    ASSERT_EQ(TChildView::GetStockFieldValue(key, 21, v), 1);
+    EXPECT_NEAR(v, -1.25, 1e-6);
+    EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket, 2), 21, v), 0);
 }
 
 TEST_F(ChildViewTest, RiseFallColours)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -6,18 +7,47 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QTabBar>
 #include <QTest>
 
 #include "controls/msg_draw_grid.h"
 #include "report_fixture.h"
 #include "views/hide_code.h"
+#include "views/recent_trades.h"
 
 namespace {
 
 using report_test::ReportFixture;
 
-class ReportTable : public ReportFixture {};
+class ReportTable : public ReportFixture {
+protected:
+    // The start page's record: its saved tabs, the current block id and the selected instrument.
+    TReport* MakeStartTable(std::vector<int> tabs, int current, STKPTR key)
+    {
+        VIEW_ATTR_12 attr;
+        InitViewAttr(kViewReport, &attr);
+        attr.blockCount = uint32_t(tabs.size());
+        for (size_t i = 0; i < tabs.size(); ++i)
+            attr.blockIds[i] = int16_t(tabs[i]);
+        attr.blockId = uint32_t(current);
+        attr.SetKey(key);
+        auto layout = std::make_shared<MVCDATA_12>();
+        layout->blockCount = attr.blockCount;
+        std::memcpy(layout->blockIds, attr.blockIds, sizeof layout->blockIds);
+        layout->blockId = attr.blockId;
+        auto r = std::make_unique<TReport>(nullptr, layout, &attr, nullptr, nullptr);
+        r->resize(900, 500);
+        r->show();
+        QCoreApplication::processEvents();
+        r->WindowProc(kMsgPanePlaced, 0, 0);
+        TReport* raw = r.get();
+        m_reports.push_back(std::move(r));
+        return raw;
+    }
+};
 
 void PutRecord(std::vector<uint8_t>& out, uint8_t market, uint16_t index, float a, float b)
 {
@@ -161,6 +191,55 @@ TEST_F(ReportTable, SixtyFourTabsAtMost)
     // A block that has a tab is selected.
     r->Notify(kNotifyShowBlock, STKPTR::None(), BlockIdByName("自选一"), nullptr);
     EXPECT_EQ(r->CurrentTab(), 0);
+}
+
+// At start-up the instrument's block gets one tab; the selected tab is the block whose rows show.
+TEST_F(ReportTable, StartTabsShowTheInstrumentsBlockOnce)
+{
+    const int empty = BlockIdByName("自选空");
+    const int favourites = BlockIdByName("自选一");
+    // A market the block tables were built without, whose number is the id of a user block: its
+    // own block id falls back to that number.
+    const int bare = empty;
+    ASSERT_TRUE(bare != 0 && bare != 3 && bare < market::kMaxMarkets);
+    MakeStore(bare, "sz", 1, 10, "00");
+    ASSERT_EQ(MarketBlock(bare), empty);
+    struct Case {
+        const char* what;
+        std::vector<int> tabs;
+        int current;
+        STKPTR key;
+        std::vector<int> wantTabs;
+        int wantCurrent;  // tab index
+    };
+    const Case cases[] = {
+        {"empty user block: the market's block is appended", {empty}, empty, STKPTR(0, 5),
+         {empty, MarketBlock(0)}, 1},
+        {"a later tab holds it", {empty, MarketBlock(3), favourites}, empty, STKPTR(0, 5),
+         {empty, MarketBlock(3), favourites}, 2},
+        {"a market without its own block appends nothing", {empty}, empty, STKPTR(uint8_t(bare), 2), {empty}, 0},
+        {"nor another block for it", {favourites}, favourites, STKPTR(uint8_t(bare), 2), {favourites}, 0},
+        {"no instrument", {favourites, empty}, empty, STKPTR::None(), {favourites, empty}, 1},
+    };
+    for (const Case& c : cases) {
+        TReport* r = MakeStartTable(c.tabs, c.current, c.key);
+        ASSERT_EQ(r->TabCount(), int(c.wantTabs.size())) << c.what;
+        for (int i = 0; i < r->TabCount(); ++i)
+            EXPECT_EQ(r->TabBlockId(i), c.wantTabs[size_t(i)]) << c.what << " tab " << i;
+        EXPECT_EQ(r->Tabs()->count(), r->TabCount()) << c.what;
+        EXPECT_EQ(r->CurrentTab(), c.wantCurrent) << c.what;
+        EXPECT_EQ(r->Tabs()->currentIndex(), r->CurrentTab()) << c.what;
+        ASSERT_NE(r->CurrentBlock(), nullptr) << c.what;
+        EXPECT_EQ(r->CurrentBlock()->id, r->TabBlockId(r->CurrentTab())) << c.what;
+        EXPECT_EQ(r->RowCount(), int(r->CurrentBlock()->items.size())) << c.what;
+        if (!c.key.IsNone() && r->CurrentBlock()->Contains(c.key.market, c.key.index)) {
+            EXPECT_EQ(r->Grid()->Row(), GridRowOf(r, c.key.market, c.key.index)) << c.what;
+        }
+    }
+    // Bringing an instrument of that market into view leaves the tabs alone.
+    TReport* r = MakeStartTable({empty}, empty, STKPTR::None());
+    EXPECT_EQ(r->SwitchToBlock(STKPTR(uint8_t(bare), 2).Packed()), 0);
+    EXPECT_EQ(r->TabCount(), 1);
 }
 
 TEST_F(ReportTable, DoubleClickSortTogglesAndLocalSortsNeedNoServer)
@@ -307,6 +386,7 @@ TEST_F(ReportTable, BlockTablesReloadedUnderATableLeaveNoDanglingBlock)
 }  // namespace
 
 #include <QMenu>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTest>
@@ -413,6 +493,110 @@ TEST_F(ReportTable, PrintsABlackAndWhitePictureToAPdf)
 }  // namespace
 
 namespace {
+
+// A page of a PDF as a picture (pdftoppm of poppler-utils); null when it cannot be rendered.
+QImage RenderPdfPage(const std::string& pdf, const std::string& prefix)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+                                              QString::fromStdString(prefix)});
+    if (!render.waitForFinished(30000) || render.exitCode() != 0)
+        return QImage();
+    return QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool Dark(QRgb c) { return qGray(c) < 128; }
+
+// A wide table prints upright on a landscape page, its flashing cells as plain text on white, and
+// the tab strip and scroll bars leave no black bar on the paper.
+TEST_F(ReportTable, PrintedTableIsUprightWithTextOfFlashingCellsAndNoBars)
+{
+    TReport* r = MakeReport({MarketBlock(3)}, 900, 400);
+    int col = -1;
+    for (int c = 0; c < r->Grid()->ColCount(); ++c)
+        if (r->Attr().columns[c] == 6)
+            col = c;
+    ASSERT_GE(col, 0);
+    const uint32_t last = report::kChangeLast;
+    const STKPTR flashing = r->Rows().Row(r->Grid()->TopRow()).Key();  // the second row on screen
+    r->Notify(kNotifyQuote, flashing, 0, &last);
+    const std::string pdf = User() + "wide.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        ASSERT_TRUE(r->PrintTo(&writer));
+        EXPECT_EQ(writer.pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    EXPECT_NE(r->Rows().Row(r->Grid()->TopRow()).changeBits, 0u);  // the screen keeps its flash
+    const QImage page = RenderPdfPage(pdf, User() + "wide");
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+    EXPECT_GT(page.width(), page.height());
+
+    // Where the grid lies on the page: inside margins of 1/20, scaled by the smaller ratio.
+    const QSize grid = r->Grid()->BackBuffer().size();
+    const double mx = page.width() / 20.0;
+    const double my = page.height() / 20.0;
+    const double ratio = std::min((page.width() - 2 * mx) / grid.width(), (page.height() - 2 * my) / grid.height());
+    auto darkShare = [&](QRect on) {
+        int dark = 0;
+        int all = 0;
+        for (int y = on.top(); y <= on.bottom(); ++y)
+            for (int x = on.left(); x <= on.right(); ++x, ++all)
+                dark += Dark(page.pixel(x, y)) ? 1 : 0;
+        return all ? double(dark) / all : 0.0;
+    };
+    auto onPage = [&](QRect cell) {
+        return QRect(int(mx + cell.left() * ratio) + 1, int(my + cell.top() * ratio) + 1,
+                     std::max(1, int(cell.width() * ratio) - 2), std::max(1, int(cell.height() * ratio) - 2));
+    };
+    const int row = GridRowOf(r, flashing.market, flashing.index);
+    const double flashCell = darkShare(onPage(r->Grid()->CellRect(col, row)));
+    EXPECT_GT(flashCell, 0.0);   // its price is printed
+    EXPECT_LT(flashCell, 0.35) << flashCell;  // on white, not as a black box
+    // A solid bar would fill a whole line of the picture; text columns fill far less.
+    const QRect picture(int(mx), int(my), int(grid.width() * ratio), int(grid.height() * ratio));
+    for (int x = picture.left(); x < picture.right(); ++x)
+        ASSERT_LT(darkShare(QRect(x, picture.top(), 1, picture.height())), 0.8) << "a dark bar at x " << x;
+    for (int y = picture.top(); y < picture.bottom(); ++y)
+        ASSERT_LT(darkShare(QRect(picture.left(), y, picture.width(), 1)), 0.8) << "a dark bar at y " << y;
+
+    // A narrow, tall table prints on a portrait page.
+    TReport* tall = MakeReport({MarketBlock(3)}, 300, 700);
+    {
+        QPdfWriter writer(QString::fromStdString(User() + "tall.pdf"));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        ASSERT_TRUE(tall->PrintTo(&writer));
+        EXPECT_EQ(writer.pageLayout().orientation(), QPageLayout::Portrait);
+    }
+}
+
+// The rows a table draws keep their trade history: each quote's repaint takes the record.
+TEST_F(ReportTable, DrawnRowsKeepTheirRecentTrades)
+{
+    struct Forget {
+        ~Forget() { report::ClearRecentTrades(); }
+    } forget;
+    TReport* r = MakeReport({MarketBlock(3)}, 900, 400);
+    const STKPTR key = r->Rows().Row(r->Grid()->TopRow() - 1).Key();
+    REALREC& real = market::StoreAt(key.market)->Real()[key.index];
+    real.volume = 100;
+    real.last = 1234;
+    const uint32_t last = report::kChangeLast | report::kChangeVolume;
+    r->Notify(kNotifyQuote, key, 0, &last);
+    r->Grid()->FlushPaint();
+    real.volume = 101;
+    real.last = 1240;
+    r->Notify(kNotifyQuote, key, 0, &last);
+    r->Grid()->FlushPaint();
+    r->Grid()->FlushPaint();  // a repaint without a quote adds nothing
+    double v = 0;
+    ASSERT_TRUE(report::StockFieldValue(key, 34, v));
+    EXPECT_DOUBLE_EQ(v, 12.40);
+    ASSERT_TRUE(report::StockFieldValue(key, 35, v));
+    EXPECT_DOUBLE_EQ(v, 12.34);
+    EXPECT_FALSE(report::StockFieldValue(key, 37, v));
+}
 
 TEST_F(ReportTable, AutoScrollPagesDownAndWrapsToTheTop)
 {

@@ -1,9 +1,17 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/util_data.h"
+#include "platform/profile.h"
 #include "views/report_cell.h"
+#include "views/view_colors.h"
 
 namespace {
 
@@ -114,6 +122,33 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
     }
 }
 
+TEST(ReportCell, RecentTradesAreColouredByTheirOwnPrice)
+{
+    using namespace report;
+    struct Case {
+        double trade;  // raw units
+        int color;
+    };
+    const Case cases[] = {{1010, kColorUp}, {990, kColorDown}, {1000, kColorFlat}};
+    for (const Case& c : cases) {
+        CellInput in;
+        in.code = 36;
+        in.hasValue = true;
+        in.value = c.trade / 100;
+        in.decimals = 2;
+        in.priceDivisor = 100;
+        in.quote.reference = 1000;
+        in.quote.last = 1000;  // the last price does not colour the column
+        in.recentTrade = c.trade;
+        CellOutput out;
+        FormatCell(in, out);
+        char want[16];
+        std::snprintf(want, sizeof want, "%.2f", c.trade / 100);
+        EXPECT_STREQ(out.text, want);
+        EXPECT_EQ(out.color, c.color) << c.trade;
+    }
+}
+
 TEST(ReportCell, BidAskPairsAndTheirFlash)
 {
     using namespace report;
@@ -208,4 +243,59 @@ TEST(ReportCell, TooNarrowACellShowsStars)
         EXPECT_EQ(report::TextFits(c.tw, c.th, c.cw, c.ch), c.fits) << c.tw << "x" << c.th;
 }
 
+// Relative luminance contrast of two COLORREF values (0x00BBGGRR), 1 (same) to 21.
+double Contrast(uint32_t a, uint32_t b)
+{
+    auto luminance = [](uint32_t c) {
+        auto channel = [](uint32_t v) {
+            const double x = double(v & 0xFF) / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c) + 0.7152 * channel(c >> 8) + 0.0722 * channel(c >> 16);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text colour the table draws stays readable on the backgrounds it is drawn on, in each
+// theme of the shipped SETTING.INI; the compiled-in fallback is theme 0 of that file.
+TEST(ReportCell, ShippedThemesKeepEveryTextReadable)
+{
+    using namespace report;
+    const std::string file = (std::filesystem::current_path() / "CFG" / "SETTING.INI").string();
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    struct Pair {
+        int text;
+        int back;
+    };
+    std::vector<Pair> pairs;
+    const int dataTexts[] = {kColorRowNumber, kColorDown,      kColorFlat,        kColorUp,
+                             kColorFlashDown, kColorFlashFlat, kColorFlashUp,     kColorFlashVolume,
+                             kColorCode,      kColorVolume,    kColorAmount,      kColorHand};
+    for (int text : dataTexts)
+        for (int back : {kColorOddRow, kColorEvenRow, kColorCurrentRow})
+            pairs.push_back({text, back});
+    pairs.push_back({kColorTitle, kColorTitleBack});
+    pairs.push_back({kColorSortTitle, kColorTitleBack});
+    pairs.push_back({kColorInvertText, kColorInvertBack});
+    for (int theme = 0; theme < 4; ++theme) {
+        const std::string section = "Color" + std::to_string(theme);
+        auto color = [&](int n) {
+            char key[16];
+            std::snprintf(key, sizeof key, "COLOR%02d", n);
+            return uint32_t(GetPrivateProfileInt(section.c_str(), key, -1, file));
+        };
+        for (const Pair& p : pairs)
+            EXPECT_GE(Contrast(color(p.text), color(p.back)), 2.5)
+                << section << ": COLOR" << p.text << " on COLOR" << p.back;
+        if (theme == 0 && !UtilData()) {
+            for (int n = 1; n <= 64; ++n) {
+                EXPECT_EQ(uint32_t(views::ThemeColor(n)), color(n)) << "COLOR" << n;
+            }
+        }
+    }
+}
+
 }  // namespace
+

@@ -21,44 +21,14 @@
 #include "market/market_slots.h"
 #include "platform/gbk.h"
 #include "sim/sim_market.h"
+#include "store-support/installed_stores.h"
+#include "store-support/store_directory.h"
 #include "views/mvc_data.h"
 #include "views/report.h"
 #include "views/report_fields.h"
 #include "views/view_attr.h"
 
 namespace {
-
-class SimDirectory final : public blocks::IMarketDirectory {
-public:
-    int MarketSlotCount() const override { return market::kMaxMarkets; }
-    bool IsMarketLoaded(int m) const override { return market::StoreAt(m) != nullptr; }
-    std::string MarketFolder(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Folder() : ""; }
-    std::string MarketName(int m) const override { return MarketFolder(m); }
-    int InstrumentCount(int m) const override { return IsMarketLoaded(m) ? market::StoreAt(m)->Count() : 0; }
-    int ClassCount(int) const override { return 0; }
-    std::string ClassName(int, int) const override { return ""; }
-    bool Instrument(int m, int i, uint8_t& cls, std::string& code) const override
-    {
-        const TMarketData* s = market::StoreAt(m);
-        if (!s || i < 0 || i >= s->Count())
-            return false;
-        cls = s->Names()[i].cls;
-        code = std::string(market::FieldText(s->Names()[i].code, sizeof s->Names()[i].code));
-        return true;
-    }
-    int FindMarketByName(std::string_view name) const override
-    {
-        for (int m = 0; m < market::kMaxMarkets; ++m)
-            if (IsMarketLoaded(m) && market::StoreAt(m)->Folder() == name)
-                return m;
-        return -1;
-    }
-    int FindInstrumentInMarketByCode(int m, std::string_view code) const override
-    {
-        return IsMarketLoaded(m) ? market::StoreAt(m)->FindCode(code) : -1;
-    }
-    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
-};
 
 uint32_t Next(uint32_t& x)
 {
@@ -90,23 +60,18 @@ int main(int argc, char** argv)
     // The simulated world: its markets as stores, the last day's bar as each instrument's quote.
     const sim::SimWorld world = sim::MakeSimWorld(uint64_t(parser.value(seedOption).toULongLong()),
                                                   PackDateTime(2026, 12, 31));
-    std::vector<std::unique_ptr<TMarketData>> stores;
+    store_support::InstalledStores stores;
     for (const sim::SimMarket& m : world.markets) {
         TMarketInfo info = m.info;
         info.capacity = std::max<int>(info.capacity, int(m.instruments.size()) + 1);
-        auto store = std::make_unique<TMarketData>(m.number, info, user);
-        for (size_t i = 0; i < m.instruments.size(); ++i) {
-            const sim::SimInstrument& ins = m.instruments[i];
-            NAMETBL n{};
+        stores.Install(m.number, info, user, int(m.instruments.size()), [&](int i, NAMETBL& n, REALREC& r) {
+            const sim::SimInstrument& ins = m.instruments[size_t(i)];
             n.market = uint8_t(m.number);
             n.cls = ins.cls;
-            std::memcpy(n.code, ins.code.data(), std::min(ins.code.size(), sizeof n.code - 1));
-            const std::string name = Utf8ToGbk(ins.nameUtf8);
-            std::memcpy(n.name, name.data(), std::min(name.size(), sizeof n.name - 1));
+            store_support::PutText(n.code, ins.code);
+            store_support::PutText(n.name, Utf8ToGbk(ins.nameUtf8));
             n.divisor = ins.divisor;
-            store->Names()[i] = n;
-            const std::vector<BAR32> days = sim::SimDayBars(world, m, int(i), 2);
-            REALREC& r = store->Real()[i];
+            const std::vector<BAR32> days = sim::SimDayBars(world, m, i, 2);
             if (!days.empty()) {
                 r.reference = days.back().extra ? days.back().extra : days.back().open;
                 r.open = days.back().open;
@@ -116,12 +81,9 @@ int main(int argc, char** argv)
                 r.volume = days.back().volume;
                 r.amountOrInterest = days.back().amountOrInterest;
             }
-        }
-        store->SetCount(int(m.instruments.size()));
-        market::SetStoreAt(m.number, store.get());
-        stores.push_back(std::move(store));
+        });
     }
-    SimDirectory dir;
+    store_support::StoreDirectory dir;
     blocks::SetMarketDirectory(&dir);
     const bool two = parser.isSet(twoOption);
     std::string userBlocks;
@@ -213,9 +175,7 @@ int main(int argc, char** argv)
     second.reset();
     blocks::SetMarketDirectory(nullptr);
     SetBlockGroup(nullptr);
-    for (const auto& s : stores)
-        market::SetStoreAt(s->Market(), nullptr);
-    stores.clear();
+    stores.Clear();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return status;

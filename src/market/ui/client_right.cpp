@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -256,21 +257,27 @@ void TClientRight::FormCreate()
         Button4Click();
     m_result = mrCancel;
 
-    // The saved passwords come from the secret store, later.
+    // The saved passwords come from the secret store, later (a store of the caller's may answer
+    // after this dialog is gone).
+    const QPointer<TClientRight> self(this);
     m_store->Read(QString::fromLatin1(TSecretStore::kQuotePassword),
-                  [this](TSecretStore::Status s, const std::string& secret) {
-                      StoreResult(s);
+                  [self](TSecretStore::Status s, const std::string& secret) {
+                      if (!self)
+                          return;
+                      self->StoreResult(s);
                       if (s != TSecretStore::kOk)
                           return;
-                      m_savedPassword = secret;
-                      if (CheckBox1->isChecked() && Edit2->text().isEmpty())
-                          Edit2->setText(Q(secret));
+                      self->m_savedPassword = secret;
+                      if (self->CheckBox1->isChecked() && self->Edit2->text().isEmpty())
+                          self->Edit2->setText(Q(secret));
                   });
     m_store->Read(QString::fromLatin1(TSecretStore::kProxyPassword),
-                  [this](TSecretStore::Status s, const std::string& secret) {
-                      StoreResult(s);
-                      if (s == TSecretStore::kOk && Edit_Proxy_Pass->text().isEmpty())
-                          Edit_Proxy_Pass->setText(Q(secret));
+                  [self](TSecretStore::Status s, const std::string& secret) {
+                      if (!self)
+                          return;
+                      self->StoreResult(s);
+                      if (s == TSecretStore::kOk && self->Edit_Proxy_Pass->text().isEmpty())
+                          self->Edit_Proxy_Pass->setText(Q(secret));
                   });
 }
 
@@ -286,7 +293,7 @@ void TClientRight::MovePasswordToStore(const char* section, const std::string& f
         m_savedPassword = clear;
     else
         proxy::SetProxyPassword(clear);
-    m_store->Write(QString::fromLatin1(key), clear, [this](TSecretStore::Status s) { StoreResult(s); });
+    m_store->Write(QString::fromLatin1(key), clear, StoreCallback());
 }
 
 void TClientRight::Migrate()
@@ -472,6 +479,14 @@ void TClientRight::SetStatus(const QString& text, const char* color)
     Label6->setText(text);
 }
 
+TSecretStore::WriteDone TClientRight::StoreCallback()
+{
+    return [self = QPointer<TClientRight>(this)](TSecretStore::Status s) {
+        if (self)
+            self->StoreResult(s);
+    };
+}
+
 void TClientRight::StoreResult(TSecretStore::Status status)
 {
     if (m_closing || (status != TSecretStore::kNoStore && status != TSecretStore::kFailed))
@@ -517,10 +532,10 @@ void TClientRight::SaveSettings(int index)
     const QString quoteKey = QString::fromLatin1(TSecretStore::kQuotePassword);
     if (m_savePass) {
         m_savedPassword = password;
-        m_store->Write(quoteKey, password, [this](TSecretStore::Status s) { StoreResult(s); });
+        m_store->Write(quoteKey, password, StoreCallback());
     } else {
         m_savedPassword.clear();
-        m_store->Remove(quoteKey, [this](TSecretStore::Status s) { StoreResult(s); });
+        m_store->Remove(quoteKey, StoreCallback());
     }
 
     const TServerRecord& r = m_servers[size_t(index)];
@@ -545,8 +560,7 @@ void TClientRight::SaveSettings(int index)
         WritePrivateProfileString("ProxyServer", "CertUser", CheckBox2->isChecked() ? "1" : "0", m_userServerIni);
         const std::string proxyPassword = G(Edit_Proxy_Pass->text());
         proxy::SetProxyPassword(proxyPassword);
-        m_store->Write(QString::fromLatin1(TSecretStore::kProxyPassword), proxyPassword,
-                       [this](TSecretStore::Status s) { StoreResult(s); });
+        m_store->Write(QString::fromLatin1(TSecretStore::kProxyPassword), proxyPassword, StoreCallback());
     } else {
         WritePrivateProfileString("ProxyServer", "UseProxy", "0", m_userServerIni);
     }

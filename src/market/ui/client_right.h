@@ -142,6 +142,8 @@ private:
     void RestartProgress();
     void StopProgress();
     void StoreResult(TSecretStore::Status status);
+    // The store's answer to a write or a removal, dropped when this dialog is gone by then.
+    TSecretStore::WriteDone StoreCallback();
     int SelectedIndex() const;
 
     IConnectHost* m_host;

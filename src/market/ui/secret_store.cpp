@@ -35,6 +35,20 @@ TSecretStore::Status StatusOf(const QKeychain::Job& job)
 // keychain library from starting a lookup that cannot end well).
 bool SessionBusReachable() { return QDBusConnection::sessionBus().isConnected(); }
 
+// A keychain job is never destroyed by the store: the Secret Service backend keeps a bare pointer
+// to it until the service answers, and a job deleted before that answer is touched again (and
+// deleted a second time) when it comes. So the jobs have no parent and delete themselves once
+// finished; the store only receives their result while it lives.
+template <typename Job>
+Job* NewJob(const QString& service, const QString& key)
+{
+    auto* job = new Job(service, nullptr);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    return job;
+}
+
 }  // namespace
 
 TSecretStore::TSecretStore(QString service, QObject* parent) : QObject(parent), m_service(std::move(service)) {}
@@ -51,9 +65,7 @@ void TSecretStore::Read(const QString& key, ReadDone done)
         });
         return;
     }
-    auto* job = new QKeychain::ReadPasswordJob(m_service, this);
-    job->setKey(key);
-    job->setInsecureFallback(false);
+    auto* job = NewJob<QKeychain::ReadPasswordJob>(m_service, key);
     connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
         SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
         const auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
@@ -75,9 +87,7 @@ void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDo
         });
         return;
     }
-    auto* job = new QKeychain::WritePasswordJob(m_service, this);
-    job->setKey(key);
-    job->setInsecureFallback(false);
+    auto* job = NewJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setBinaryData(QByteArray(secretGbk.data(), qsizetype(secretGbk.size())));
     connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
         SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
@@ -97,9 +107,7 @@ void TSecretStore::Remove(const QString& key, WriteDone done)
         });
         return;
     }
-    auto* job = new QKeychain::DeletePasswordJob(m_service, this);
-    job->setKey(key);
-    job->setInsecureFallback(false);
+    auto* job = NewJob<QKeychain::DeletePasswordJob>(m_service, key);
     connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
         SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
         const Status s = StatusOf(*j);

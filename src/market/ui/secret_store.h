@@ -10,7 +10,8 @@
 // Saved passwords in the desktop's secret store (the Secret Service, through QtKeychain). No
 // password is ever kept in a file: where no store runs, the calls report kNoStore and nothing is
 // saved. Asynchronous: the callbacks run later on the GUI thread (never inside the call), and
-// never after the store object is gone.
+// never after the store object is gone. A request still running when the store goes is carried
+// out all the same (a password written is saved); only its callback is dropped.
 class TSecretStore : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TSecretStore)

@@ -44,6 +44,33 @@ bool BlitMode(DWORD rop, QPainter::CompositionMode& mode)
     }
 }
 
+// The source rectangle of src (which has an image) stretched over the destination rectangle of
+// dst in that mode at that opacity. An empty rectangle draws nothing.
+BOOL DrawStretched(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                   int srcHeight, QPainter::CompositionMode mode, qreal opacity)
+{
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return TRUE;
+    KeepInRange(x, y, width, height);
+    KeepInRange(srcX, srcY, srcWidth, srcHeight);
+    const QRect from(srcX, srcY, srcWidth, srcHeight);
+    // Within one image the source is copied first, so that overlapping areas read the old pixels.
+    const QImage* source = src->Target();
+    QImage copy;
+    if (source == dst->Target()) {
+        copy = source->copy(from);
+        source = &copy;
+    }
+    QPainter* p = dst->CopyPainter();
+    if (!p)
+        return TRUE;
+    p->setCompositionMode(mode);
+    p->setOpacity(opacity);
+    p->drawImage(QRect(x, y, width, height), *source, source == &copy ? copy.rect() : from);
+    p->setOpacity(1.0);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
@@ -92,24 +119,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
         return PatBlt(dst, x, y, width, height, rop);
     if (!src || !src->Target())
         return FALSE;
-    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
-        return TRUE;
-    KeepInRange(x, y, width, height);
-    KeepInRange(srcX, srcY, srcWidth, srcHeight);
-    const QRect from(srcX, srcY, srcWidth, srcHeight);
-    // Within one image the source is copied first, so that overlapping areas read the old pixels.
-    const QImage* source = src->Target();
-    QImage copy;
-    if (source == dst->Target()) {
-        copy = source->copy(from);
-        source = &copy;
-    }
-    QPainter* p = dst->CopyPainter();
-    if (!p)
-        return TRUE;
-    p->setCompositionMode(mode);
-    p->drawImage(QRect(x, y, width, height), *source, source == &copy ? copy.rect() : from);
-    return TRUE;
+    return DrawStretched(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, mode, 1.0);
 }
 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
@@ -160,23 +170,6 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 {
     if (!dst || !src || !src->Target() || blend.BlendOp != AC_SRC_OVER)
         return FALSE;
-    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
-        return TRUE;
-    KeepInRange(x, y, width, height);
-    KeepInRange(srcX, srcY, srcWidth, srcHeight);
-    const QRect from(srcX, srcY, srcWidth, srcHeight);
-    const QImage* source = src->Target();
-    QImage copy;
-    if (source == dst->Target()) {
-        copy = source->copy(from);
-        source = &copy;
-    }
-    QPainter* p = dst->CopyPainter();
-    if (!p)
-        return TRUE;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setOpacity(blend.SourceConstantAlpha / 255.0);
-    p->drawImage(QRect(x, y, width, height), *source, source == &copy ? copy.rect() : from);
-    p->setOpacity(1.0);
-    return TRUE;
+    return DrawStretched(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight,
+                         QPainter::CompositionMode_SourceOver, blend.SourceConstantAlpha / 255.0);
 }
