@@ -23,7 +23,7 @@ if [ -z "$password" ]; then
 fi
 printf '%s\n' "$password" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
 # The program's own version number, as the quote server's --client-version answers it.
-[ -f "$bin/version.txt" ] || echo 1 > "$bin/version.txt"
+[ -f "$bin/version.txt" ] || echo 1 > "$bin/version.txt"  # written by the build; kept for old build folders
 
 out="$data/server.out"
 : > "$out"

@@ -178,6 +178,21 @@ bool TNormalClnt::ReceiveFrame(wire::FrameHeader& header, const uint8_t*& body, 
     return true;
 }
 
+bool TNormalClnt::ReceiveReply(const ReplyFrame& frame)
+{
+    for (uint32_t frames = 0; frames <= 0xFFFF; ++frames) {
+        wire::FrameHeader h;
+        const uint8_t* body = nullptr;
+        size_t length = 0;
+        if (!ReceiveFrame(h, body, length))
+            return false;
+        frame(h, body, length);
+        if (h.IsLast())
+            break;
+    }
+    return true;
+}
+
 // Directly, through the configured proxy or through the relay: 0 connected, 1 target failed, 2
 // proxy or relay failed, 3 authentication failed; the error text is set on a failure.
 int TNormalClnt::ConnectTo(const std::string& host, uint16_t port)
@@ -373,12 +388,7 @@ int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
     bool ok = file.Begin(temp);
     size_t written = 0;
     uint32_t date = 0;
-    for (uint32_t frames = 0; frames <= 0xFFFF; ++frames) {
-        wire::FrameHeader h;
-        const uint8_t* body = nullptr;
-        size_t length = 0;
-        if (!ReceiveFrame(h, body, length))
-            return -1;
+    const bool whole = ReceiveReply([&](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
         if (h.code != 206 || length < 38 || !SameFileName(body, request.type == 30 ? "MKINFO.CFG" : "SYSTIME.DAT")) {
             ok = false;
         } else {
@@ -388,9 +398,9 @@ int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
                 written += length - 38;
             }
         }
-        if (h.IsLast())
-            break;
-    }
+    });
+    if (!whole)
+        return -1;
     if (!ok || written == 0) {
         file.Abort();
         return ok ? 0 : -1;
@@ -430,17 +440,12 @@ int TNormalClnt::DownloadNameTable(int marketNumber)
     if (!SendFrameBlocking(request))
         return -1;
     int count = 0;
-    for (uint32_t frames = 0; frames <= 0xFFFF; ++frames) {
-        wire::FrameHeader h;
-        const uint8_t* body = nullptr;
-        size_t length = 0;
-        if (!ReceiveFrame(h, body, length))
-            return -1;
+    const bool whole = ReceiveReply([&](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
         if (h.code == 6 && length >= 1 && body[0] == uint8_t(marketNumber))
             reply::AppendNameRecords(store, body, length, count);
-        if (h.IsLast())
-            break;
-    }
+    });
+    if (!whole)
+        return -1;
     store->SetCount(count);
     reply::WriteNameTable(store, count);
 
@@ -449,25 +454,20 @@ int TNormalClnt::DownloadNameTable(int marketNumber)
         request.type = 34;
         if (!SendFrameBlocking(request))
             return -1;
-        for (uint32_t frames = 0; frames <= 0xFFFF; ++frames) {
-            wire::FrameHeader h;
-            const uint8_t* body = nullptr;
-            size_t length = 0;
-            if (!ReceiveFrame(h, body, length))
-                return -1;
-            if (h.code == 34) {
-                for (size_t off = 0; off + 14 <= length; off += 14) {
-                    const std::string_view code = market::FieldText(reinterpret_cast<const char*>(body + off), 7);
-                    const int index = code.empty() ? -1 : store->FindCode(code);
-                    if (index >= 0 && index < count) {
-                        std::memcpy(store->Codes2()[index].code, body + off + 7, 7);
-                        store->Codes2()[index].code[6] = 0;
-                    }
+        const bool codes = ReceiveReply([&](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
+            if (h.code != 34)
+                return;
+            for (size_t off = 0; off + 14 <= length; off += 14) {
+                const std::string_view code = market::FieldText(reinterpret_cast<const char*>(body + off), 7);
+                const int index = code.empty() ? -1 : store->FindCode(code);
+                if (index >= 0 && index < count) {
+                    std::memcpy(store->Codes2()[index].code, body + off + 7, 7);
+                    store->Codes2()[index].code[6] = 0;
                 }
             }
-            if (h.IsLast())
-                break;
-        }
+        });
+        if (!codes)
+            return -1;
         const std::string path = store->TableFile("nametble");
         if (!path.empty())
             WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(store->Codes2()), size_t(count) * 7));

@@ -136,6 +136,10 @@ private:
     bool ReceiveExact(uint8_t* buffer, size_t n);
     // One frame; body points into the receive or expansion buffer until the next call.
     bool ReceiveFrame(wire::FrameHeader& header, const uint8_t*& body, size_t& length);
+    // The frames of one reply, each handed to `frame`, up to its last (at most 65536 frames);
+    // false when one does not come whole.
+    using ReplyFrame = std::function<void(const wire::FrameHeader&, const uint8_t* body, size_t length)>;
+    bool ReceiveReply(const ReplyFrame& frame);
     int DownloadFile(uint8_t type, const std::string& target);
     int ConnectTo(const std::string& host, uint16_t port);
 

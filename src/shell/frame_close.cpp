@@ -16,10 +16,12 @@ bool IsDefaultPage(const std::string& name, const std::string& path)
         return true;
     if (GbkCompareNoCase(name, "Default") == 0)
         return true;
-    // "..\Cfg\Default.ppg" in either separator form.
+    // The program's own "..\Cfg\Default.ppg", relative or as the full path the page host keeps, in
+    // either separator form.
     std::string p = path;
     std::replace(p.begin(), p.end(), '/', '\\');
-    return GbkCompareNoCase(p, "..\\Cfg\\Default.ppg") == 0;
+    static constexpr std::string_view kTail = "\\Cfg\\Default.ppg";
+    return p.size() >= kTail.size() && GbkCompareNoCase(p.substr(p.size() - kTail.size()), kTail) == 0;
 }
 
 }  // namespace

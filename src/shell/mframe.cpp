@@ -495,7 +495,7 @@ void TMFrame::closeEvent(QCloseEvent* event)
         for (const TMultiViewChild* pane : m_pageHost->Panes())
             anyEmptyPane = anyEmptyPane || pane->Kind() == kViewEmpty;
         const frame_close::CloseDecision decision = frame_close::DecideClose(
-            m_pageHost->PageName(), std::string(), anyEmptyPane,
+            m_pageHost->PageName(), m_pageHost->PageName(), anyEmptyPane,  // the page host's name is its path
             [this](const std::string& text, const std::string& caption, UINT flags) {
                 return MessageBox(m_hwnd, text, caption, flags);
             });
@@ -545,7 +545,13 @@ bool TMFrame::TrendFirst() const { return MenuItem94 && MenuItem94->isChecked();
 
 bool TMFrame::TickFirst() const { return T1 && T1->isChecked(); }
 
-bool TMFrame::GridLines() const { return N51 && N51->isChecked(); }
+bool TMFrame::GridLines() const
+{
+    // The start page is built before the view options are read: its tables take the setting itself.
+    if (!m_viewOptionsRead)
+        return ReadFlag("Parameter", "ReportGridding", 0, UserSetting());
+    return N51 && N51->isChecked();
+}
 
 void TMFrame::SetNetworkHint(const QString& text)
 {

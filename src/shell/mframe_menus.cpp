@@ -26,8 +26,10 @@
 #include "shell/version_notice.h"
 #include "shell/web_links.h"
 #include "tradepanel/trade_panel.h"
+#include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
+#include "views/report.h"
 #include "views/view_attr.h"
 
 namespace {
@@ -143,7 +145,12 @@ void TMFrame::BuildMainMenu()
         RebuildPushList();
     });
     N51 = Checkable(show, QStringLiteral("表格线(&G)"), "N51");
-    connect(N51, &QAction::toggled, this, [this](bool on) { SaveViewOption("ReportGridding", on); });
+    connect(N51, &QAction::toggled, this, [this](bool on) {
+        SaveViewOption("ReportGridding", on);
+        for (TMultiViewChild* pane : PanesLastFirst())
+            if (auto* table = dynamic_cast<TReport*>(pane))
+                table->SetGridLines(on);
+    });
     N55 = Checkable(show, QStringLiteral("循环报价"), "N55");
     N55->setProperty(TFrameHotkeyHost::kCommandProperty, 58);
     connect(N55, &QAction::triggered, this, [this] { N55Click(); });
@@ -349,8 +356,10 @@ void TMFrame::WebClick(int tag)
     char key[16];
     std::snprintf(key, sizeof key, "Web%d", tag + 1);
     const auto link = web::ParseWebEntry(ReadProfileString("WEB", key, "", kProgramSetting), tag);
-    if (!link || !web::OpenWebAddress(link->address))
+    if (!link || !web::IsOpenableUrl(link->address))
         MessageBox(m_hwnd, "只能打开以 http:// 或 https:// 开头的网址。  ", "提示", MB_OK | MB_ICONINFORMATION);
+    else if (!web::OpenWebAddress(link->address))
+        MessageBox(m_hwnd, "无法启动浏览器。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
 void TMFrame::ColorClick(int theme)

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "core/hot_keys.h"
 #include "core/util_data.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -21,20 +22,27 @@ const char kHelpText[] =
     "CTRL、ALT、SHIFT 和 ENTER 须用“+”与其他键连接。\n\n"
     "例如：CTRL+A、81+ENTER、0";
 
-const char kDefaultKeysText[] =
-    "系统默认快捷键\n\n"
-    "ESC          返回\n"
-    "F1 或 01     成交明细\n"
-    "F2 或 02     分价表\n"
-    "F5 或 05     分时走势图 / K 线图切换\n"
-    "F6 或 06     自选股\n"
-    "F8           切换周期\n"
-    "F10 或 10    基本资料\n"
-    "0+ENTER      闪电图\n"
-    "01+ENTER 至 09+ENTER   1分钟线至日线\n"
-    "81+ENTER 起  各市场报价\n"
-    "Alt+F12      画线工具\n"
-    "Ctrl+P       全屏显示\n";
+// "系统默认快捷键": every default key with its command, in the table's order, from the table the
+// program itself uses (so the list never promises a key that does something else).
+QString DefaultKeysText()
+{
+    HOTKEY table[kHotKeyCount] = {};
+    core::FillDefaultHotKeys(table);
+    HOTKEY byOrder[kHotKeyCount] = {};
+    for (const HOTKEY& key : table)
+        if (key.orderKey < kHotKeyCount)
+            byOrder[key.orderKey] = key;
+    QString text = QStringLiteral("系统默认快捷键\n\nESC             返回\n");
+    for (const HOTKEY& key : byOrder) {
+        const std::string keyText = FormatHotKey(key);
+        if (keyText.empty())
+            continue;
+        text += QString::fromLatin1(keyText.c_str()).leftJustified(16, QLatin1Char(' '));
+        text += GbkToQString(std::string_view(key.name, strnlen(key.name, sizeof key.name)));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -127,7 +135,7 @@ Thotkeydlg::Thotkeydlg(QWidget* owner) : QDialog(owner, Qt::WindowStaysOnTopHint
 {
     setWindowTitle(QStringLiteral("快捷键说明"));
     setFixedSize(402, 336);
-    XPMemo1 = new QPlainTextEdit(QString::fromUtf8(kDefaultKeysText), this);
+    XPMemo1 = new QPlainTextEdit(DefaultKeysText(), this);
     XPMemo1->setGeometry(8, 8, 386, 280);
     XPMemo1->setReadOnly(true);
     XPMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);

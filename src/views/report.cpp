@@ -614,3 +614,10 @@ void TReport::CollectOwnData(MVCDATA_12* data)
         m_attr.word336 = m_grid->TopRow();
 }
 
+
+void TReport::SetGridLines(bool on)
+{
+    m_gridLines = on;
+    if (m_grid)
+        m_grid->InvalidateGrid();
+}

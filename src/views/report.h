@@ -58,6 +58,9 @@ public:
     void Print() override;
     void AfterCreate() override;
     void ApplyColors() override;
+    // The table grid lines (the main window's "表格线" option), drawn from the next frame.
+    void SetGridLines(bool on);
+    bool GridLinesShown() const { return m_gridLines; }
     void CollectVisibleStocks(EArray<STKMS>* list) override;
     void UpdateMenuHotkeys() override;
     void CollectOwnData(MVCDATA_12* data) override;

@@ -3,9 +3,9 @@
 
 #include <QDateTime>
 #include <QFileDialog>
-#include <QPagedPaintDevice>
 #include <QFontMetrics>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTransform>

@@ -27,6 +27,8 @@ TEST(FrameClose, CloseQuestionTable)
         {"Trading", "/u/vmpage1.ppg", true, IDCANCEL, CloseDecision::Refuse, 1},
         {"default", "/u/vmpage1.ppg", false, IDNO, CloseDecision::Close, 1},
         {"Mine", "..\\CFG\\default.PPG", false, IDYES, CloseDecision::SaveAsThenClose, 1},
+        // The page host names the default page by its full path.
+        {"/opt/vemo/CFG/Default.ppg", "/opt/vemo/CFG/Default.ppg", false, IDYES, CloseDecision::SaveAsThenClose, 1},
         {"", "", false, IDCANCEL, CloseDecision::Refuse, 1},
         {"", "", false, IDNO, CloseDecision::Close, 1},
         {"", "", false, IDYES, CloseDecision::SaveAsThenClose, 1},

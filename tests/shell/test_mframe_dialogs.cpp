@@ -33,6 +33,7 @@
 #include "shell/sel_stock_dlg.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
+#include "views/report.h"
 #include "views/view_attr.h"
 
 namespace {
@@ -381,4 +382,22 @@ TEST_F(FrameDialogs, CycleCommandsToggle)
     EXPECT_FALSE(f.PageCycleStep());  // this folder has no saved page
     EXPECT_TRUE(f.QuoteCycleStep());  // the start page's quote table
     EXPECT_TRUE(boxes.empty());
+}
+
+// "表格线": the start page's tables take the saved option although they are built before the view
+// options are read, and a change reaches the open tables at once.
+TEST_F(FrameDialogs, GridLinesReachTheOpenTables)
+{
+    WritePrivateProfileString("Parameter", "ReportGridding", "1", settings->SettingFile());
+    TMFrame& f = Open();
+    ASSERT_NE(f.PageHost(), nullptr);
+    auto* table = dynamic_cast<TReport*>(f.PageHost()->ActivePane());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->GridLinesShown());
+    QAction* item = Item(QStringLiteral("显示(V)/表格线(G)"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(table->GridLinesShown());
+    EXPECT_EQ(Setting("ReportGridding"), "0");
 }

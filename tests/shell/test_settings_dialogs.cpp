@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 #include "core/util_data.h"
@@ -135,4 +136,25 @@ TEST_F(SettingsDialogs, HotKeyTextsAreCheckedOnACopy)
     EXPECT_EQ(FormatHotKey(*settings->GetHotKey(2)), "");
     EXPECT_EQ(FormatHotKey(*settings->GetHotKey(4)), "81+ENTER");
     EXPECT_NE(folder.ReadFile(file).find("h1=CTRL+A"), std::string::npos);
+}
+
+// The default-key list of "快捷键说明" names each key with the command the program runs for it.
+TEST_F(SettingsDialogs, DefaultKeyListMatchesTheHotKeyTable)
+{
+    Thotkeydlg dlg;
+    const QStringList lines = dlg.XPMemo1->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("系统默认快捷键"));
+    auto commandOf = [&](const QString& key) {
+        for (const QString& line : lines)
+            if (line.section(QLatin1Char(' '), 0, 0) == key)
+                return line.section(QLatin1Char(' '), 1).trimmed();
+        return QString();
+    };
+    EXPECT_EQ(commandOf(QStringLiteral("ESC")), QStringLiteral("返回"));
+    EXPECT_EQ(commandOf(QStringLiteral("06+ENTER")), QStringLiteral("60分钟线"));
+    EXPECT_EQ(commandOf(QStringLiteral("F6")), QStringLiteral("自选股"));
+    EXPECT_EQ(commandOf(QStringLiteral("81+ENTER")), QStringLiteral("分类涨幅一"));
+    EXPECT_EQ(commandOf(QStringLiteral("CTRL+P")), QStringLiteral("全屏显示"));
+    EXPECT_TRUE(commandOf(QStringLiteral("F1")).isEmpty());  // no default command has F1
 }
