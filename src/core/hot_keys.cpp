@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gbk.h"
 #include "platform/text.h"
 
 const char* const kHotKeyNames[kHotKeyNamedCount] = {
@@ -42,15 +43,6 @@ int NamedIndex(std::string_view token)
         if (token == a.text)
             return a.named;
     return -1;
-}
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 struct DefaultKey {

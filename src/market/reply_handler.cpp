@@ -192,6 +192,7 @@ int TReplyHandler::HandleReply(const wire::FrameHeader& h, const uint8_t* body, 
     case 18: return OnWeights(h, body, length);
     case 31: return OnTrendDay(h, body, length);
     case 30: {
+        ++m_passwordChanges;
         std::snprintf(m_notice, sizeof m_notice, "%s", "用户密码修改成功，下次登录时请使用新密码。  ");
         if (m_notify)
             PostMessage(m_notify, WM_SERVER_TEXT, 0, 0);

@@ -55,6 +55,8 @@ public:
     const char* NoticeText() const { return m_notice; }
     // News entries the last news-list reply added.
     int NewsAdded() const { return m_newsAdded; }
+    // Password changes the server confirmed (reply 30) on this client.
+    uint32_t PasswordChanges() const { return m_passwordChanges; }
 
 private:
     std::string UserPath() const;
@@ -88,6 +90,7 @@ private:
     char m_notice[kNoticeSize] = {};
     int m_newsAdded = 0;
     int m_nameCount = 0;
+    uint32_t m_passwordChanges = 0;
     std::vector<uint8_t> m_sortBytes;  // the ranking being received
     uint16_t m_sortNext = 0;
     bool m_sortOk = false;

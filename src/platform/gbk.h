@@ -30,3 +30,5 @@ std::string GbkLowerAscii(std::string_view gbk);
 // <0, 0, >0 comparing with ASCII letters folded outside double-byte characters; other bytes compare
 // as unsigned.
 int GbkCompareNoCase(std::string_view a, std::string_view b);
+// Spaces and tabs cut from both ends (no byte of a double-byte character is either).
+std::string_view TrimBlanks(std::string_view s);

@@ -82,15 +82,6 @@ DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size)
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A section name that would change the file's structure is refused.
 bool ValidSection(std::string_view s) { return !s.empty() && !HasLineBreak(s) && s.find(']') == std::string_view::npos; }
 

@@ -174,6 +174,8 @@ void TMFrame::BuildForm()
     Panel9->setFixedHeight(0);
     DrawGrid1 = new TQuoteStrip(central);
     DrawGrid1->hide();
+    DrawGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DrawGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { StripMenu(at); });
     Client = new QWidget(central);
     Client->setObjectName(QStringLiteral("Client"));
     auto* clientLayout = new QVBoxLayout(Client);
@@ -303,6 +305,11 @@ void TMFrame::FormCreate()
     // handler comes with the status bar.
     m_hotkeyHost = std::make_unique<TFrameHotkeyHost>(*this);
     qApp->installEventFilter(m_hotkeyHost.get());
+    // The "全屏显示" item follows full screen whichever way it was toggled (menu, Ctrl+P).
+    m_hotkeyHost->SetFullScreenChanged([this](bool on) {
+        if (QAction* item = findChild<QAction*>(QStringLiteral("MenuItem95")))
+            item->setChecked(on);
+    });
     // Typed text opens the smart keyboard; installed after the hot keys, so it runs first and
     // defers to them.
     if (m_options.smartKeyboard > 0 || (m_options.smartKeyboard < 0 && m_options.connect)) {

@@ -18,6 +18,7 @@
 #include "trading/trading_records.h"
 
 class QAction;
+class QPoint;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -136,6 +137,11 @@ public:
     bool QuoteCycleOn() const;
     bool PageCycleOn() const;
 
+    // The quote strip's pop-up: the user blocks, the one chosen shown in the strip.
+    void StripMenu(const QPoint& at);
+    void ShowBlockInStrip(int blockId);
+    int StripBlockId() const { return m_stripBlockId; }
+
     // A numbered hot-key command, as its key would run it.
     void RunHotkeyCommand(int command);
 
@@ -148,11 +154,15 @@ public:
     void CheckStopOrders(STKPTR stock, const REALREC* quote);
     void SetOrderContract(STKPTR stock);
 
-    // The connect command: the connect dialog, or (VEMO_QUOTE_USER set: demos and scripts) the saved
-    // server without asking. False when the user quit in the dialog.
+    // The connect command: the connect dialog; at start-up with VEMO_QUOTE_USER set (demos and
+    // scripts) the saved server and the environment's log-in without asking. A session that browsed
+    // offline gets its markets from the server as a start-up log-in does. False when the user quit
+    // in the start-up dialog.
     bool ConnectCommand();
     // The two steps the connect dialog drives. ConnectMainServer: 0 connected; 1 no connection to this
-    // server; 2 data-server connection failed; 3 other failures (shown).
+    // server; 2 data-server connection failed; 3 other failures (shown); kLoginRefused the server
+    // refused the name or password (its text shown).
+    static constexpr int kLoginRefused = 4;
     int ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketInfo, bool useCachedRecord,
                           const std::string& userGbk, const std::string& passwordGbk) override;
     bool StartRealData(HWND dialog, bool skipInit) override;
@@ -221,6 +231,10 @@ private:
     void CheckTradingDays(uint32_t serverMinutes);
     void RegistryBuilt();
     bool ConnectWithoutAsking(bool running);
+    // Offline browsing at start-up: the registry from the cache; says so when there is nothing to browse.
+    void BuildOfflineRegistry();
+    // A confirmed password change (reply 30) becomes this session's log-in.
+    void AdoptChangedPassword();
     void FillMenu(QMenu* menu, const std::vector<sector::MenuEntry>& entries);
     void NClick(int tag);
     void WebClick(int tag);
@@ -330,6 +344,15 @@ private:
     // memory only and wiped with the window.
     std::string m_loginUserGbk;
     std::string m_loginPasswordGbk;
+    // A password change sent (request 29) and not yet confirmed, and the client's count of
+    // confirmations when it was sent.
+    std::string m_pendingPasswordGbk;
+    uint32_t m_passwordChangesSent = 0;
+    // The registry holds the server's tables of this session (false while browsing the cache).
+    bool m_marketsOnline = false;
+    bool m_marketsReloaded = false;  // a running session's connect rebuilt the registry
+    bool m_quietConnect = false;     // Timer1's reconnect: a failure shows no box
+    bool m_reconnectRefused = false; // the server refused the quiet reconnect: it is not tried again
 
     // Form controls (names as the form gives them).
     QWidget* Panel9 = nullptr;    // holds the menu bar

@@ -20,7 +20,6 @@
 #include "market/real_data_clnt.h"
 #include "market/ui/client_right.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
 #include "platform/profile.h"
 #include "shell/push_list.h"
 #include "shell/quote_strip.h"
@@ -31,9 +30,10 @@
 namespace {
 
 constexpr size_t kRightsOffset = 2;  // bytes 2-113 of the server record: market rights, then features
+constexpr char kNoOfflineData[] = "市场信息不存在，不能脱机浏览。请连接服务器查看。  ";
 
-// The quote-service login. Until the connect dialog asks for it: the user name from the environment or
-// the user's SERVER.INI, the password from the environment only (never written or shown).
+// The start-up log-in of demos and scripts: the user name from the environment or the user's
+// SERVER.INI, the password from the environment only (never written or shown).
 void ReadLogin(std::string& user, std::string& password)
 {
     const char* envUser = std::getenv("VEMO_QUOTE_USER");
@@ -48,32 +48,78 @@ void ReadLogin(std::string& user, std::string& password)
 
 bool TMFrame::ConnectCommand()
 {
+    // Past start-up the registry exists, built from the server or, browsing offline, from the cache.
     const bool running = m_registry != nullptr;
+    const bool firstLogin = !m_loggedIn;
+    // Browsing without any market information: the page's views found nothing to show.
+    const bool browsedNothing = running && !m_marketsOnline && m_registry->MarketCount() == 0;
     bool connected = false;
-    if (std::getenv("VEMO_QUOTE_USER")) {
-        connected = ConnectWithoutAsking(running);
+    if (!running && std::getenv("VEMO_QUOTE_USER")) {
+        connected = ConnectWithoutAsking(false);
     } else {
-        TClientRight dialog(this, running, ProgramFolder(), this);
+        // .\SERVER.INI is the current folder's (the program folder since start-up), as for the clients.
+        TClientRight dialog(this, running, "./", this);
+        // A running session offers its own log-in (after a password change, the new password).
+        if (running && !m_loginUserGbk.empty())
+            dialog.SetSessionLogin(m_loginUserGbk, m_loginPasswordGbk);
         const int result = dialog.exec();
-        if (result == 2)
+        if (result == TClientRight::mrCancel && !running)
             return false;  // quit
-        connected = result == 1 && m_requestClient;
+        connected = result == TClientRight::mrOk && m_requestClient && m_requestClient->IsAsync();
     }
     if (!connected) {
-        // Esc or offline browsing in a running session leaves a working connection as it is.
-        if (!(running && m_requestClient && m_requestClient->IsAsync()))
+        // A client left behind by an unfinished connect (its registry or its start failed) is dropped;
+        // a working connection stays as it is (Esc or offline browsing in a running session).
+        if (m_requestClient && !m_requestClient->IsAsync()) {
+            market::SetMarketRequests(nullptr);
+            if (m_pushClient)
+                m_pushClient->SetRequestClient(nullptr);
+            m_requestClient->Close();
+            m_requestClient.reset();
+        }
+        if (!running)
+            BuildOfflineRegistry();
+        if (!m_requestClient)
             SetNetworkHint(QStringLiteral("未联机"));
         return true;  // offline browsing
     }
     m_loggedIn = true;
+    m_reconnectRefused = false;
+    Panel5->setToolTip(QString());
     SetNetworkHint(QStringLiteral("已联机"));
     if (running) {
         StartPushClient();
-        if (m_requestClient)
+        if (m_marketsReloaded) {
+            // The tables of a session that browsed offline came now: what start-up builds from them.
+            m_marketsReloaded = false;
+            MarketTablesLoaded();
+            // The page opens again as at start-up: its quote tables take their tabs from the blocks
+            // just built (an auto-saved page keeps what was changed offline).
+            if (browsedNothing && m_pageHost)
+                m_pageHost->OpenPage(m_pageHost->PageName(), m_pageHost->PageKind());
+        }
+        if (m_requestClient) {
+            if (TNewsIndex* news = firstLogin ? NewsIndex() : nullptr)
+                news->SetUpdatePending(true);
             m_requestClient->RequestNewsIndex(0, 0);
+            if (firstLogin)
+                m_requestClient->RequestSystemMessages();
+        }
         UpdatePushList(false);
     }
     return true;
+}
+
+void TMFrame::BuildOfflineRegistry()
+{
+    if (m_registry)
+        return;
+    m_registry = std::make_unique<TDataIO>(m_hwnd);
+    RegistryBuilt();
+    // Without market information there is nothing to browse (a market without its code table has
+    // said so while loading).
+    if (m_registry->MarketCount() == 0)
+        MessageBox(m_hwnd, kNoOfflineData, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
 bool TMFrame::ConnectWithoutAsking(bool running)
@@ -89,6 +135,9 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
                                const std::string& userGbk, const std::string& passwordGbk)
 {
     const bool ownDialog = dialog == m_hwnd;
+    // A password change still unconfirmed belongs to the connection that sent it.
+    std::fill(m_pendingPasswordGbk.begin(), m_pendingPasswordGbk.end(), '\0');
+    m_pendingPasswordGbk.clear();
     if (m_requestClient) {
         market::SetMarketRequests(nullptr);
         if (m_pushClient)
@@ -109,14 +158,17 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     if (result != 0) {
         if (!ownDialog)
             SendMessage(dialog, kMsgMarketLoadFailed, 0, result);
-        if (result != 1 && result != 2)
+        if (result != 1 && result != 2 && !m_quietConnect)
             MessageBox(m_hwnd, client->ErrorText(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
         return result;
     }
     if (!skipInit)
         client->CheckVersion(dialog);
-    if (downloadMarketInfo && client->DownloadMarketInfo() != 0) {
-        MessageBox(m_hwnd, "网络故障，下载市场信息失败。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    // A session that browsed without any market information needs it now whatever the dialog says.
+    const bool noMarkets = !m_marketsOnline && m_registry && m_registry->MarketCount() == 0;
+    if ((downloadMarketInfo || noMarkets) && client->DownloadMarketInfo() != 0) {
+        if (!m_quietConnect)
+            MessageBox(m_hwnd, "网络故障，下载市场信息失败。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
         return 3;
     }
     const TDsInfo& record = client->ServerRecord();
@@ -145,7 +197,20 @@ bool TMFrame::StartRealData(HWND dialog, bool skipInit)
             MessageBox(m_hwnd, "初始化数据失败。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
             return false;
         }
+        m_marketsOnline = true;
+    } else if (!m_marketsOnline && m_registry) {
+        // A running session that browsed the cache: the stores are built again from the server's
+        // market information and code tables (downloaded while the client is still blocking).
+        if (!m_registry->LoadMarkets(1, dialog) || !m_requestClient) {
+            if (!m_quietConnect)
+                MessageBox(m_hwnd, "初始化数据失败。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+            return false;
+        }
+        m_marketsOnline = true;
+        m_marketsReloaded = true;
     }
+    if (!m_requestClient)
+        return false;
     if (m_pushClient)
         m_pushClient->Close();
     m_pushClient.reset(new (std::nothrow) TRealDataClnt());

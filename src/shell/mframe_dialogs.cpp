@@ -1,5 +1,6 @@
 #include "shell/mframe.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QComboBox>
@@ -160,10 +161,30 @@ void TMFrame::ChangePassword()
     TChangeDiag dlg(m_loginUserGbk, m_loginPasswordGbk, false, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    // The server checks the log-in's password again and answers with a text (2533) either way.
-    const std::string fresh = dlg.NewPassword();
-    if (!m_requestClient->RequestChangePassword(fresh.c_str()))
+    // The server checks the log-in's password again and answers with a text (2533) either way; a
+    // confirmation (reply 30) makes the new password this session's log-in (AdoptChangedPassword).
+    std::string fresh = dlg.NewPassword();
+    if (!m_requestClient->RequestChangePassword(fresh.c_str())) {
+        std::fill(fresh.begin(), fresh.end(), '\0');
         MessageBox(m_hwnd, "网络故障，密码未修改。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return;
+    }
+    std::fill(m_pendingPasswordGbk.begin(), m_pendingPasswordGbk.end(), '\0');
+    m_pendingPasswordGbk = std::move(fresh);
+    m_passwordChangesSent = m_requestClient->Replies().PasswordChanges();
+}
+
+void TMFrame::AdoptChangedPassword()
+{
+    if (m_pendingPasswordGbk.empty() || !m_requestClient ||
+        m_requestClient->Replies().PasswordChanges() == m_passwordChangesSent)
+        return;
+    // Kept in memory only: the reconnects and a later change (which sends the current password)
+    // use it; the saved log-in of the connect dialog is the user's to update.
+    std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
+    m_loginPasswordGbk = std::move(m_pendingPasswordGbk);
+    m_pendingPasswordGbk.clear();
+    m_requestClient->SetLogin(m_loginUserGbk.c_str(), m_loginPasswordGbk.c_str());
 }
 
 std::vector<int> TMFrame::RankableBlocks() const

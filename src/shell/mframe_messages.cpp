@@ -42,6 +42,7 @@
 #include "shell/frame_close.h"
 #include "shell/notify_panes.h"
 #include "shell/quote_strip.h"
+#include "shell/refresh_times.h"
 #include "shell/version_notice.h"
 #include "tradepanel/trade_panel.h"
 #include "trading/trading_engine.h"
@@ -52,6 +53,7 @@
 namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
+constexpr int kNotifyPeriodic = 8;  // Notify code of the timer's periodic notices
 constexpr int kNoticeFontPixels = 15;
 
 std::string UserSettingFile()
@@ -109,19 +111,33 @@ void TMFrame::OnTimer1()
     }
     if (duties.reconnect)
         Reconnect();
+    // The views' periodic notices (Notify 8): 1 restarts the rankings and re-sorts the tables
+    // sorted by the server, 2 refreshes the quick-change column.
+    if (PeriodDue(m_timerTicks, RefreshTimes().sortTime))
+        NotifyAllViews(kNotifyPeriodic, STKPTR::None(), 1, nullptr);
+    if (PeriodDue(m_timerTicks, RefreshTimes().refreshTime))
+        NotifyAllViews(kNotifyPeriodic, STKPTR::None(), 2, nullptr);
 }
 
 void TMFrame::Reconnect()
 {
     // Only a session that was logged in and lost its request client; never while a box or dialog
-    // (the reconnect question of 2527, the connect dialog) is open.
-    if (!m_loggedIn || m_requestClient || m_loginUserGbk.empty() || QApplication::activeModalWidget())
+    // (the reconnect question of 2527, the connect dialog) is open, and no more once the server
+    // refused this log-in (the connect command asks for another one).
+    if (!m_loggedIn || m_requestClient || m_loginUserGbk.empty() || m_reconnectRefused ||
+        QApplication::activeModalWidget())
         return;
     std::string user = m_loginUserGbk;
     std::string password = m_loginPasswordGbk;
-    const bool connected = ConnectMainServer(m_hwnd, true, false, false, user, password) == 0 &&
-                           StartRealData(m_hwnd, true);
+    m_quietConnect = true;
+    const int result = ConnectMainServer(m_hwnd, true, false, false, user, password);
+    const bool connected = result == 0 && StartRealData(m_hwnd, true);
+    m_quietConnect = false;
     std::fill(password.begin(), password.end(), '\0');
+    if (result == kLoginRefused) {
+        m_reconnectRefused = true;
+        Panel5->setToolTip(QStringLiteral("服务器拒绝了重新登录，已停止自动重连。请点击“连接服务器”。"));
+    }
     if (!connected)
         return;
     SetNetworkHint(QStringLiteral("已联机"));
@@ -372,6 +388,7 @@ void TMFrame::MessengerToFront()
 
 void TMFrame::ShowServerText()
 {
+    AdoptChangedPassword();
     if (m_requestClient)
         MessageBox(m_hwnd, m_requestClient->NoticeText(), "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }

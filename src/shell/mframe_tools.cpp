@@ -7,7 +7,10 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "market/block_group.h"
+#include "platform/text.h"
 #include "shell/frame_hotkey_host.h"
+#include "shell/quote_strip.h"
 #include "shell/hotkey_commands.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
@@ -148,4 +151,40 @@ void TMFrame::PaneActivated(TMultiViewChild* pane, bool wasActive)
         MenuItem128->setVisible(kind == kViewKLine);
     if (chart || kind == kViewReport)
         SetOrderContract(pane->Attr().Key());
+}
+
+void TMFrame::StripMenu(const QPoint& at)
+{
+    // The strip shows one user block: its pop-up lists them, the one shown checked.
+    QMenu menu(this);
+    if (m_blocks)
+        for (const TBlockGroupRecord& group : m_blocks->Groups()) {
+            if (group.kind != TBlockGroup::kKindUser)
+                continue;
+            for (int16_t id : group.blockIds) {
+                const TBlock* block = m_blocks->FindBlockById(id);
+                if (!block)
+                    continue;
+                QAction* a = menu.addAction(GbkToQString(std::string_view(block->name, strnlen(block->name, sizeof block->name))));
+                a->setCheckable(true);
+                a->setChecked(block == m_stripBlock);
+                a->setData(int(id));
+            }
+        }
+    if (menu.isEmpty())
+        return;
+    if (QAction* chosen = menu.exec(DrawGrid1->mapToGlobal(at)))
+        ShowBlockInStrip(chosen->data().toInt());
+}
+
+void TMFrame::ShowBlockInStrip(int blockId)
+{
+    const TBlock* block = m_blocks ? m_blocks->FindBlockById(int16_t(blockId)) : nullptr;
+    if (!block)
+        return;
+    m_stripBlock = block;
+    m_stripBlockId = block->id;
+    DrawGrid1->Fill(m_stripBlock);
+    RebuildPushList();
+    DrawGrid1->update();
 }

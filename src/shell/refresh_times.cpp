@@ -15,3 +15,8 @@ void ReadRefreshTimes(const std::string& settingIni)
     t.pageTime = int(GetPrivateProfileInt("Parameter", "PageTime", 15, settingIni));
     t.refreshTime = int(GetPrivateProfileInt("Parameter", "RefreshTime", 30, settingIni));
 }
+
+bool PeriodDue(uint32_t tick, int seconds)
+{
+    return seconds > 0 && tick > 0 && tick % uint32_t(seconds) == 0;
+}

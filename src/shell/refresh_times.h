@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The refresh periods of the ranking, page-cycle and refresh timers, in seconds ([Parameter] of
@@ -14,3 +15,8 @@ struct TRefreshTimes {
 TRefreshTimes& RefreshTimes();
 // Reads them from the file (default "..\CFG\SETTING.INI").
 void ReadRefreshTimes(const std::string& settingIni = "..\\CFG\\SETTING.INI");
+
+// Whether tick n of the main window's one-second timer ends a period of `seconds` (the timer's
+// notices to the views: ranking and re-sort every SortTime, quick-change every RefreshTime).
+// A period below one second never comes due.
+bool PeriodDue(uint32_t tick, int seconds);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -12,8 +11,11 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "core/packed_time.h"
 #include "market/block_group.h"
 #include "market/market_data.h"
+#include "market/market_env.h"
+#include "market/market_time.h"
 #include "controls/virtual_keys.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -70,9 +72,11 @@ public:
         if (!store || key.cls >= market::kMaxClasses)
             return;
         m = store->Info().classes[key.cls].tradingMinutes;
-        // Minutes traded so far today, China time.
-        const std::time_t now = std::time(nullptr) + 8 * 3600;
-        const int minuteOfDay = int((now / 60) % 1440);
+        // Minutes traded so far: the slot of the market's time now (the server clock moved by the
+        // market's hour offset).
+        uint32_t now = market::ServerClock();
+        ShiftPackedHours(now, store->Info().hourOffset);
+        const int minuteOfDay = int(PackedHour(now)) * 60 + int(PackedMinute(now));
         k = std::max(store->TimeToSlot(minuteOfDay, key.cls), 0);
     }
 
@@ -238,11 +242,25 @@ bool TInteSort::StartChain()
 {
     m_generation = (m_generation + 1) % 4096;
     m_chainSent = false;
+    m_chainRunning = false;
+    m_chainMoved = false;
     if (m_keys.empty() || !CanRank(int(m_attr.blockId)) || !report::ReportHost()->HasRequestClient())
         return false;
     // A view that is not on its page yet cannot be answered: AfterCreate starts the chain then.
     m_chainSent = SendRequest(inte_sort::kFirstSequence, inte_sort::kFirstCode);
+    m_chainRunning = m_chainSent;
     return true;
+}
+
+bool TInteSort::PeriodicRefresh()
+{
+    if (!isVisible())
+        return false;  // a hidden view (another pane zoomed, the page not shown) is refreshed when due again
+    if (m_chainRunning && m_chainMoved) {
+        m_chainMoved = false;
+        return false;
+    }
+    return StartChain();
 }
 
 void TInteSort::AfterCreate()
@@ -311,15 +329,15 @@ void TInteSort::ApplyResult(int sequence, const uint8_t* data, size_t length)
         std::vector<double> copy = values;
         FillCell(cell, s, copy);
     }
+    m_chainMoved = true;
     int next = 0, code = 0;
-    if (inte_sort::NextRequest(s, next, code))
-        SendRequest(next, code);
+    m_chainRunning = inte_sort::NextRequest(s, next, code) && SendRequest(next, code);
 }
 
 int TInteSort::Notify(int code, STKPTR stock, int param, const void* data)
 {
     if (code == 8 && param == 1) {
-        StartChain();
+        PeriodicRefresh();
         return 1;
     }
     if (code == 1 && param != int(m_attr.blockId)) {

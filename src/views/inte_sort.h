@@ -69,6 +69,11 @@ public:
     // Starts the request chain again (nothing is sent for a block that cannot be ranked or
     // without the right to it). False when nothing was sent.
     bool StartChain();
+    // The main window's periodic notice (Notify 8 with 1, every SortTime seconds): a shown view
+    // starts its chain again, unless the running chain brought a result since the last notice
+    // (a slow server finishes it first). True when a chain was started.
+    bool PeriodicRefresh();
+    bool ChainRunning() const { return m_chainRunning; }
     // A result of the chain (the 2529 path without the message): sequence as sent.
     void ApplyResult(int sequence, const uint8_t* data, size_t length);
 
@@ -103,8 +108,10 @@ private:
     int m_lastFontHeight = 0;
     bool m_laidOut = false;
     bool m_linkage = false;
-    int m_generation = 0;
-    bool m_chainSent = false;  // the first request of the current chain went out  // a block switch or restart makes earlier results stale
+    int m_generation = 0;        // a block switch or restart makes earlier results stale
+    bool m_chainSent = false;    // the first request of the current chain went out
+    bool m_chainRunning = false; // sent and not yet past its last result
+    bool m_chainMoved = false;   // a result of the running chain arrived since the last periodic notice
     QMenu* m_popup = nullptr;
 };
 

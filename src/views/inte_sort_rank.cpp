@@ -99,7 +99,7 @@ void ComputeValues(int sequence, const uint8_t* data, size_t length, const STKPT
         const int i = found->second;
         if (!KeyMatches(rec, keys[i]))
             continue;
-        const float a = FloatAt(rec + 3), b = FloatAt(rec + 7);
+        const float a = FloatAt(rec + 3), b = size >= 11 ? FloatAt(rec + 7) : 0.0f;  // 8-byte records carry a only
         double value = 0;
         switch (sequence) {
         case 1: {

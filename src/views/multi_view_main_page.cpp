@@ -153,9 +153,13 @@ bool TMultiViewMain::WritePageFile(const std::string& path, bool keepStoredName,
 void TMultiViewMain::SavePage(int mode)
 {
     if ((mode == 0 || mode == 2) && !m_pageName.empty()) {
-        if (!IsDefaultPage(m_pageName))
+        if (!IsDefaultPage(m_pageName)) {
             WritePageFile(m_pageName, true, nullptr);
-        return;
+            return;
+        }
+        // The default page is never written: auto-save skips it, a save asks for a name as save-as does.
+        if (mode == 2)
+            return;
     }
     if (mode == 2 || !m_pageChooser)
         return;

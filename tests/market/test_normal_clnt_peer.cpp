@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "market_fixture.h"
+#include "client_folder.h"
 #include "market/client_peers.h"
 
 #include "core/mem_alloc.h"
@@ -112,30 +112,18 @@ constexpr uint32_t kDay2 = PackDateTime(2026, 1, 6);
 constexpr uint32_t kDay3 = PackDateTime(2026, 1, 7);
 constexpr uint32_t kLoginClock = PackDateTime(2026, 1, 5, 9, 30);
 
-class ClientPeerTest : public MarketFolder {
+class ClientPeerTest : public ClientFolder {
 protected:
+    ClientPeerTest() : ClientFolder(5000) {}
     void SetUp() override
     {
-        MarketFolder::SetUp();
-        MarketTestApp();
-        m_prog = Cfg().substr(0, Cfg().size() - 4) + "prog/";
-        std::filesystem::create_directories(m_prog);
-        m_store = std::make_unique<TMarketData>(0, TestMarket("fut", "fut"), User());
-        m_store->Names()[0] = TestName("cu2603");
-        m_store->Names()[1] = TestName("al2603");
-        m_store->SetCount(2);
-        market::SetStoreAt(0, m_store.get());
+        ClientFolder::SetUp();
         m_news.Load(User());
-        m_now = 5000;
-        SetTickCountSource([this] { return m_now.load(); });
     }
     void TearDown() override
     {
         m_client.reset();
-        SetTickCountSource({});
-        market::SetStoreAt(0, nullptr);
-        m_store.reset();
-        MarketFolder::TearDown();
+        ClientFolder::TearDown();
     }
 
     TNormalClnt& NewClient()
@@ -235,12 +223,9 @@ protected:
         return true;
     }
 
-    std::string m_prog;
-    std::unique_ptr<TMarketData> m_store;
     TNewsIndex m_news;
     MessageSink m_sink;
     std::unique_ptr<TNormalClnt> m_client;
-    std::atomic<DWORD> m_now{0};
 };
 
 // ---- every reply into its file ----

@@ -3,7 +3,7 @@
 // frames, and the real quote server's push port.
 #include <filesystem>
 
-#include "market_fixture.h"
+#include "client_folder.h"
 #include "market/client_peers.h"
 
 #include "core/packed_time.h"
@@ -38,29 +38,13 @@ std::vector<uint8_t> QuoteRecord(uint16_t index, const char* code, uint32_t last
     return std::vector<uint8_t>(r, r + 128);
 }
 
-class PushTest : public MarketFolder {
+class PushTest : public ClientFolder {
 protected:
-    void SetUp() override
-    {
-        MarketFolder::SetUp();
-        MarketTestApp();
-        m_prog = Cfg().substr(0, Cfg().size() - 4) + "prog/";
-        std::filesystem::create_directories(m_prog);
-        m_store = std::make_unique<TMarketData>(0, TestMarket("fut", "fut"), User());
-        m_store->Names()[0] = TestName("cu2603");
-        m_store->Names()[1] = TestName("al2603");
-        m_store->SetCount(2);
-        market::SetStoreAt(0, m_store.get());
-        m_now = 100000;
-        SetTickCountSource([this] { return m_now.load(); });
-    }
+    PushTest() : ClientFolder(100000) {}
     void TearDown() override
     {
         m_push.reset();
-        SetTickCountSource({});
-        market::SetStoreAt(0, nullptr);
-        m_store.reset();
-        MarketFolder::TearDown();
+        ClientFolder::TearDown();
     }
     void WriteServerIni(uint16_t port, uint16_t pushPort)
     {
@@ -94,11 +78,8 @@ protected:
         return out;
     }
 
-    std::string m_prog;
-    std::unique_ptr<TMarketData> m_store;
     MessageSink m_sink;
     std::unique_ptr<TRealDataClnt> m_push;
-    std::atomic<DWORD> m_now{0};
 };
 
 TEST_F(PushTest, LogsInAndEachSubscriptionReplacesTheList)

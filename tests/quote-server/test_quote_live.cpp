@@ -290,4 +290,46 @@ TEST(QuoteRequests, AnyBodyIsAnsweredOrRefusedNeverMisread)
     EXPECT_EQ(requests.Handle(100, nullptr, 0, sink), QuoteRequests::kUnknown);
 }
 
+// The 量比 ranking (kind 16): a = the day's volume, b = the average daily volume of the five days
+// before, so after the close (every minute counted) a / b is the ratio itself, about 1.
+TEST(QuoteRequests, VolumeRatioComparesTheDayWithTheFiveDaysBefore)
+{
+    QuoteLive live(7, false);
+    live.Reset(At(kY, kM, kD, 15, 30));
+    QuoteRequests requests(live);
+    struct KeepSink final : QuoteReplySink {
+        bool SendReply(uint8_t, const uint8_t*, size_t, const uint8_t* d, size_t length, size_t) override
+        {
+            data.insert(data.end(), d, d + length);
+            return true;
+        }
+        bool SendText(uint8_t, const char*) override { return false; }
+        std::vector<uint8_t> data;
+    } sink;
+    uint8_t body[775] = {16};
+    wire::PutU32(body + 1, 1);  // every instrument
+    ASSERT_EQ(requests.Handle(101, body, sizeof body, sink), QuoteRequests::kHandled);
+    ASSERT_EQ(sink.data.size(), size_t(live.Count()) * 11);
+    std::vector<double> ratios;
+    for (size_t at = 0; at < sink.data.size(); at += 11) {
+        float a = 0, b = 0;
+        std::memcpy(&a, sink.data.data() + at + 3, 4);
+        std::memcpy(&b, sink.data.data() + at + 7, 4);
+        const LiveInstrument* ins = live.Find(sink.data[at], wire::GetU16(sink.data.data() + at + 1));
+        ASSERT_NE(ins, nullptr);
+        EXPECT_FLOAT_EQ(a, +ins->real.volume);
+        const std::vector<BAR32> days = live.DayBars(*ins, 6);
+        ASSERT_EQ(days.size(), 6u);
+        double before = 0;
+        for (size_t i = 0; i + 1 < days.size(); ++i)
+            before += days[i].volume;
+        EXPECT_NEAR(b, before / 5, before / 5 * 1e-5);
+        ratios.push_back(double(a) / b);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    EXPECT_GT(median, 0.5);
+    EXPECT_LT(median, 2.0);
+}
+
 }  // namespace

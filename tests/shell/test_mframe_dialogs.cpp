@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 #include "core/util_data.h"
+#include "market/block_group.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -400,4 +401,34 @@ TEST_F(FrameDialogs, GridLinesReachTheOpenTables)
     item->trigger();
     EXPECT_FALSE(table->GridLinesShown());
     EXPECT_EQ(Setting("ReportGridding"), "0");
+}
+
+// Full screen toggled by its key keeps the menu item's tick in step.
+TEST_F(FrameDialogs, FullScreenItemFollowsTheKey)
+{
+    TMFrame& f = Open();
+    QAction* item = Item(QStringLiteral("显示(V)/全屏显示"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isChecked());
+    f.RunHotkeyCommand(59);
+    EXPECT_TRUE(item->isChecked());
+    f.RunHotkeyCommand(59);
+    EXPECT_FALSE(item->isChecked());
+}
+
+// The quote strip shows the user block chosen on its pop-up; an id that is no block changes nothing.
+TEST_F(FrameDialogs, StripShowsTheChosenUserBlock)
+{
+    TMFrame& f = Open();
+    ASSERT_NE(f.Blocks(), nullptr);
+    int userBlock = -1;
+    for (const TBlockGroupRecord& g : f.Blocks()->Groups())
+        if (g.kind == TBlockGroup::kKindUser && !g.blockIds.empty())
+            userBlock = g.blockIds.front();
+    ASSERT_GE(userBlock, 0);
+    EXPECT_EQ(f.StripBlockId(), -1);
+    f.ShowBlockInStrip(userBlock);
+    EXPECT_EQ(f.StripBlockId(), userBlock);
+    f.ShowBlockInStrip(30000);
+    EXPECT_EQ(f.StripBlockId(), userBlock);
 }

@@ -1,9 +1,12 @@
 // The main window against the project's quote server: the start-up logs in, builds the registry and the
 // sector menu from the server's markets, subscribes, and routes the pushed quotes; a closed-client
-// message for a client whose socket is still open deletes nothing.
+// message for a client whose socket is still open deletes nothing. A session that browsed offline
+// first connects to the same state; a password change is the session's log-in from then on.
 #include "shell/mframe.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,30 +15,42 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "core/util_data.h"
+#include "market/block_group.h"
 #include "market/data_io.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "market/normal_clnt.h"
 #include "market/real_data_clnt.h"
+#include "market/ui/change_diag.h"
+#include "market/ui/client_right.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
 #include "shell/program_folder.h"
 #include "shell/trading_day_watch.h"
+#include "views/multi_view_main.h"
+#include "views/report.h"
+#include <QTabBar>
+#include <cstdio>
 
 namespace {
 
 constexpr const char* kUser = "mainwin";
 constexpr const char* kPassword = "pw4321";
+constexpr const char* kNoOfflineData = "市场信息不存在，不能脱机浏览。请连接服务器查看。  ";
 
 // vemo-quote-server on free loopback ports, with one account; stopped at the end.
 class QuoteServer {
@@ -79,36 +94,144 @@ public:
     }
     int Port() const { return m_port; }
     int PushPort() const { return m_pushPort; }
+    // The server's log so far (its standard error).
+    const std::string& Log()
+    {
+        m_log += m_process.readAllStandardError().toStdString();
+        return m_log;
+    }
+    int LogCount(const std::string& what)
+    {
+        const std::string& log = Log();
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + what.size()))
+            ++n;
+        return n;
+    }
 
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
     int m_pushPort = 0;
+    std::string m_log;
+};
+
+// Acts on the next modal dialog of type D once it is up (the modal loops run inside the calls).
+class ModalDriver {
+public:
+    ~ModalDriver() { m_timer.stop(); }
+    template <class D>
+    void Arm(std::function<void(D*)> act)
+    {
+        QObject::disconnect(&m_timer, nullptr, nullptr, nullptr);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                act(d);
+                // A dialog that stays open (its connect failed) is closed: the test goes on to fail.
+                QTimer::singleShot(100, d, [d] {
+                    if (d->isVisible()) {
+                        ADD_FAILURE() << "the dialog stayed open";
+                        d->done(2);
+                    }
+                });
+            }
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The quote server, a program folder whose SERVER.INI points at it (also as the connect dialog's
+// one entry), the settings, and the message boxes recorded.
+class MainWindowOnline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestAppEnvironment::Get();
+        const std::string error = server.Start();
+        ASSERT_TRUE(error.empty()) << error;
+        const std::string port = std::to_string(server.Port());
+        const std::string ini = "[Server]\r\nAddress=127.0.0.1\r\nPort=" + port + "\r\nPort1=" + port +
+                                "\r\nPort2=" + std::to_string(server.PushPort()) + "\r\nNOJH=1\r\n" +
+                                "[RIGHT]\r\nsvraddr0=127.0.0.1\r\ncompany0=local\r\nsvrport0=" + port + "\r\n";
+        ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ini));
+        ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
+        std::system(("cp /work/main/build-connect2/CFG/Default.ppg " + folder.Path("CFG/")).c_str());
+        settings = std::make_unique<TUtilData>();
+        SetUtilData(settings.get());
+        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return IDNO;
+        });
+    }
+    void TearDown() override
+    {
+        unsetenv("VEMO_QUOTE_USER");
+        unsetenv("VEMO_QUOTE_PASSWORD");
+        SetMessageBoxHandler({});
+        SetUtilData(nullptr);
+    }
+
+    // Market submenus of the sector menu (each begins with "所有品种").
+    static int MarketMenus(const TMFrame& frame)
+    {
+        int markets = 0;
+        for (const QAction* a : frame.SectorMenu()->actions())
+            if (a->menu() && !a->menu()->actions().isEmpty() &&
+                a->menu()->actions().front()->text() == QStringLiteral("所有品种"))
+                ++markets;
+        return markets;
+    }
+    // The request client lost and its 2527 handled: offline until Timer1's reconnect duty runs.
+    static void LoseConnection(TMFrame& frame)
+    {
+        frame.RequestClient()->Close();
+        SendMessage(frame.Handle(), 2527, 0, 0);
+    }
+    // Timer1 for one reconnect round (the duty runs every 57th tick).
+    static void TicksOfOneReconnect(TMFrame& frame)
+    {
+        for (int tick = 0; tick < 57; ++tick)
+            SendMessage(frame.Handle(), WM_TIMER, 1, 0);
+    }
+    // Boxes other than the missing indicator library of this bare folder.
+    std::vector<std::string> UnexpectedBoxes(const std::vector<std::string>& allowed = {}) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& b : boxes)
+            if (b.find("指标") == std::string::npos &&
+                std::find(allowed.begin(), allowed.end(), b) == allowed.end())
+                out.push_back(b);
+        return out;
+    }
+
+    QuoteServer server;
+    ProgramFolder folder;
+    std::unique_ptr<TUtilData> settings;
+    std::vector<std::string> boxes;
+    ModalDriver driver;
 };
 
 }  // namespace
 
-TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
-{
-    TestAppEnvironment::Get();
-    QuoteServer server;
-    const std::string error = server.Start();
-    ASSERT_TRUE(error.empty()) << error;
 
-    ProgramFolder folder;
-    const std::string ports = "[Server]\r\nAddress=127.0.0.1\r\nPort=" + std::to_string(server.Port()) +
-                              "\r\nPort1=" + std::to_string(server.Port()) + "\r\nPort2=" +
-                              std::to_string(server.PushPort()) + "\r\nNOJH=1\r\n";
-    ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ports));
-    ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
-    auto settings = std::make_unique<TUtilData>();
-    SetUtilData(settings.get());
-    std::vector<std::string> boxes;
-    SetMessageBoxHandler([&](HWND, const std::string& text, const std::string&, UINT) {
-        boxes.push_back(text);
-        return IDNO;
-    });
+static void DumpTabs(TMFrame& frame, const char* when)
+{
+    if (!frame.PageHost()) { std::printf("%s: no page\n", when); return; }
+    for (TMultiViewChild* p : frame.PageHost()->Panes())
+        if (auto* r = dynamic_cast<TReport*>(p)) {
+            std::printf("%s: tabs %d:", when, r->TabCount());
+            for (int i = 0; i < r->Tabs()->count(); ++i)
+                std::printf(" [%s]", r->Tabs()->tabText(i).toUtf8().constData());
+            std::printf(" current %d\n", r->CurrentTab());
+        }
+}
+TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
+{
     setenv("VEMO_QUOTE_USER", kUser, 1);
     setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
 
@@ -123,6 +246,7 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         ASSERT_NE(frame.Registry(), nullptr);
         EXPECT_GT(frame.Registry()->MarketCount(), 0);
 
+
         // One submenu per market of the server, each beginning with "所有品种".
         int markets = 0;
         for (const QAction* a : frame.SectorMenu()->actions())
@@ -134,6 +258,7 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         // The page's quote table subscribes; pushed quotes arrive and pass the window procedure.
         ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
             << "subscribed " << (frame.PushClient() ? frame.PushClient()->SubscribedCount() : -1);
+        DumpTabs(frame, "startup");
 
         // A new trading day of a class clears its quotes at once, and the whole subscription sent
         // again brings them back.
@@ -197,10 +322,127 @@ TEST(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
 
         // Only the missing indicator library of this bare folder may have been reported.
-        for (const std::string& b : boxes)
-            if (b.find("指标") == std::string::npos)
-                ADD_FAILURE() << "unexpected message box: " << b;
+        for (const std::string& b : UnexpectedBoxes())
+            ADD_FAILURE() << "unexpected message box: " << b;
     }
-    SetMessageBoxHandler({});
-    SetUtilData(nullptr);
+}
+
+// 脱机浏览 at start-up with an empty user folder says there is nothing to browse; 连接服务器 then
+// brings what a start-up log-in brings: the server's markets in the registry, the sector menu, the
+// market blocks, the subscription, quotes and the clock.
+TEST_F(MainWindowOnline, OfflineSessionConnectsLikeAStartUp)
+{
+    driver.Arm<TClientRight>([](TClientRight* d) { d->Button2->click(); });
+    TMFrame frame;
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNoOfflineData), 1);
+    EXPECT_EQ(frame.RequestClient(), nullptr);
+    ASSERT_NE(frame.Registry(), nullptr);
+    EXPECT_EQ(frame.Registry()->MarketCount(), 0);
+    EXPECT_EQ(MarketMenus(frame), 0);
+    PumpUntil([] { return false; }, 500);
+    DumpTabs(frame, "offline");
+    EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
+
+    driver.Arm<TClientRight>([](TClientRight* d) {
+        d->CheckBox1->setChecked(false);  // nothing for the desktop's secret store
+        d->Edit1->setText(QString::fromLatin1(kUser));
+        d->Edit2->setText(QString::fromLatin1(kPassword));
+        d->Button1->click();
+    });
+    EXPECT_TRUE(frame.ConnectCommand());
+    ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes) << server.Log();
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    ASSERT_GT(frame.Registry()->MarketCount(), 0);
+    TMarketData* store = market::StoreAt(0);
+    ASSERT_NE(store, nullptr);
+    EXPECT_GT(store->Count(), 0);
+    int loaded = 0;
+    for (int m = 0; m < frame.Registry()->MarketCount(); ++m)
+        loaded += frame.Registry()->Store(m) != nullptr;
+    EXPECT_GT(loaded, 0);
+    EXPECT_EQ(MarketMenus(frame), loaded);
+    ASSERT_NE(frame.Blocks(), nullptr);
+    int marketBlocks = 0;
+    for (int id = 0; id < TBlockGroup::kMaxBlocks; ++id)
+        if (const TBlock* b = frame.Blocks()->FindBlockById(id); b && b->kind == TBlockGroup::kKindMarket)
+            ++marketBlocks;
+    EXPECT_GT(marketBlocks, 0);
+    ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
+        << "subscribed " << (frame.PushClient() ? frame.PushClient()->SubscribedCount() : -1);
+    EXPECT_GT(frame.PushClient()->SubscribedCount(), 0);
+    DumpTabs(frame, "after connect");
+    EXPECT_TRUE(PumpUntil([&] { return !frame.ClockText().isEmpty(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return frame.NetworkHint() == QStringLiteral("已联机，网络正常"); }, 5000))
+        << frame.NetworkHint().toStdString();
+    for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
+        ADD_FAILURE() << "unexpected message box: " << b;
+}
+
+// Started as run.sh starts it (the log-in in the environment), a changed password is what the session
+// logs in with: 连接服务器 asks in the dialog, which offers the new one, and Timer1's reconnect uses
+// it. A reconnect the server refuses shows no box and is not tried again.
+TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
+{
+    constexpr const char* kNewPassword = "pw98765";
+    setenv("VEMO_QUOTE_USER", kUser, 1);
+    setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
+    TMFrame frame;
+    ASSERT_NE(frame.RequestClient(), nullptr);
+    ASSERT_TRUE(frame.RequestClient()->IsAsync());
+
+    driver.Arm<TChangeDiag>([&](TChangeDiag* d) {
+        d->Edit2->setText(QString::fromLatin1(kPassword));
+        d->Edit3->setText(QString::fromLatin1(kNewPassword));
+        d->Edit4->setText(QString::fromLatin1(kNewPassword));
+        d->Button1->click();
+    });
+    frame.ChangePassword();
+    const std::string changed = "用户密码修改成功，下次登录时请使用新密码。  ";
+    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), changed) == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 1; }, 5000)) << server.Log();
+
+    // 连接服务器: the dialog, not the environment's old password.
+    QString offeredUser, offeredPassword;
+    driver.Arm<TClientRight>([&](TClientRight* d) {
+        offeredUser = d->Edit1->text();
+        offeredPassword = d->Edit2->text();
+        d->CheckBox1->setChecked(false);
+        d->Button1->click();
+    });
+    EXPECT_TRUE(frame.ConnectCommand());
+    EXPECT_EQ(offeredUser.toStdString(), kUser);
+    EXPECT_EQ(offeredPassword.toStdString(), kNewPassword);
+    ASSERT_NE(frame.RequestClient(), nullptr);
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
+
+    // Timer1's quiet reconnect logs in with the new password as well.
+    LoseConnection(frame);
+    TicksOfOneReconnect(frame);
+    ASSERT_NE(frame.RequestClient(), nullptr);
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(server.LogCount("login refused"), 0) << server.Log();
+
+    // The password changed behind the session's back (request 29 straight to the server): the next
+    // quiet reconnect is refused once, says so in the status bar's hint, and is not repeated.
+    ASSERT_TRUE(frame.RequestClient()->RequestChangePassword("pw55555"));
+    ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 2; }, 10000)) << server.Log();
+    PumpUntil([] { return false; }, 200);  // its 2533 reaches the window
+    const size_t boxesBefore = boxes.size();
+    LoseConnection(frame);
+    TicksOfOneReconnect(frame);
+    EXPECT_EQ(frame.RequestClient(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return server.LogCount("login refused") == 1; }, 5000)) << server.Log();
+    auto* panel = frame.findChild<QLabel*>(QStringLiteral("Panel5"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->toolTip().contains(QStringLiteral("连接服务器"))) << panel->toolTip().toStdString();
+    TicksOfOneReconnect(frame);
+    TicksOfOneReconnect(frame);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(server.LogCount("login refused"), 1) << server.Log();
+    EXPECT_EQ(boxes.size(), boxesBefore);
+    EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
+    for (const std::string& b : UnexpectedBoxes({changed}))
+        ADD_FAILURE() << "unexpected message box: " << b;
 }

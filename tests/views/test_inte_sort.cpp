@@ -183,6 +183,68 @@ TEST_F(InteSort, AChainThatCouldNotBeSentStartsOnceTheViewIsPlaced)
     EXPECT_EQ(host.sent.size(), 2u);
 }
 
+// The main window's notice every SortTime seconds (Notify 8 with 1) ranks the block again while
+// the view is shown; a chain that is still bringing results is left to finish, a stalled one is
+// started again, and the abandoned chain's late results change nothing.
+TEST_F(InteSort, ThePeriodicNoticeStartsTheChainAgainWhileShown)
+{
+    auto view = View(ClassBlock(0, 1));
+    auto answer = [&](float base) {
+        const auto [sequence, code] = host.sent.back();
+        const auto data = Records(*view, inte_sort::RecordSize(sequence % 8), [](int i) { return float(100 + i); });
+        std::vector<uint8_t> scaled = data;
+        if (sequence % 8 == 5)  // total amount: the values of this round
+            for (size_t at = 0; at + 8 <= scaled.size(); at += 8)
+                std::memcpy(scaled.data() + at + 3, &base, 4);
+        view->ApplyResult(sequence, scaled.data(), scaled.size());
+        return code;
+    };
+
+    view->hide();
+    EXPECT_EQ(view->Notify(8, STKPTR::None(), 1, nullptr), 1);
+    EXPECT_TRUE(host.sent.empty());  // not shown: nothing asked
+    view->resize(900, 600);
+    view->show();
+    view->AfterCreate();
+    ASSERT_EQ(host.sent.size(), 1u);
+    for (int step = 0; step < 6; ++step)
+        answer(5000);
+    EXPECT_FALSE(view->ChainRunning());
+    EXPECT_DOUBLE_EQ(view->CellAt(8)->Entries()[0].second, 0.5);
+
+    // A finished chain: every notice ranks again from (1, 11), with fresh values.
+    host.sent.clear();
+    view->Notify(8, STKPTR::None(), 1, nullptr);
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].first % 8, 1);
+    EXPECT_EQ(host.sent[0].second, 11);
+    for (int step = 0; step < 6; ++step)
+        answer(7000);
+    EXPECT_DOUBLE_EQ(view->CellAt(8)->Entries()[0].second, 0.7);
+
+    // A chain that moved since the last notice goes on; one that did not is started again.
+    host.sent.clear();
+    view->Notify(8, STKPTR::None(), 1, nullptr);
+    answer(0);  // sequence 1 answered: (6, 21) asked
+    ASSERT_EQ(host.sent.size(), 2u);
+    const int stalled = host.sent.back().first;
+    view->Notify(8, STKPTR::None(), 1, nullptr);
+    EXPECT_EQ(host.sent.size(), 2u);
+    view->Notify(8, STKPTR::None(), 1, nullptr);
+    ASSERT_EQ(host.sent.size(), 3u);
+    EXPECT_EQ(host.sent.back().second, 11);
+    EXPECT_NE(host.sent.back().first / 8, stalled / 8);
+    const auto late = Records(*view, 11, [](int) { return 1.0f; });
+    view->ApplyResult(stalled, late.data(), late.size());
+    EXPECT_EQ(host.sent.size(), 3u);  // the old chain asks nothing more
+
+    // Hidden again (another pane zoomed): the notices wait.
+    view->hide();
+    view->Notify(8, STKPTR::None(), 1, nullptr);
+    view->Notify(8, STKPTR::None(), 1, nullptr);
+    EXPECT_EQ(host.sent.size(), 3u);
+}
+
 TEST(InteSortRank, RecordsWithAnotherKeyOrPastTheEndKeepTheMissingValue)
 {
     struct NoStore : inte_sort::IRankSource {
@@ -216,6 +278,10 @@ TEST(InteSortRank, RecordsWithAnotherKeyOrPastTheEndKeepTheMissingValue)
     data = record(0, 1, 5, 0.001f);  // average volume too small: 1.0
     inte_sort::ComputeValues(4, data.data(), data.size(), keys, 1, source, down, up);
     EXPECT_EQ(down[0], 1.0);
+    const auto full = record(0, 1, 25000, 0);
+    const std::vector<uint8_t> amount(full.begin(), full.begin() + 8);  // 5: 8-byte records, key and a only
+    inte_sort::ComputeValues(5, amount.data(), amount.size(), keys, 1, source, down, up);
+    EXPECT_DOUBLE_EQ(down[0], 2.5);
     data = record(0, 1, 1, 0);  // 6: zero reference gives 0, never a division
     inte_sort::ComputeValues(6, data.data(), data.size(), keys, 1, source, down, up);
     EXPECT_EQ(down[0], 0.0);

@@ -19,12 +19,7 @@ protected:
     std::unique_ptr<TMultiViewMain> NewPage(int w, int h, int kind = TMultiViewMain::kPageKindNew,
                                             const std::string& path = {})
     {
-        auto host = std::make_unique<TMultiViewMain>(nullptr, kind, path, 0);
-        host->resize(w, h);
-        host->show();
-        host->LayoutAll();
-        Pump();
-        return host;
+        return ShowPage(kind, path, w, h);
     }
 
     static void Post(TMultiViewMain& host, UINT msg, TMultiViewChild* pane, WPARAM w = 0)

@@ -14,12 +14,7 @@ class PageSaveTest : public ViewsFixture {
 protected:
     std::unique_ptr<TMultiViewMain> Open(int kind, const std::string& path = {}, int w = 1000, int h = 800)
     {
-        auto host = std::make_unique<TMultiViewMain>(nullptr, kind, path, 0);
-        host->resize(w, h);
-        host->show();
-        host->LayoutAll();
-        Pump();
-        return host;
+        return ShowPage(kind, path, w, h);
     }
     static void Post(TMultiViewMain& host, UINT msg, TMultiViewChild* pane)
     {
@@ -160,6 +155,15 @@ TEST_F(PageSaveTest, TheDefaultPageIsNeverWritten)
     host->SavePage(2);
     host->SavePage(0);
     host->SetAutoSave(false);
+    EXPECT_EQ(folder.Read("cfg/Default.ppg"), page);
+    EXPECT_FALSE(FileExists(PagePath(0)));
+    // A save (not the auto-save) of the default page asks for a name, as save-as does.
+    host->SetPageChooser(Chooser("mine"));
+    host->SavePage(2);
+    EXPECT_FALSE(FileExists(PagePath(0)));
+    host->SavePage(0);
+    EXPECT_TRUE(FileExists(PagePath(0)));
+    EXPECT_EQ(host->PageName(), PagePath(0));
     EXPECT_EQ(folder.Read("cfg/Default.ppg"), page);
 }
 

@@ -77,6 +77,17 @@ protected:
 
     static void Pump() { QCoreApplication::processEvents(); }
 
+    // A page of that kind (read from path when it names one), shown at that size and laid out.
+    std::unique_ptr<TMultiViewMain> ShowPage(int kind, const std::string& path, int w, int h)
+    {
+        auto host = std::make_unique<TMultiViewMain>(nullptr, kind, path, 0);
+        host->resize(w, h);
+        host->show();
+        host->LayoutAll();
+        Pump();
+        return host;
+    }
+
     TempFolder folder;
     FakeDirectory dir = FakeDirectory::Standard();
     std::unique_ptr<TBlockGroup> group;

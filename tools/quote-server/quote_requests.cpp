@@ -374,12 +374,20 @@ QuoteRequests::Result QuoteRequests::Sort(const uint8_t* body, QuoteReplySink& o
             c = float(q.reference);
             break;
         case 16: {
-            const std::vector<BAR32> minutes = m_live.RecentMinuteBars(*ins, 2);
+            // 量比: the day's volume and the average daily volume of the five trading days before
+            // today; the client scales by the class's minutes (trading minutes x a / b / (minutes
+            // so far + 1)), so an ordinary day gives about 1.
+            const std::vector<BAR32> days = m_live.DayBars(*ins, 6);
             double volume = 0;
-            for (const BAR32& bar : minutes)
-                volume += bar.volume;
+            int counted = 0;
+            for (auto d = days.rbegin(); d != days.rend() && counted < 5; ++d) {
+                if (d->time == m_live.World().today)
+                    continue;
+                volume += d->volume;
+                ++counted;
+            }
             a = q.volume;
-            b = minutes.empty() ? 0.0f : float(volume / double(minutes.size()));
+            b = counted ? float(volume / counted) : 0.0f;
             break;
         }
         case 6:

@@ -267,6 +267,8 @@ void TClientRight::FormCreate()
                       self->StoreResult(s);
                       if (s != TSecretStore::kOk)
                           return;
+                      if (self->m_sessionLogin)
+                          return;
                       self->m_savedPassword = secret;
                       if (self->CheckBox1->isChecked() && self->Edit2->text().isEmpty())
                           self->Edit2->setText(Q(secret));
@@ -358,6 +360,17 @@ void TClientRight::FillList(int select)
 
 int TClientRight::SelectedIndex() const { return ListBox1->currentRow(); }
 
+void TClientRight::SetSessionLogin(const std::string& userGbk, const std::string& passwordGbk)
+{
+    if (userGbk.empty())
+        return;
+    m_sessionLogin = true;
+    m_savedUser = userGbk;
+    m_savedPassword = passwordGbk;
+    Edit1->setText(Q(userGbk));
+    Edit2->setText(Q(passwordGbk));
+}
+
 void TClientRight::ListBox1Click()
 {
     const int i = SelectedIndex();
@@ -365,7 +378,7 @@ void TClientRight::ListBox1Click()
                        m_servers[size_t(i)].gcPort != 0;
     XPCheckBox1->setVisible(relay);
     XPCheckBox1->setChecked(relay && GetPrivateProfileInt("ProxyServer", "GreenWay", 0, m_userServerIni) != 0);
-    if (CheckBox1->isChecked()) {
+    if (CheckBox1->isChecked() || m_sessionLogin) {
         Edit1->setText(Q(m_savedUser));
         Edit2->setText(Q(m_savedPassword));
     }
@@ -663,6 +676,8 @@ void TClientRight::showEvent(QShowEvent* event)
     m_closing = false;  // shown again for a running session
     QDialog::showEvent(event);
 }
+
+void TClientRight::reject() { done(mrCancel); }
 
 void TClientRight::done(int result)
 {

@@ -62,6 +62,9 @@ public:
     ~TClientRight() override;
 
     HWND Handle() const { return m_hwnd; }
+    // A running session's log-in (GBK, kept in memory by the caller): shown in place of the saved
+    // one, so a connect logs in as the session does (after a password change, with the new one).
+    void SetSessionLogin(const std::string& userGbk, const std::string& passwordGbk);
 
     // Controls, named as the form names them.
     QLabel* Image2;
@@ -118,6 +121,8 @@ public:
     static const char* NoStoreText();
 
     void done(int result) override;
+    // Esc and the window's close button are "退      出".
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,6 +169,7 @@ private:
     bool m_closing = false;
     bool m_finishing = false;
     bool m_noStore = false;
+    bool m_sessionLogin = false;  // SetSessionLogin gave the log-in: the saved one does not replace it
     int m_result = mrCancel;
     bool m_animating = false;
     int m_edge = 0;
