@@ -159,6 +159,11 @@ TMarketData::TMarketData(int market, const TMarketInfo& info, const std::string&
     for (int c = 0; c < m_info.classCount; ++c)
         m_maxDayMinutes = std::max(m_maxDayMinutes, m_info.classes[c].tradingMinutes);
 
+    UpdateClock();
+}
+
+void TMarketData::UpdateClock()
+{
     m_marketTime = market::ServerClock();
     ShiftPackedHours(m_marketTime, m_info.hourOffset);
     m_nowMinute = uint16_t(PackedHour(m_marketTime) * 60 + PackedMinute(m_marketTime));

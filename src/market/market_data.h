@@ -36,6 +36,9 @@ public:
     uint16_t NowMinute() const { return m_nowMinute; }
     uint16_t MaxDayMinutes() const { return m_maxDayMinutes; }
     uint32_t ClassDate(int cls) const;
+    // Takes the market's date, minute, current slots and class dates from the server clock again (the
+    // constructor does; the main window on every new server minute).
+    void UpdateClock();
     uint16_t CurrentSlot(int cls) const;
     uint16_t TradingMinutes(int cls) const;
 

@@ -115,6 +115,7 @@ TMFrame::~TMFrame()
     KillTimer(m_hwnd, kTimer1);
     UnregisterMessageTarget(m_hwnd);
     std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
+    std::fill(m_pendingPasswordGbk.begin(), m_pendingPasswordGbk.end(), '\0');
     if (m_smartKbGlue)
         qApp->removeEventFilter(m_smartKbGlue.get());
     m_smartKbGlue.reset();

@@ -53,6 +53,17 @@ bool TMFrame::ConnectCommand()
     const bool firstLogin = !m_loggedIn;
     // Browsing without any market information: the page's views found nothing to show.
     const bool browsedNothing = running && !m_marketsOnline && m_registry->MarketCount() == 0;
+    // The tables of a session that browsed offline came from the server: what start-up builds from
+    // them. The page opens again as at start-up when it had nothing to show: its quote tables take
+    // their tabs from the blocks just built (an auto-saved page keeps what was changed offline).
+    auto applyNewTables = [this, browsedNothing] {
+        if (!m_marketsReloaded)
+            return;
+        m_marketsReloaded = false;
+        MarketTablesLoaded();
+        if (browsedNothing && m_pageHost)
+            m_pageHost->OpenPage(m_pageHost->PageName(), m_pageHost->PageKind());
+    };
     bool connected = false;
     if (!running && std::getenv("VEMO_QUOTE_USER")) {
         connected = ConnectWithoutAsking(false);
@@ -79,6 +90,7 @@ bool TMFrame::ConnectCommand()
         }
         if (!running)
             BuildOfflineRegistry();
+        applyNewTables();
         if (!m_requestClient)
             SetNetworkHint(QStringLiteral("未联机"));
         return true;  // offline browsing
@@ -89,15 +101,7 @@ bool TMFrame::ConnectCommand()
     SetNetworkHint(QStringLiteral("已联机"));
     if (running) {
         StartPushClient();
-        if (m_marketsReloaded) {
-            // The tables of a session that browsed offline came now: what start-up builds from them.
-            m_marketsReloaded = false;
-            MarketTablesLoaded();
-            // The page opens again as at start-up: its quote tables take their tabs from the blocks
-            // just built (an auto-saved page keeps what was changed offline).
-            if (browsedNothing && m_pageHost)
-                m_pageHost->OpenPage(m_pageHost->PageName(), m_pageHost->PageKind());
-        }
+        applyNewTables();
         if (m_requestClient) {
             if (TNewsIndex* news = firstLogin ? NewsIndex() : nullptr)
                 news->SetUpdatePending(true);

@@ -217,6 +217,7 @@ void TMFrame::CheckTradingDays(uint32_t serverMinutes)
         TMarketData* store = market::StoreAt(m);
         if (!store)
             continue;
+        store->UpdateClock();
         for (int cls = 0; cls < store->ClassCount(); ++cls)
             if (m_tradingDays.Advance(serverMinutes, m, cls, store->Info().hourOffset, store->Info().classes[cls])) {
                 store->ResetClass(cls);

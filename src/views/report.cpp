@@ -77,8 +77,9 @@ TReport::TReport(TMultiViewMain* host, std::shared_ptr<MVCDATA_12> layout, const
     ApplyColors();
     if (sort != 0 && HasColumn(int(sort)))
         m_attr.displayMode = sort;
-    // 9.
-    m_descending = 1;
+    // 9. The natural order opens ascending (block order, the market index first); a table that opens on
+    // a sorted column starts descending, as a sort by column does.
+    m_descending = m_attr.displayMode == 0 ? 0 : 1;
     m_requestSeq = 0;
     UpdateMenuHotkeys();
 }

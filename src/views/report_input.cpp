@@ -234,10 +234,17 @@ void TReport::SortByColumn(int gridCol)
     const int code = m_attr.columns[gridCol];
     if (code >= 30)
         return;
-    if (int(m_attr.displayMode) == code)
+    if (int(m_attr.displayMode) == code) {
         m_descending = m_descending ? 0 : 1;
-    else
+    } else {
+        // The natural order starts ascending; leaving it, a column starts descending (largest first);
+        // between two columns the direction stays.
+        if (code == 0)
+            m_descending = 0;
+        else if (m_attr.displayMode == 0)
+            m_descending = 1;
         m_attr.displayMode = uint32_t(code);
+    }
     m_resetPosition = 1;
     ++m_requestSeq;
     RefreshRows(true);

@@ -70,6 +70,14 @@ TEST_F(MarketStore, ClockDerivedState)
     TMarketData weekend(0, info);
     EXPECT_TRUE(weekend.IsTradingTime(0));
     EXPECT_FALSE(weekend.IsTradingNow());
+
+    // A running store follows the clock: the morning store, at 14:58 server time, is where the first was.
+    market::SetServerClock(PackDateTime(2024, 3, 5, 14, 58));
+    morning.UpdateClock();
+    EXPECT_EQ(morning.NowMinute(), 15 * 60 + 58);
+    EXPECT_EQ(morning.CurrentSlot(0), 239);
+    EXPECT_TRUE(morning.SessionOver(0));
+    EXPECT_EQ(morning.ClassDate(0), morning.MarketTime());
 }
 
 TEST_F(MarketStore, NameTableIsBoundedAndTidied)

@@ -285,6 +285,8 @@ TEST_F(ClientRight, ModalResults)
     const Case cases[] = {
         {"browse offline", [](TClientRight& d) { d.Button2->click(); }, TClientRight::mrOffline},
         {"quit", [](TClientRight& d) { d.Button3->click(); }, TClientRight::mrCancel},
+        {"Esc quits", [](TClientRight& d) { QTest::keyClick(&d, Qt::Key_Escape); }, TClientRight::mrCancel},
+        {"closing the window quits", [](TClientRight& d) { d.close(); }, TClientRight::mrCancel},
         {"connected", [](TClientRight& d) { d.Button1->click(); }, TClientRight::mrOk},
         {"other failure closes", [](TClientRight& d) { d.Button1->click(); }, TClientRight::mrCancel},
         {"finishing failed", [](TClientRight& d) { d.Button1->click(); }, TClientRight::mrCancel},
@@ -300,6 +302,29 @@ TEST_F(ClientRight, ModalResults)
         ASSERT_TRUE(PumpUntil([&] { return !d->isVisible(); }, 5000));
         EXPECT_EQ(d->result(), c.result);
     }
+}
+
+// A running session's log-in is offered in place of the saved one, also when the secret store answers
+// after it was given, and is what the connect sends.
+TEST_F(ClientRight, SessionLogInReplacesTheSavedOne)
+{
+    AddServers(1);
+    WritePrivateProfileString("Server", "UserName", "saved", market::UserFolder() + "SERVER.INI");
+    store = std::make_unique<FakeStore>(true);
+    store->secrets[TSecretStore::kQuotePassword] = "oldpass";
+    TClientRight d(&host, true, Cfg(), nullptr, store.get());
+    d.SetSessionLogin("session", "newpass1");
+    Pump();  // the store's answer comes now
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("session"));
+    EXPECT_EQ(d.Edit2->text(), QStringLiteral("newpass1"));
+    d.ListBox1->setCurrentRow(-1);
+    d.ListBox1->setCurrentRow(0);  // choosing the entry again fills the fields again
+    EXPECT_EQ(d.Edit2->text(), QStringLiteral("newpass1"));
+    host.results = {0};
+    d.Button1->click();
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].user, "session");
+    EXPECT_EQ(host.calls[0].password, "newpass1");
 }
 
 TEST_F(ClientRight, ConnectSavesTheChoicesAndNoPassword)

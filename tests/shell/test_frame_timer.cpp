@@ -59,6 +59,7 @@ TEST(FrameTimer, SortTimeAndRefreshTimeGiveTheViewsTheirNotices)
     }
     SetMessageBoxHandler({});
     SetUtilData(nullptr);
+    RefreshTimes() = TRefreshTimes{};  // the program-wide periods as without settings
 
     // A period of 0 (or below) never comes due, nor does the count before the first tick.
     EXPECT_FALSE(PeriodDue(30, 0));

@@ -43,8 +43,6 @@
 #include "shell/trading_day_watch.h"
 #include "views/multi_view_main.h"
 #include "views/report.h"
-#include <QTabBar>
-#include <cstdio>
 
 namespace {
 
@@ -160,7 +158,6 @@ protected:
                                 "[RIGHT]\r\nsvraddr0=127.0.0.1\r\ncompany0=local\r\nsvrport0=" + port + "\r\n";
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ini));
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
-        std::system(("cp /work/main/build-connect2/CFG/Default.ppg " + folder.Path("CFG/")).c_str());
         settings = std::make_unique<TUtilData>();
         SetUtilData(settings.get());
         SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
@@ -176,6 +173,20 @@ protected:
         SetUtilData(nullptr);
     }
 
+    // Tabs of the page's quote tables that show a market's block.
+    static int MarketTabs(const TMFrame& frame)
+    {
+        int tabs = 0;
+        if (!frame.PageHost() || !frame.Blocks())
+            return 0;
+        for (TMultiViewChild* pane : frame.PageHost()->Panes())
+            if (auto* table = dynamic_cast<TReport*>(pane))
+                for (int i = 0; i < table->TabCount(); ++i)
+                    if (const TBlock* b = frame.Blocks()->FindBlockById(table->TabBlockId(i));
+                        b && b->kind == TBlockGroup::kKindMarket)
+                        ++tabs;
+        return tabs;
+    }
     // Market submenus of the sector menu (each begins with "所有品种").
     static int MarketMenus(const TMFrame& frame)
     {
@@ -218,18 +229,6 @@ protected:
 
 }  // namespace
 
-
-static void DumpTabs(TMFrame& frame, const char* when)
-{
-    if (!frame.PageHost()) { std::printf("%s: no page\n", when); return; }
-    for (TMultiViewChild* p : frame.PageHost()->Panes())
-        if (auto* r = dynamic_cast<TReport*>(p)) {
-            std::printf("%s: tabs %d:", when, r->TabCount());
-            for (int i = 0; i < r->Tabs()->count(); ++i)
-                std::printf(" [%s]", r->Tabs()->tabText(i).toUtf8().constData());
-            std::printf(" current %d\n", r->CurrentTab());
-        }
-}
 TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
 {
     setenv("VEMO_QUOTE_USER", kUser, 1);
@@ -246,7 +245,6 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         ASSERT_NE(frame.Registry(), nullptr);
         EXPECT_GT(frame.Registry()->MarketCount(), 0);
 
-
         // One submenu per market of the server, each beginning with "所有品种".
         int markets = 0;
         for (const QAction* a : frame.SectorMenu()->actions())
@@ -258,7 +256,6 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         // The page's quote table subscribes; pushed quotes arrive and pass the window procedure.
         ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
             << "subscribed " << (frame.PushClient() ? frame.PushClient()->SubscribedCount() : -1);
-        DumpTabs(frame, "startup");
 
         // A new trading day of a class clears its quotes at once, and the whole subscription sent
         // again brings them back.
@@ -332,6 +329,9 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
 // market blocks, the subscription, quotes and the clock.
 TEST_F(MainWindowOnline, OfflineSessionConnectsLikeAStartUp)
 {
+    // The program's start page, whose quote table shows the market of its instrument.
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../CFG/Default.ppg",
+                            QString::fromStdString(folder.Path("CFG/Default.ppg"))));
     driver.Arm<TClientRight>([](TClientRight* d) { d->Button2->click(); });
     TMFrame frame;
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNoOfflineData), 1);
@@ -339,8 +339,7 @@ TEST_F(MainWindowOnline, OfflineSessionConnectsLikeAStartUp)
     ASSERT_NE(frame.Registry(), nullptr);
     EXPECT_EQ(frame.Registry()->MarketCount(), 0);
     EXPECT_EQ(MarketMenus(frame), 0);
-    PumpUntil([] { return false; }, 500);
-    DumpTabs(frame, "offline");
+    EXPECT_EQ(MarketTabs(frame), 0);
     EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
 
     driver.Arm<TClientRight>([](TClientRight* d) {
@@ -370,7 +369,7 @@ TEST_F(MainWindowOnline, OfflineSessionConnectsLikeAStartUp)
     ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
         << "subscribed " << (frame.PushClient() ? frame.PushClient()->SubscribedCount() : -1);
     EXPECT_GT(frame.PushClient()->SubscribedCount(), 0);
-    DumpTabs(frame, "after connect");
+    EXPECT_TRUE(PumpUntil([&] { return MarketTabs(frame) == 1; }, 5000)) << MarketTabs(frame);
     EXPECT_TRUE(PumpUntil([&] { return !frame.ClockText().isEmpty(); }, 20000));
     EXPECT_TRUE(PumpUntil([&] { return frame.NetworkHint() == QStringLiteral("已联机，网络正常"); }, 5000))
         << frame.NetworkHint().toStdString();

@@ -107,6 +107,16 @@ TEST_F(ShippedThemes, EachThemeLooksLikeItsNameAndKeepsItsTextReadable)
         EXPECT_EQ(Name(data, t), Utf8ToGbk(names[t])) << t;
         themes.push_back(Theme(data, t));
         const std::vector<COLORREF>& c = themes.back();
+        // The shipped file already holds the theme defaults of the first start: what it shows is
+        // what was designed.
+        char section[16];
+        std::snprintf(section, sizeof section, "Color%d", t);
+        for (int n = 1; n <= 64; ++n) {
+            char key[16];
+            std::snprintf(key, sizeof key, "COLOR%02d", n);
+            EXPECT_EQ(GetPrivateProfileInt(section, key, 0, folder.Path("CFG/SETTING.INI")), c[size_t(n - 1)])
+                << names[t] << " " << key;
+        }
         auto colour = [&](int n) { return c[size_t(n - 1)]; };
         for (const Pairing& p : kPairings)
             for (int front : p.fronts)

@@ -70,6 +70,10 @@ TEST_F(ReportTable, ShowsAMarketBlockWithTheFuturesDefinition)
     EXPECT_EQ(r->Definition(), 1);            // kind-2 market
     EXPECT_EQ(r->Grid()->ColCount(), 16);
     EXPECT_EQ(r->SortColumn(), 0);
+    // The natural order opens ascending: block order from the first entry.
+    EXPECT_FALSE(r->Descending());
+    for (int i = 0; i < r->RowCount(); ++i)
+        EXPECT_EQ(r->Rows().Row(i).sequence, i);
     EXPECT_EQ(r->Attr().columnCount, 16u);
     r->Grid()->FlushPaint();                  // every cell draws without a fault
     r->TabsChange(true, 1);
