@@ -551,7 +551,10 @@ void TMsgDrawGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void TMsgDrawGrid::wheelEvent(QWheelEvent* event)
 {
     const int steps = event->angleDelta().y() / 120;
-    if (steps != 0)
+    bool handled = false;
+    if (steps != 0 && OnMouseWheel)
+        OnMouseWheel(this, steps, &handled);
+    if (steps != 0 && !handled)
         ChangeTopLeft(m_leftCol, m_topRow - steps * kWheelRows);
     event->accept();
 }

@@ -53,6 +53,9 @@ public:
     DrawCellEvent OnDrawCell;
     KeyPressEvent OnKeyDown, OnKeyUp;
     NotifyEvent OnDblClick, OnTopLeftChanged, OnSelectCell;
+    // A wheel turn of `notches` (positive away from the user); unhandled, the grid scrolls 3 rows a notch.
+    using WheelEvent = std::function<void(TMsgDrawGrid* sender, int notches, bool* handled)>;
+    WheelEvent OnMouseWheel;
     MoveEvent OnColumnMoved;
     MouseMoveEvent OnMouseMove;
 

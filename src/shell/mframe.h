@@ -206,7 +206,8 @@ private:
     };
 
     void OnTimer1();
-    // Timer1's reconnect duty: after a lost connection, log in again with this session's login.
+    // Timer1's reconnect duty: after a lost connection, log in again quietly with this session's
+    // login; once the server refuses it, no more tries (the connection panel's hint says so).
     void Reconnect();
     void ShowClock(uint32_t minutes);
     void BuildForm();

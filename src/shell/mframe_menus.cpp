@@ -235,6 +235,7 @@ void TMFrame::BuildSectorMenu()
         entries.back().captionGbk == Utf8ToGbk(sector::UserBlockCaption()))
         entries.pop_back();
     FillMenu(N2, entries);
+    AddBlockSettingsItem();  // before the user-block submenu, which stays the menu's last item
     BuildUserBlockMenu();
 }
 

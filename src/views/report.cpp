@@ -136,6 +136,7 @@ void TReport::BuildForm()
     };
     m_grid->OnKeyDown = [this](TMsgDrawGrid*, uint32_t* key, uint32_t shift) { OnKeyDown(key, shift); };
     m_grid->OnKeyDown2 = [this](TMsgDrawGrid*, DWORD key, bool* handled) { OnKeyDown2(key, handled); };
+    m_grid->OnMouseWheel = [this](TMsgDrawGrid*, int notches, bool* handled) { OnMouseWheel(notches, handled); };
     m_grid->OnColumnMoved = [this](TMsgDrawGrid*, int from, int to) { OnColumnMoved(from, to); };
     m_grid->OnTopLeftChanged = [this](TMsgDrawGrid*) { OnTopLeftChanged(); };
     m_grid->OnDblClick = [this](TMsgDrawGrid*) { OnDblClick(); };

@@ -166,6 +166,8 @@ private:
     void PostPushListRebuild();
     void OnKeyDown(uint32_t* key, uint32_t shift);
     void OnKeyDown2(uint32_t key, bool* handled);
+    // The wheel follows the scroll mode of "滚动鼠标滚轮时": a row, a page or the next instrument a notch.
+    void OnMouseWheel(int notches, bool* handled);
     void OnColumnMoved(int from, int to);
     void OnTopLeftChanged();
     void OnDblClick();

@@ -227,6 +227,19 @@ void TReport::OnKeyDown2(uint32_t key, bool* handled)
 
 // ----- mouse ------------------------------------------------------------------------------------
 
+void TReport::OnMouseWheel(int notches, bool* handled)
+{
+    *handled = true;
+    if (m_attr.property & kScrollNextInstrument) {
+        const int rows = std::max(1, m_rows.Count());
+        const int next = std::clamp(m_grid->Row() - notches, 1, rows);
+        m_grid->SetRow(next);
+        return;
+    }
+    const int perNotch = (m_attr.property & kScrollPage) ? std::max(1, m_grid->VisibleRowCount()) : 1;
+    m_grid->SetTopRow(std::max(1, m_grid->TopRow() - notches * perNotch));
+}
+
 void TReport::SortByColumn(int gridCol)
 {
     if (gridCol < 0 || gridCol >= int(m_attr.columnCount) || gridCol >= 64)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWheelEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -663,3 +664,40 @@ TEST_F(ReportTable, PageKeysStepOneInstrumentInTheNextInstrumentMode)
 }
 
 }  // namespace
+
+// The wheel follows "滚动鼠标滚轮时": one row a notch, a page a notch, or the next instrument.
+TEST_F(ReportTable, WheelFollowsTheScrollMode)
+{
+    TReport* r = MakeReport({MarketBlock(0)});  // 400 stocks
+    auto wheel = [&](int notches) {
+        const QPointF at = r->Grid()->viewport()->rect().center();
+        QWheelEvent event(at, r->Grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(r->Grid()->viewport(), &event);
+    };
+    const int page = r->Grid()->VisibleRowCount();
+    ASSERT_GT(page, 2);
+    struct Case {
+        uint32_t mode;
+        int notches;
+        int topRow, row;  // after the wheel, from top row 1 and row 1
+    } cases[] = {
+        {0, -1, 2, -1},
+        {0, -3, 4, -1},
+        {kScrollPage, -1, 1 + page, -1},
+        {kScrollPage, 1, 1, -1},  // never above the first row
+        {kScrollNextInstrument, -2, -1, 3},
+    };
+    for (const Case& c : cases) {
+        r->Attr().property = (r->Attr().property & ~(kScrollPage | kScrollNextInstrument)) | c.mode;
+        r->Grid()->SetTopRow(1);
+        r->Grid()->SetRow(1);
+        wheel(c.notches);
+        if (c.topRow > 0) {
+            EXPECT_EQ(r->Grid()->TopRow(), c.topRow) << c.mode << " " << c.notches;
+        }
+        if (c.row > 0) {
+            EXPECT_EQ(r->Grid()->Row(), c.row) << c.mode << " " << c.notches;
+        }
+    }
+}
