@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -427,7 +428,7 @@ TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
     // quiet reconnect is refused once, says so in the status bar's hint, and is not repeated.
     ASSERT_TRUE(frame.RequestClient()->RequestChangePassword("pw55555"));
     ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 2; }, 10000)) << server.Log();
-    PumpUntil([] { return false; }, 200);  // its 2533 reaches the window
+    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), changed) == 2; }, 10000));
     const size_t boxesBefore = boxes.size();
     LoseConnection(frame);
     TicksOfOneReconnect(frame);
@@ -443,5 +444,47 @@ TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
     EXPECT_EQ(boxes.size(), boxesBefore);
     EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
     for (const std::string& b : UnexpectedBoxes({changed}))
+        ADD_FAILURE() << "unexpected message box: " << b;
+}
+
+// 脱机浏览 after a session filled the cache browses its markets without a word; with the market
+// information but without the code tables the notice comes once (from the market that misses them).
+TEST_F(MainWindowOnline, OfflineBrowsingReadsTheCache)
+{
+    setenv("VEMO_QUOTE_USER", kUser, 1);
+    setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
+    int online = 0;
+    {
+        TMFrame frame;
+        ASSERT_NE(frame.RequestClient(), nullptr);
+        online = frame.Registry()->MarketCount();
+    }
+    ASSERT_GT(online, 0);
+    unsetenv("VEMO_QUOTE_USER");
+    unsetenv("VEMO_QUOTE_PASSWORD");
+    auto offline = [&] {
+        driver.Arm<TClientRight>([](TClientRight* d) { d->Button2->click(); });
+        auto frame = std::make_unique<TMFrame>();
+        EXPECT_EQ(frame->RequestClient(), nullptr);
+        return frame;
+    };
+    {
+        auto frame = offline();
+        EXPECT_EQ(frame->Registry()->MarketCount(), online);
+        ASSERT_NE(market::StoreAt(0), nullptr);
+        EXPECT_GT(market::StoreAt(0)->Count(), 0);
+        EXPECT_GT(MarketMenus(*frame), 0);
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNoOfflineData), 0);
+    }
+    int removed = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.UserFolder() + "data"))
+        if (entry.is_regular_file() && entry.path().stem() == "nametbl")
+            removed += std::filesystem::remove(entry.path());
+    ASSERT_GT(removed, 0);
+    {
+        auto frame = offline();
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNoOfflineData), 1);
+    }
+    for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
         ADD_FAILURE() << "unexpected message box: " << b;
 }
