@@ -10,7 +10,7 @@
 #include "market/cache_records.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
-#include "platform/text.h"
+#include "views/report_fields.h"
 #include "views/view_colors.h"
 
 TQuoteStrip::TQuoteStrip(QWidget* parent) : QWidget(parent)
@@ -63,6 +63,16 @@ void TQuoteStrip::UpdateCell(STKPTR stock)
 
 void TQuoteStrip::Layout() { update(); }
 
+QString TQuoteStrip::PriceText(uint32_t last, uint32_t reference, uint32_t divisor)
+{
+    const double scale = divisor ? double(divisor) : 1.0;
+    const int decimals = report::DecimalsOfDivisor(divisor);
+    const double change = reference ? (double(last) - double(reference)) / scale : 0.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f  %+.*f", decimals, last / scale, decimals, change);
+    return QString::fromLatin1(text);
+}
+
 QRect TQuoteStrip::CellRect(int cell) const
 {
     const int w = std::max(1, width() / m_columns);
@@ -86,18 +96,22 @@ void TQuoteStrip::paintEvent(QPaintEvent* event)
             continue;
         const NAMETBL* name = store->Name(m_items[i].index);
         const REALREC* real = store->Real() ? store->Real() + m_items[i].index : nullptr;
-        p.setPen(views::ToQColor(views::ThemeColor(views::kColorText)));
-        if (name)
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                       GbkToQString(market::FieldText(name->name, sizeof name->name)));
-        if (real && name && real->last != 0) {
-            const double divisor = name->divisor ? double(name->divisor) : 1.0;
-            const double last = real->last / divisor;
-            const double change = real->reference ? (double(real->last) - double(real->reference)) / divisor : 0.0;
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2f  %+.2f", last, change);
-            p.setPen(views::ToQColor(views::ThemeColor(change > 0 ? views::kColorUp : change < 0 ? views::kColorDown : views::kColorFlat)));
-            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(text));
+        if (!name)
+            continue;
+        int priceWidth = 0;
+        if (real && real->last != 0) {
+            const QString price = PriceText(real->last, real->reference, name->divisor);
+            const int colour = !real->reference || real->last == real->reference ? views::kColorFlat
+                               : real->last > real->reference                    ? views::kColorUp
+                                                                                 : views::kColorDown;
+            p.setPen(views::ToQColor(views::ThemeColor(colour)));
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, price);
+            priceWidth = p.fontMetrics().horizontalAdvance(price) + p.fontMetrics().averageCharWidth();
         }
+        // The name gives way to the price: cut with an ellipsis rather than drawn under it.
+        const QString& nameText = report::NameText(m_items[i]);
+        p.setPen(views::ToQColor(views::ThemeColor(views::kColorText)));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(nameText, Qt::ElideRight, std::max(0, r.width() - priceWidth)));
     }
 }

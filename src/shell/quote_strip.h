@@ -39,6 +39,8 @@ public:
     void SetWaitId(int id) { m_waitId = id; }
     int WaitId() const { return m_waitId; }
     void Layout();
+    // "last  change" in the instrument's own decimals (prices in units of 1 / divisor).
+    static QString PriceText(uint32_t last, uint32_t reference, uint32_t divisor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

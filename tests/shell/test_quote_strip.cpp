@@ -37,3 +37,20 @@ TEST(QuoteStrip, ColumnsAndVisibleCells)
     EXPECT_TRUE(strip.VisibleItems().empty());
     strip.UpdateCell(STKPTR(1, 100));  // no cell: nothing to repaint, nothing breaks
 }
+
+TEST(QuoteStrip, PricesTakeTheInstrumentsDecimals)
+{
+    struct Case {
+        uint32_t last, reference, divisor;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3650, 3638, 1, "3650  +12"},          // a futures price in whole points
+        {123456, 123500, 100, "1234.56  -0.44"},
+        {10250, 10250, 1000, "10.250  +0.000"},
+        {3650, 0, 1, "3650  +0"},              // no reference: no change
+        {3650, 3600, 0, "3650  +50"},          // a zero divisor reads as 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TQuoteStrip::PriceText(c.last, c.reference, c.divisor).toStdString(), c.text) << c.text;
+}

@@ -496,6 +496,9 @@ TEST_F(PageFileTest, ShippedDefaultPageIsAQuoteTableOverTwoLinkedCharts)
     const std::string bin = env && *env ? std::string(env) + "/" : ProgramFolder() + "../";
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(bin + "CFG/Default.ppg", kPageMaxFileBytes, bytes)) << bin;
+    // Its quote table names the shipped SysBlocks markets: whatever ids their blocks get here,
+    // the table opens on them.
+    WriteBlocks({"自选A", "stka", "futx"});
     TPageContent page;
     ASSERT_EQ(views::ReadPage(bytes, page), PageReadResult::Ok);
     EXPECT_EQ(page.version, 12);
@@ -504,6 +507,9 @@ TEST_F(PageFileTest, ShippedDefaultPageIsAQuoteTableOverTwoLinkedCharts)
     EXPECT_EQ(page.top->first->attr.kind, kViewReport);
     EXPECT_EQ(page.top->first->placement, 3u);
     EXPECT_EQ(page.top->first->attr.columnCount, 16u);
+    ASSERT_EQ(page.top->first->attr.blockCount, 2u);
+    EXPECT_EQ(page.top->first->attr.blockIds[0], BlockId("futx"));
+    EXPECT_EQ(page.top->first->attr.blockIds[1], BlockId("stka"));
     EXPECT_EQ(page.top->second->first->attr.kind, kViewTrend);
     EXPECT_EQ(page.top->second->second->attr.kind, kViewKLine);
     EXPECT_EQ(page.top->second->first->data.linked, 1);

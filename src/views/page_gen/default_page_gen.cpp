@@ -1,14 +1,50 @@
 // Writes the shipped default page (..\CFG\Default.ppg): a quote table over a minute chart and a
 // K-line chart that follow it. Run by the build: default_page_gen OUT CFG-FOLDER EMPTY-FOLDER.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "market/block_group.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/profile.h"
 #include "views/page_file.h"
 
 namespace {
+// The markets of [PARAMETER] "SysBlocks", without instruments: the page stores its quote table's
+// tabs by block name, and the program finds the market blocks of those names when it opens the page.
+class SysBlockMarkets final : public blocks::IMarketDirectory {
+public:
+    explicit SysBlockMarkets(const std::string& settingFile)
+    {
+        const std::string text = ReadProfileString("PARAMETER", "SysBlocks", "", settingFile, 512);
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const size_t end = std::min(text.find(' ', pos), text.size());
+            if (end > pos)
+                m_names.push_back(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+    }
+    int MarketSlotCount() const override { return int(m_names.size()); }
+    bool IsMarketLoaded(int market) const override { return market >= 0 && market < MarketSlotCount(); }
+    std::string MarketFolder(int market) const override { return m_names.at(size_t(market)); }
+    std::string MarketName(int market) const override { return m_names.at(size_t(market)); }
+    int InstrumentCount(int) const override { return 0; }
+    int ClassCount(int) const override { return 0; }
+    std::string ClassName(int, int) const override { return {}; }
+    bool Instrument(int, int, uint8_t&, std::string&) const override { return false; }
+    int FindMarketByName(std::string_view) const override { return -1; }
+    int FindInstrumentInMarketByCode(int, std::string_view) const override { return -1; }
+    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
+
+private:
+    std::vector<std::string> m_names;
+};
+
 std::unique_ptr<TPageNode> Leaf(int kind, uint32_t placement, float share, bool linked)
 {
     auto n = std::make_unique<TPageNode>();
@@ -30,6 +66,9 @@ int main(int argc, char** argv)
     }
     // Defaults from the shipped SETTING.INI; no user settings take part.
     views::SetPageEnvironment({std::string(argv[3]) + "/", std::string(argv[2]) + "/"});
+    const SysBlockMarkets markets(std::string(argv[2]) + "/SETTING.INI");
+    TBlockGroup blockGroup(std::string(), std::string(), &markets);
+    SetBlockGroup(&blockGroup);
     TPageNode top;
     top.placement = 1;
     top.share = 1.0f;
@@ -46,7 +85,9 @@ int main(int argc, char** argv)
     const size_t slash = out.find_last_of('/');
     if (slash != std::string::npos)
         CreateDirectoryPath(out.substr(0, slash));
-    if (!WriteFileAtomic(out, views::WritePage(name, top))) {
+    const bool written = WriteFileAtomic(out, views::WritePage(name, top));
+    SetBlockGroup(nullptr);
+    if (!written) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
         return 1;
     }
