@@ -23,6 +23,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/temp_folder.h"
+#include "platform/next_modal.h"
 #include "platform/test_app.h"
 
 namespace {
@@ -39,22 +40,6 @@ struct Edited {
     std::vector<int> changed;
     std::vector<int> removed;
 };
-
-// Runs fn on the next modal dialog once it is open; a dialog fn leaves open is cancelled.
-template <class Dialog>
-void OnNextModal(std::function<void(Dialog&)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<Dialog>(fn);
-            return;
-        }
-        fn(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 // In the block editor: OK in the block dialog when its checks pass.
 void PressOk(TModiBk& d)

@@ -14,6 +14,7 @@
 #include "market/ui/client_right.h"
 #include "market/ui/secret_store.h"
 #include "connect_peers.h"
+#include "keyring_daemon.h"
 
 // The secret store against a real Secret Service: the test runs itself again inside a private
 // D-Bus session (dbus-run-session) with gnome-keyring-daemon on it and a throw-away keyring
@@ -74,47 +75,6 @@ void WaitFor(F&& done)
 class SecretStore : public ::testing::Test {
 protected:
     void SetUp() override { TestAppEnvironment::Get(); }
-};
-
-// In the child: the keyring daemon on the private bus, unlocked with a test password.
-class KeyringDaemon {
-public:
-    bool Start()
-    {
-        const QString program = connect_peers::FindProgram("gnome-keyring-daemon");
-        m_process.setProgram(program);
-        m_process.setArguments({"--foreground", "--unlock", "--components=secrets"});
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        m_process.write("keyring-test\n");
-        m_process.closeWriteChannel();
-        // Ready once the service answers on the bus.
-        TSecretStore probe(QStringLiteral("vemo-probe"));
-        for (int attempt = 0; attempt < 50 && m_process.state() == QProcess::Running; ++attempt) {
-            bool done = false;
-            TSecretStore::Status status = TSecretStore::kNoStore;
-            probe.Read(QStringLiteral("probe"), [&](TSecretStore::Status s, const std::string&) {
-                status = s;
-                done = true;
-            });
-            PumpUntil([&] { return done; }, 10000);
-            if (status == TSecretStore::kNotFound || status == TSecretStore::kOk)
-                return true;
-            PumpUntil([] { return false; }, 200);
-        }
-        return false;
-    }
-    ~KeyringDaemon()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-private:
-    QProcess m_process;
 };
 
 TEST_F(SecretStore, RealSecretService)

@@ -24,6 +24,7 @@
 #include "market/ui/client_right.h"
 #include "market/ui/secret_store.h"
 #include "connect_peers.h"
+#include "keyring_daemon.h"
 
 // A secret store (and the connect dialog that owns one) going away while the keyring has not
 // answered yet: the connect dialog closes right after "联      机", before the Secret Service
@@ -72,45 +73,6 @@ ChildRun RunSelfInPrivateSession(const QString& session, const QString& home)
     run.output = child.readAll().toStdString();
     return run;
 }
-
-// In the child: the keyring daemon on the private bus, its keyring unlocked with a test password.
-class KeyringDaemon {
-public:
-    bool Start()
-    {
-        m_process.setProgram(connect_peers::FindProgram("gnome-keyring-daemon"));
-        m_process.setArguments({"--foreground", "--unlock", "--components=secrets"});
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        m_process.write("keyring-test\n");
-        m_process.closeWriteChannel();
-        TSecretStore probe(QStringLiteral("vemo-probe"));
-        for (int attempt = 0; attempt < 50 && m_process.state() == QProcess::Running; ++attempt) {
-            bool done = false;
-            TSecretStore::Status status = TSecretStore::kNoStore;
-            probe.Read(QStringLiteral("probe"), [&](TSecretStore::Status s, const std::string&) {
-                status = s;
-                done = true;
-            });
-            PumpUntil([&] { return done; }, 10000);
-            if (status == TSecretStore::kNotFound || status == TSecretStore::kOk)
-                return true;
-            PumpUntil([] { return false; }, 200);
-        }
-        return false;
-    }
-    ~KeyringDaemon()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-private:
-    QProcess m_process;
-};
 
 // Runs a real event loop (deferred deletions are delivered only inside one, unlike in
 // processEvents at the top level) until done() or the time-out; false on time-out.

@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/next_modal.h"
 #include "platform/test_app.h"
 #include "shell/mframe.h"
 #include "shell/program_folder.h"
@@ -38,22 +39,6 @@
 namespace {
 
 std::string G(const char* utf8) { return Utf8ToGbk(utf8); }
-
-// Runs fn on the next modal dialog once it is open; a dialog fn leaves open is cancelled.
-template <class Dialog>
-void OnNextModal(std::function<void(Dialog&)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            OnNextModal<Dialog>(fn);
-            return;
-        }
-        fn(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 class FrameBlocks : public ::testing::Test {
 protected:
