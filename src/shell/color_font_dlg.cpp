@@ -1,7 +1,9 @@
 #include "shell/color_font_dlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <QColorDialog>
@@ -9,6 +11,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -20,15 +23,94 @@
 namespace {
 
 constexpr UINT kMsgOptionsChanged = 2128;
-constexpr int kThemes = 4;
+constexpr int kMaxThemes = 64;
+constexpr int kUnnamedThemes = 4;  // the themes the settings defaults write
+
+// What COLOR01..COLOR64 paint, by the views and charts that read them.
+constexpr const char* kColorNames[] = {
+    "图形背景",                 // 01
+    "K 线阴线、下跌柱",         // 02
+    "K 线阳线、上涨柱",         // 03
+    "指标线 1",                 // 04
+    "指标线 2、叠加品种 1",     // 05
+    "指标线 3、叠加品种 2",     // 06
+    "指标线 4、叠加品种 3",     // 07
+    "指标线 5、叠加品种 4",     // 08
+    "指标线 6、叠加品种 5",     // 09
+    "指标线 7、叠加品种 6",     // 10
+    "指标线 8、叠加品种 7",     // 11
+    "坐标网格线",               // 12
+    "指标标题、坐标文字",       // 13
+    "边框线",                   // 14
+    "选中窗格的坐标框",         // 15
+    "十字光标",                 // 16
+    "报价表背景（奇数行）",     // 17
+    "序号、时间",               // 18
+    "下跌",                     // 19
+    "平盘、一般文字",           // 20
+    "上涨",                     // 21
+    "栏目标题",                 // 22
+    "排序栏目标题、活动窗格框", // 23
+    "信息窗口文字",             // 24
+    "闪烁反显背景",             // 25
+    "表格线",                   // 26
+    "（未使用）",               // 27
+    "（未使用）",               // 28
+    "零轴、参考线",             // 29
+    "图形标题、时间坐标",       // 30
+    "明细、列表文字",           // 31
+    "（未使用）",               // 32
+    "成交量（图形）",           // 33
+    "栏目标题背景",             // 34
+    "画线（与背景异或）",       // 35
+    "闪烁价格（下跌）",         // 36
+    "闪烁价格（平盘）",         // 37
+    "闪烁价格（上涨）",         // 38
+    "闪烁成交量",               // 39
+    "（未使用）",               // 40
+    "（未使用）",               // 41
+    "闪烁反显文字",             // 42
+    "K 线最高最低价标注",       // 43
+    "分时价格线",               // 44
+    "均价线",                   // 45
+    "（未使用）",               // 46
+    "代码、名称",               // 47
+    "成交量（报价表）",         // 48
+    "金额、仓差",               // 49
+    "现手",                     // 50
+    "持仓量线",                 // 51
+    "（未使用）",               // 52
+    "（未使用）",               // 53
+    "（未使用）",               // 54
+    "明细表头",                 // 55
+    "（未使用）",               // 56
+    "（未使用）",               // 57
+    "（未使用）",               // 58
+    "（未使用）",               // 59
+    "（未使用）",               // 60
+    "历史分时背景",             // 61
+    "（未使用）",               // 62
+    "报价表背景（偶数行）",     // 63
+    "报价表当前行背景",         // 64
+};
+static_assert(std::size(kColorNames) == TUtilData::kColorCount);
+
+QString ColorItemText(int index)
+{
+    return QStringLiteral("%1 %2").arg(index + 1, 2, 10, QChar('0')).arg(QString::fromUtf8(kColorNames[index]));
+}
 
 QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 COLORREF FromQColor(const QColor& c) { return COLORREF(c.red() | c.green() << 8 | c.blue() << 16); }
 
-QIcon Swatch(COLORREF c)
+// A framed swatch, so that a colour equal to the list's background still shows.
+QIcon Swatch(COLORREF c, const QColor& frame)
 {
     QPixmap p(24, 12);
     p.fill(ToQColor(c));
+    QPainter painter(&p);
+    painter.setPen(frame);
+    painter.drawRect(p.rect().adjusted(0, 0, -1, -1));
     return QIcon(p);
 }
 
@@ -50,8 +132,19 @@ TColorFontDlg::TColorFontDlg(TUtilData& settings, HWND mainWindow, QWidget* owne
     (new QLabel(QStringLiteral("方案:"), this))->move(12, 14);
     ThemeBox = new QComboBox(this);
     ThemeBox->setGeometry(56, 10, 120, 24);
-    for (int t = 0; t < kThemes; ++t)
-        ThemeBox->addItem(QStringLiteral("方案%1").arg(t + 1));
+    // The themes by [Color<n>] Name, as the theme menu lists them; a file without names has four.
+    for (int t = 0; t < kMaxThemes; ++t) {
+        char section[16];
+        std::snprintf(section, sizeof section, "Color%d", t);
+        std::string name = ReadProfileString(section, "Name", "", m_settings.SettingFile(), 63);
+        if (name.empty())
+            break;
+        m_themeNames.push_back(std::move(name));
+    }
+    if (m_themeNames.empty())
+        m_themeNames.assign(kUnnamedThemes, std::string());
+    for (size_t t = 0; t < m_themeNames.size(); ++t)
+        ThemeBox->addItem(m_themeNames[t].empty() ? QStringLiteral("方案%1").arg(t + 1) : GbkToQString(m_themeNames[t]));
     (new QLabel(QStringLiteral("颜色（双击修改）:"), this))->move(12, 44);
     ColorList = new QListWidget(this);
     ColorList->setGeometry(12, 62, 240, 310);
@@ -64,7 +157,7 @@ TColorFontDlg::TColorFontDlg(TUtilData& settings, HWND mainWindow, QWidget* owne
     CancelButton = new QPushButton(QStringLiteral("取消"), this);
     CancelButton->setGeometry(428, 384, 80, 26);
 
-    m_theme = std::clamp(m_settings.LastTheme(), 0, kThemes - 1);
+    m_theme = std::clamp(m_settings.LastTheme(), 0, ThemeCount() - 1);
     ThemeBox->setCurrentIndex(m_theme);
     ShowTheme();
 
@@ -92,16 +185,18 @@ void TColorFontDlg::ShowTheme()
 
     ColorList->clear();
     for (int i = 0; i < TUtilData::kColorCount; ++i)
-        new QListWidgetItem(Swatch(m_colors[i]), QStringLiteral("颜色%1").arg(i + 1, 2, 10, QChar('0')), ColorList);
+        new QListWidgetItem(Swatch(m_colors[i], SwatchFrame()), ColorItemText(i), ColorList);
     FontList->clear();
     for (int i = 0; i < TUtilData::kFontCount; ++i)
         new QListWidgetItem(QStringLiteral("字体%1: %2").arg(i + 1, 2, 10, QChar('0')).arg(FontText(m_fonts[i])),
                             FontList);
 }
 
+QColor TColorFontDlg::SwatchFrame() const { return ColorList->palette().color(QPalette::Mid); }
+
 void TColorFontDlg::ThemeChange()
 {
-    m_theme = std::clamp(ThemeBox->currentIndex(), 0, kThemes - 1);
+    m_theme = std::clamp(ThemeBox->currentIndex(), 0, ThemeCount() - 1);
     ShowTheme();
 }
 
@@ -110,7 +205,7 @@ void TColorFontDlg::SetColor(int index, COLORREF color)
     if (index < 0 || index >= TUtilData::kColorCount)
         return;
     m_colors[index] = color & 0xFFFFFF;
-    ColorList->item(index)->setIcon(Swatch(m_colors[index]));
+    ColorList->item(index)->setIcon(Swatch(m_colors[index], SwatchFrame()));
 }
 
 void TColorFontDlg::SetFont(int index, const TFontInfo& font)
@@ -155,6 +250,11 @@ bool TColorFontDlg::Apply()
 {
     const std::string& file = m_settings.SettingFile();
     std::string colors, fonts;
+    // The section is replaced whole: its name goes back in, or the theme would drop out of the lists.
+    if (!m_themeNames[m_theme].empty()) {
+        colors = "Name=" + m_themeNames[m_theme];
+        colors += '\0';
+    }
     char line[96];
     for (int i = 0; i < TUtilData::kColorCount; ++i) {
         std::snprintf(line, sizeof line, "COLOR%02d=%u", i + 1, unsigned(m_colors[i]));

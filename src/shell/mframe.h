@@ -231,7 +231,9 @@ private:
     // the whole subscription is sent again, which brings the current records.
     void CheckTradingDays(uint32_t serverMinutes);
     void RegistryBuilt();
-    bool ConnectWithoutAsking(bool running);
+    // The environment's log-in; refusal gets the server's text when it refused the log-in (no box
+    // then: the connect dialog shows it).
+    bool ConnectWithoutAsking(bool running, std::string* refusal = nullptr);
     // Offline browsing at start-up: the registry from the cache; says so when there is nothing to browse.
     void BuildOfflineRegistry();
     // A confirmed password change (reply 30) becomes this session's log-in.
@@ -353,6 +355,7 @@ private:
     bool m_marketsOnline = false;
     bool m_marketsReloaded = false;  // a running session's connect rebuilt the registry
     bool m_quietConnect = false;     // Timer1's reconnect: a failure shows no box
+    std::string* m_refusalOut = nullptr;  // a refused log-in's text goes here instead of a box
     bool m_reconnectRefused = false; // the server refused the quiet reconnect: it is not tried again
 
     // Form controls (names as the form gives them).

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr size_t kRightsOffset = 2;  // bytes 2-113 of the server record: market rights, then features
+constexpr char kLoginRefusedText[] = "服务器拒绝了登录。";
 constexpr char kNoOfflineData[] = "市场信息不存在，不能脱机浏览。请连接服务器查看。  ";
 
 // The start-up log-in of demos and scripts: the user name from the environment or the user's
@@ -65,14 +66,26 @@ bool TMFrame::ConnectCommand()
             m_pageHost->OpenPage(m_pageHost->PageName(), m_pageHost->PageKind());
     };
     bool connected = false;
-    if (!running && std::getenv("VEMO_QUOTE_USER")) {
-        connected = ConnectWithoutAsking(false);
-    } else {
+    std::string refusal;
+    bool ask = running || !std::getenv("VEMO_QUOTE_USER");
+    if (!ask) {
+        connected = ConnectWithoutAsking(false, &refusal);
+        // A log-in the server refused is asked for as a start without one asks, with its reason.
+        ask = !connected && !refusal.empty();
+    }
+    if (ask) {
         // .\SERVER.INI is the current folder's (the program folder since start-up), as for the clients.
         TClientRight dialog(this, running, "./", this);
         // A running session offers its own log-in (after a password change, the new password).
-        if (running && !m_loginUserGbk.empty())
+        if (running && !m_loginUserGbk.empty()) {
             dialog.SetSessionLogin(m_loginUserGbk, m_loginPasswordGbk);
+        } else if (!refusal.empty()) {
+            std::string user, password;
+            ReadLogin(user, password);
+            password.assign(password.size(), '\0');
+            dialog.SetSessionLogin(user, std::string());  // the refused password is not offered
+            dialog.SetNotice(QString::fromUtf8(refusal.c_str()));
+        }
         const int result = dialog.exec();
         if (result == TClientRight::mrCancel && !running)
             return false;  // quit
@@ -126,11 +139,13 @@ void TMFrame::BuildOfflineRegistry()
         MessageBox(m_hwnd, kNoOfflineData, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
-bool TMFrame::ConnectWithoutAsking(bool running)
+bool TMFrame::ConnectWithoutAsking(bool running, std::string* refusal)
 {
     std::string user, password;
     ReadLogin(user, password);
+    m_refusalOut = refusal;
     const int result = ConnectMainServer(m_hwnd, running, true, false, user, password);
+    m_refusalOut = nullptr;
     password.assign(password.size(), '\0');
     return result == 0 && StartRealData(m_hwnd, running);
 }
@@ -162,7 +177,9 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     if (result != 0) {
         if (!ownDialog)
             SendMessage(dialog, kMsgMarketLoadFailed, 0, result);
-        if (result != 1 && result != 2 && !m_quietConnect)
+        if (result == kLoginRefused && m_refusalOut)
+            *m_refusalOut = client->ErrorText()[0] ? client->ErrorText() : kLoginRefusedText;
+        else if (result != 1 && result != 2 && !m_quietConnect)
             MessageBox(m_hwnd, client->ErrorText(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
         return result;
     }

@@ -49,6 +49,7 @@
 #include "trend/rend_form.h"
 #include "views/child_view.h"
 #include "views/multi_view_main.h"
+#include "views/report.h"
 
 namespace {
 
@@ -466,6 +467,10 @@ void TMFrame::MarketTablesLoaded()
     LookUpIndexInstruments();
     for (TMultiViewChild* pane : PanesLastFirst())
         pane->Attr().SetKey(pane->Attr().Key());
+    // Quote tables opened before the markets their page names existed take those tabs now.
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* table = ViewOf<TReport>(pane))
+            table->MarketBlocksArrived();
     const std::string blockName = ReadProfileString("Parameter", "QuoteBlock", "", file, 15);
     m_stripBlock = m_blocks && !blockName.empty() ? m_blocks->FindBlockByName(blockName) : nullptr;
     m_stripBlockId = m_stripBlock ? m_stripBlock->id : -1;

@@ -6,11 +6,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/util_data.h"
 #include "platform/gbk.h"
@@ -75,12 +78,17 @@ std::string Format(const char* patternUtf8, const std::string& pieceGbk)
     return text.toStdString();
 }
 
-QCheckBox* Check(QWidget* parent, const char* text, int x, int y)
+QCheckBox* Check(QWidget* parent, const char* text) { return new QCheckBox(QString::fromUtf8(text), parent); }
+
+QLabel* Label(QWidget* parent, const char* text) { return new QLabel(QString::fromUtf8(text), parent); }
+
+// The form's tight spacing inside a group box.
+template <class Layout>
+Layout* Tight(Layout* layout)
 {
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->move(x, y);
-    box->adjustSize();
-    return box;
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(4);
+    return layout;
 }
 
 }  // namespace
@@ -93,60 +101,71 @@ TQuoteOptionDlg::TQuoteOptionDlg(std::string userFolder, IndicatorKind indicator
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     setFont(font);
-    setFixedSize(564, 421);
 
+    // Layouts, not fixed places: CJK faces here are wider than the ones the form was drawn for.
     XPListBox1 = new QListWidget(this);
-    XPListBox1->setGeometry(8, 8, 120, 370);
+    XPListBox1->setFixedWidth(120);
     XPListBox1->addItem(QStringLiteral("走势图和 K 线图"));
     XPListBox1->addItem(QStringLiteral("报价窗口"));
     connect(XPListBox1, &QListWidget::currentRowChanged, this, [this] { XPListBox1Click(); });
 
     Panel1 = new QWidget(this);
-    Panel1->setGeometry(136, 8, 420, 370);
     GroupBox3 = new QGroupBox(QStringLiteral("信息窗口"), Panel1);
-    GroupBox3->setGeometry(0, 0, 420, 150);
-    XPCheckBox2 = Check(GroupBox3, "显示信息窗口", 8, 18);
-    XPCheckBox3 = Check(GroupBox3, "将信息窗口置于左侧", 140, 18);
-    XPCheckBox7 = Check(GroupBox3, "成交明细由下至上显示", 8, 38);
-    XPCheckBox10 = Check(GroupBox3, "按下回车键时在报价、走势、K线间循环", 140, 38);
+    XPCheckBox2 = Check(GroupBox3, "显示信息窗口");
+    XPCheckBox3 = Check(GroupBox3, "将信息窗口置于左侧");
+    XPCheckBox7 = Check(GroupBox3, "成交明细由下至上显示");
+    XPCheckBox10 = Check(GroupBox3, "按下回车键时在报价、走势、K线间循环");
     XPCheckListBox1 = new QListWidget(GroupBox3);
-    XPCheckListBox1->setGeometry(8, 60, 330, 84);
+    XPCheckListBox1->setFixedHeight(84);
+    XPCheckListBox1->setMinimumWidth(330);
     XPCheckListBox1->setFlow(QListView::TopToBottom);
     XPCheckListBox1->setWrapping(true);
     XPCheckListBox1->setGridSize(QSize(80, 18));
     XPCheckListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     XPButton3 = new QPushButton(QStringLiteral("上移"), GroupBox3);
-    XPButton3->setGeometry(346, 60, 66, 24);
+    XPButton3->setMinimumWidth(66);
     XPButton4 = new QPushButton(QStringLiteral("下移"), GroupBox3);
-    XPButton4->setGeometry(346, 90, 66, 24);
+    XPButton4->setMinimumWidth(66);
+    auto* info = Tight(new QGridLayout(GroupBox3));
+    info->setHorizontalSpacing(12);
+    info->addWidget(XPCheckBox2, 0, 0);
+    info->addWidget(XPCheckBox3, 0, 1, 1, 2);
+    info->addWidget(XPCheckBox7, 1, 0);
+    info->addWidget(XPCheckBox10, 1, 1, 1, 2);
+    info->addWidget(XPCheckListBox1, 2, 0, 1, 2);
+    auto* moves = new QVBoxLayout;
+    moves->addWidget(XPButton3);
+    moves->addWidget(XPButton4);
+    moves->addStretch();
+    info->addLayout(moves, 2, 2);
+    info->setColumnStretch(1, 1);
 
     GroupBox2 = new QGroupBox(QStringLiteral("走势图"), Panel1);
-    GroupBox2->setGeometry(0, 156, 420, 44);
-    XPCheckBox5 = Check(GroupBox2, "分时图以昨收为中线", 8, 18);
-    XPCheckBox11 = Check(GroupBox2, "闪电图中显示均线", 200, 18);
+    XPCheckBox5 = Check(GroupBox2, "分时图以昨收为中线");
+    XPCheckBox11 = Check(GroupBox2, "闪电图中显示均线");
+    auto* trend = Tight(new QHBoxLayout(GroupBox2));
+    trend->setSpacing(24);
+    trend->addWidget(XPCheckBox5);
+    trend->addWidget(XPCheckBox11);
+    trend->addStretch();
 
     GroupBox1 = new QGroupBox(QStringLiteral("K 线图"), Panel1);
-    GroupBox1->setGeometry(0, 206, 420, 130);
-    XPCheckBox1 = Check(GroupBox1, "分钟线只显示当日数据", 8, 18);
-    XPCheckBox6 = Check(GroupBox1, "不显示坐标", 200, 18);
-    XPCheckBox4 = Check(GroupBox1, "坐标置于右侧", 300, 18);
-    XPCheckBox8 = Check(GroupBox1, "空心 K 线", 8, 40);
-    XPCheckBox9 = Check(GroupBox1, "曲线平滑", 200, 40);
-    (new QLabel(QStringLiteral("主图指标:"), GroupBox1))->move(8, 66);
+    XPCheckBox1 = Check(GroupBox1, "分钟线只显示当日数据");
+    XPCheckBox6 = Check(GroupBox1, "不显示坐标");
+    XPCheckBox4 = Check(GroupBox1, "坐标置于右侧");
+    XPCheckBox8 = Check(GroupBox1, "空心 K 线");
+    XPCheckBox9 = Check(GroupBox1, "曲线平滑");
+    QLabel* mainLabel = Label(GroupBox1, "主图指标:");
     XPEdit1 = new QLineEdit(GroupBox1);
-    XPEdit1->setGeometry(72, 62, 130, 22);
-    (new QLabel(QStringLiteral("副图指标:"), GroupBox1))->move(212, 66);
+    QLabel* subLabel = Label(GroupBox1, "副图指标:");
     XPEdit2 = new QLineEdit(GroupBox1);
-    XPEdit2->setGeometry(276, 62, 136, 22);
-    (new QLabel(QStringLiteral("默认周期:"), GroupBox1))->move(8, 98);
+    QLabel* periodLabel = Label(GroupBox1, "默认周期:");
     XPComboBox1 = new QComboBox(GroupBox1);
-    XPComboBox1->setGeometry(72, 94, 130, 22);
     for (const char* p : {"日线", "周线", "月线", "季线", "1分钟", "3分钟", "5分钟", "15分钟", "30分钟", "60分钟",
                           "120分钟", "240分钟"})
         XPComboBox1->addItem(QString::fromUtf8(p));
-    (new QLabel(QStringLiteral("K 线宽窄:"), GroupBox1))->move(212, 98);
+    QLabel* widthLabel = Label(GroupBox1, "K 线宽窄:");
     XPComboBox3 = new QComboBox(GroupBox1);
-    XPComboBox3->setGeometry(276, 94, 136, 22);
     for (int i = 1; i <= 29; ++i) {
         QString label = QStringLiteral("%1").arg(i, 2);
         if (i == 1)
@@ -157,27 +176,81 @@ TQuoteOptionDlg::TQuoteOptionDlg(std::string userFolder, IndicatorKind indicator
             label += QStringLiteral("(最宽)");
         XPComboBox3->addItem(label);
     }
-    XPCheckBox100 = Check(Panel1, "将以上设置保存为默认参数", 0, 344);
-    XPCheckBox100->hide();
+    // Columns: label, field, label, field; the check boxes of a row share the field columns.
+    auto* chart = Tight(new QGridLayout(GroupBox1));
+    chart->setHorizontalSpacing(8);
+    chart->addWidget(XPCheckBox1, 0, 0, 1, 2);
+    auto* axis = new QHBoxLayout;
+    axis->addWidget(XPCheckBox6);
+    axis->addWidget(XPCheckBox4);
+    axis->addStretch();
+    chart->addLayout(axis, 0, 2, 1, 2);
+    chart->addWidget(XPCheckBox8, 1, 0, 1, 2);
+    chart->addWidget(XPCheckBox9, 1, 2, 1, 2);
+    chart->addWidget(mainLabel, 2, 0);
+    chart->addWidget(XPEdit1, 2, 1);
+    chart->addWidget(subLabel, 2, 2);
+    chart->addWidget(XPEdit2, 2, 3);
+    chart->addWidget(periodLabel, 3, 0);
+    chart->addWidget(XPComboBox1, 3, 1);
+    chart->addWidget(widthLabel, 3, 2);
+    chart->addWidget(XPComboBox3, 3, 3);
+    chart->setColumnStretch(1, 1);
+    chart->setColumnStretch(3, 1);
+    XPCheckBox100 = Check(Panel1, "将以上设置保存为默认参数");
+
+    auto* page1 = new QVBoxLayout(Panel1);
+    page1->setContentsMargins(0, 0, 0, 0);
+    page1->setSpacing(6);
+    page1->addWidget(GroupBox3);
+    page1->addWidget(GroupBox2);
+    page1->addWidget(GroupBox1);
+    page1->addWidget(XPCheckBox100);
+    page1->addStretch();
 
     Panel2 = new QWidget(this);
-    Panel2->setGeometry(136, 8, 420, 370);
-    (new QLabel(QStringLiteral("滚动鼠标滚轮时:"), Panel2))->move(0, 4);
+    QLabel* wheelLabel = Label(Panel2, "滚动鼠标滚轮时:");
     XPComboBox2 = new QComboBox(Panel2);
-    XPComboBox2->setGeometry(110, 0, 150, 22);
+    XPComboBox2->setMinimumWidth(150);
     for (const char* p : {"滚动一行", "滚动一页", "滚动至下一品种"})
         XPComboBox2->addItem(QString::fromUtf8(p));
-    Panel2->hide();
+    auto* page2 = new QGridLayout(Panel2);
+    page2->setContentsMargins(0, 0, 0, 0);
+    page2->addWidget(wheelLabel, 0, 0);
+    page2->addWidget(XPComboBox2, 0, 1);
+    page2->setColumnStretch(2, 1);
+    page2->setRowStretch(1, 1);
 
     XPButton5 = new QPushButton(QStringLiteral("恢复为初始值"), this);
-    XPButton5->setGeometry(136, 388, 100, 26);
     XPButton6 = new QPushButton(QStringLiteral("颜色和字体"), this);
-    XPButton6->setGeometry(244, 388, 100, 26);
     XPButton1 = new QPushButton(QStringLiteral("确定"), this);
-    XPButton1->setGeometry(384, 388, 80, 26);
     XPButton1->setDefault(true);
     XPButton2 = new QPushButton(QStringLiteral("取消"), this);
-    XPButton2->setGeometry(472, 388, 80, 26);
+    for (QPushButton* b : {XPButton5, XPButton6})
+        b->setMinimumWidth(100);
+    for (QPushButton* b : {XPButton1, XPButton2})
+        b->setMinimumWidth(80);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(XPButton5);
+    buttons->addWidget(XPButton6);
+    buttons->addStretch();
+    buttons->addWidget(XPButton1);
+    buttons->addWidget(XPButton2);
+
+    // The two pages share one place; the page list hides in view mode and the page moves left.
+    auto* root = new QGridLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setHorizontalSpacing(8);
+    root->addWidget(XPListBox1, 0, 0);
+    root->addWidget(Panel1, 0, 1);
+    root->addWidget(Panel2, 0, 1);
+    root->addLayout(buttons, 1, 1);
+    root->setColumnStretch(1, 1);
+    // Sized while every control still counts, so that showing "save as default" later fits.
+    setFixedSize(sizeHint().expandedTo(QSize(564, 421)));
+    XPCheckBox100->hide();
+    Panel2->hide();
 
     connect(XPButton1, &QPushButton::clicked, this, [this] {
         if (XPButton1Click())

@@ -62,6 +62,8 @@ int TMultiViewChild::Notify(int, STKPTR, int, const void*) { return 0; }
 void TMultiViewChild::Print() {}
 void TMultiViewChild::AfterCreate() {}
 
+void TMultiViewChild::SetPageTabNames(std::vector<std::string>) {}
+
 void TMultiViewChild::ApplyColors()
 {
     if (m_cmdBox) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -69,6 +71,8 @@ public:
     virtual void StepKey(int virtualKey);
     // A trend view adds that many past days (2541 with a nonzero wParam).
     virtual void AddHistoryDays(int days);
+    // The tab block names (GBK) a page stored for this pane's quote table; others ignore them.
+    virtual void SetPageTabNames(std::vector<std::string> namesGbk);
 
     void Activate();
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -90,6 +90,8 @@ void TMultiViewMain::BuildFromPage(const TPageNode& page, SplitNode* parent)
         const bool known = views::IsViewKind(page.attr.kind);
         node->pane = views::MakeView(this, known ? &page.attr : nullptr,
                                      known ? std::make_shared<MVCDATA_12>(page.data) : nullptr, nullptr, node);
+        if (node->pane && !page.tabNames.empty())
+            node->pane->SetPageTabNames(page.tabNames);
         return;
     }
     if (page.first)

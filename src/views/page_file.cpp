@@ -46,18 +46,21 @@ int32_t I32(const uint8_t* p)
 void PutU32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 
 // The 16-byte block names (slots) of a stored record to block ids: those still found, in order.
-void BlockIdsFromNames(VIEW_ATTR_12& a, const uint8_t* names, int slots)
+// The names themselves go to tabNames (a quote table finds the blocks missing now once they exist).
+void BlockIdsFromNames(VIEW_ATTR_12& a, const uint8_t* names, int slots, std::vector<std::string>* tabNames)
 {
     const TBlockGroup* blocks = BlockGroup();
     int n = 0;
     int16_t ids[64] = {};
     const int used = a.blockCount >= 1 && a.blockCount <= uint32_t(slots) ? int(a.blockCount) : slots;
-    for (int i = 0; i < used && blocks; ++i) {
+    for (int i = 0; i < used; ++i) {
         const char* name = reinterpret_cast<const char*>(names + 16 * i);
         const std::string text(name, strnlen(name, 16));
         if (text.empty())
             continue;
-        if (const TBlock* b = blocks->FindBlockByName(text))
+        if (tabNames)
+            tabNames->push_back(text);
+        if (const TBlock* b = blocks ? blocks->FindBlockByName(text) : nullptr)
             ids[n++] = b->id;
     }
     std::memset(a.blockIds, 0, sizeof a.blockIds);
@@ -95,7 +98,7 @@ void ConvertOldAttr(const uint8_t* p, bool hasWords, VIEW_ATTR_12& a)
         a.blockCount = 16;
 }
 
-void ReadAttr(const uint8_t* p, int version, VIEW_ATTR_12& a)
+void ReadAttr(const uint8_t* p, int version, VIEW_ATTR_12& a, std::vector<std::string>* tabNames)
 {
     const uint8_t* names = nullptr;
     const uint8_t* text = nullptr;
@@ -134,7 +137,7 @@ void ReadAttr(const uint8_t* p, int version, VIEW_ATTR_12& a)
     if (version < 12)
         ReadDefui(a.detailItems, a.property);
     if (a.kind == kViewReport && names)
-        BlockIdsFromNames(a, names, slots);
+        BlockIdsFromNames(a, names, slots, tabNames);
     if (a.blockCount > 64)
         a.blockCount = 64;
     for (auto& n : a.indicatorNames)
@@ -228,7 +231,7 @@ struct Reader {
             if (length - end < sizes->attr + sizes->data)
                 return nullptr;
             node->leaf = true;
-            ReadAttr(body + end, sizes->version, node->attr);
+            ReadAttr(body + end, sizes->version, node->attr, &node->tabNames);
             ReadData(body + end + sizes->attr, sizes->version, node->data);
             if (node->attr.kind == kViewReport) {
                 node->data.blockCount = node->attr.blockCount;

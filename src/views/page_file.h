@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "views/mvc_data.h"
 #include "views/view_attr.h"
@@ -33,6 +34,7 @@ struct TPageNode {
     bool leaf = false;
     VIEW_ATTR_12 attr;
     MVCDATA_12 data;
+    std::vector<std::string> tabNames;  // read only: a quote table's stored tab block names (GBK)
     std::unique_ptr<TPageNode> first;
     std::unique_ptr<TPageNode> second;
 };

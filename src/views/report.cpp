@@ -66,6 +66,8 @@ TReport::TReport(TMultiViewMain* host, std::shared_ptr<MVCDATA_12> layout, const
     m_attr.blockCount = std::min<uint32_t>(m_attr.blockCount, report::kMaxTabs);
     // 4. The selected instrument must be in a tab's block.
     EnsureInstrumentTab();
+    m_noMarketsAtOpen = !AnyMarketBlock();
+    m_openedTabIds.assign(m_attr.blockIds, m_attr.blockIds + m_attr.blockCount);
     // 5-6.
     report::LoadTableDefs(Layout().get());
     m_gridLines = report::ReportHost()->GridLines();
@@ -565,7 +567,24 @@ void TReport::AfterCreate()
 {
     // 1. The grid takes drops of instruments.
     InstallDropTarget();
-    // 2. Tabs of the blocks that still exist.
+    // 2-3. Tabs of the blocks that still exist, the current one selected.
+    const uint32_t sort = m_attr.displayMode;
+    BuildTabStrip();
+    // 4.
+    LayoutColumns();
+    if (sort != 0 && HasColumn(int(sort)))
+        m_attr.displayMode = sort;
+    // 5-6.
+    PositionOnSelected(true, false);
+    TakeCurrentRowInstrument(true);
+    // 7. (The pane posts 2626 once AfterCreate returns.)
+    ++m_requestSeq;
+    RefreshRows(true);
+    m_grid->InvalidateGrid();
+}
+
+void TReport::BuildTabStrip()
+{
     TBlockGroup* blocks = BlockGroup();
     const int saved = int(std::min<uint32_t>(m_attr.blockCount, report::kMaxTabs));
     int16_t ids[report::kMaxTabs];
@@ -578,27 +597,14 @@ void TReport::AfterCreate()
             AddTab(ids[i], b);
     }
     m_attr.blockCount = uint32_t(m_tabCount);
-    // 3.
     int select = -1;
     for (int i = 0; i < m_tabCount && select < 0; ++i)
         if (uint32_t(uint16_t(m_tabBlockIds[i])) == currentId)
             select = i;
     if (select < 0 && m_tabCount > 0)
         select = 0;
-    const uint32_t sort = m_attr.displayMode;
     if (select >= 0)
         SelectTab(select, false);
-    // 4.
-    LayoutColumns();
-    if (sort != 0 && HasColumn(int(sort)))
-        m_attr.displayMode = sort;
-    // 5-6.
-    PositionOnSelected(true, false);
-    TakeCurrentRowInstrument(true);
-    // 7. (The pane posts 2626 once AfterCreate returns.)
-    ++m_requestSeq;
-    RefreshRows(true);
-    m_grid->InvalidateGrid();
 }
 
 void TReport::CollectOwnData(MVCDATA_12* data)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -64,11 +65,16 @@ public:
     void CollectVisibleStocks(EArray<STKMS>* list) override;
     void UpdateMenuHotkeys() override;
     void CollectOwnData(MVCDATA_12* data) override;
+    void SetPageTabNames(std::vector<std::string> namesGbk) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // The active table's visible rows whose quote snapshot is missing.
     void CollectVisibleRows(EArray<STKMS>* list);
     void TabsChange(bool fromUser, int newTab);
+    // The market tables arrived: a table opened before the blocks its page names (or, without
+    // names, before any market block) existed takes the tabs it opens with now, the tabs opened
+    // since after them; a table whose blocks were all there keeps its tabs.
+    void MarketBlocksArrived();
     void RefreshRows(bool notifyOrderPanel);
     int SwitchToBlock(uint32_t packedKey);
     void RemoveBlockTab(int blockId);
@@ -82,7 +88,8 @@ public:
     // Prints the table's picture onto a paged device (a printer or a PDF file), the page turned
     // to the table's orientation; false when the picture could not be made.
     bool PrintTo(class QPagedPaintDevice* device);
-    // The grid as the printer gets it: its cells without flash state.
+    // The grid as the printer gets it: its cells without flash state, cropped to the visible
+    // columns and the rows with content.
     QImage PrintImage();
     // The flash clock's tick (Timer1).
     void FlashTick();
@@ -152,6 +159,9 @@ private:
                       const QColor& c2);
     void LayoutChildren();
     int AddTab(int blockId, const TBlock* block);
+    // Tabs for the record's blocks that exist; selects the current block's tab, else the first.
+    void BuildTabStrip();
+    static bool AnyMarketBlock();
     void RemoveTabAt(int i);
     void SelectTab(int i, bool fromUser);
     void EnsureInstrumentTab();
@@ -223,6 +233,12 @@ private:
     int m_requestSeq = 0;
     int m_definition = 7;
     bool m_switchingTabs = false;
+    // The tabs as opened: whether any market block existed, the page's tab names and those not
+    // found then, the record's tab ids.
+    bool m_noMarketsAtOpen = false;
+    std::vector<std::string> m_pageTabNames;
+    std::vector<std::string> m_missingTabNames;
+    std::vector<int16_t> m_openedTabIds;
     bool m_scrollPressed = false;
     bool m_syncingBars = false;
     bool m_closed = false;

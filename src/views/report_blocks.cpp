@@ -73,6 +73,83 @@ int TReport::SwitchToBlock(uint32_t packedKey)
     return 1;
 }
 
+bool TReport::AnyMarketBlock()
+{
+    const TBlockGroup* blocks = BlockGroup();
+    if (!blocks)
+        return false;
+    for (const TBlockGroupRecord& g : blocks->Groups())
+        for (const int16_t id : g.blockIds)
+            if (const TBlock* b = blocks->FindBlockById(id); b && b->kind == TBlockGroup::kKindMarket)
+                return true;
+    return false;
+}
+
+void TReport::SetPageTabNames(std::vector<std::string> namesGbk)
+{
+    const TBlockGroup* blocks = BlockGroup();
+    m_missingTabNames.clear();
+    for (const std::string& name : namesGbk)
+        if (!blocks || !blocks->FindBlockByName(name))
+            m_missingTabNames.push_back(name);
+    m_pageTabNames = std::move(namesGbk);
+}
+
+void TReport::MarketBlocksArrived()
+{
+    TBlockGroup* blocks = BlockGroup();
+    if (!blocks)
+        return;
+    const bool found = std::any_of(m_missingTabNames.begin(), m_missingTabNames.end(),
+                                   [blocks](const std::string& name) { return blocks->FindBlockByName(name) != nullptr; });
+    if (!found && !(m_pageTabNames.empty() && m_noMarketsAtOpen && AnyMarketBlock()))
+        return;
+    m_missingTabNames.clear();
+    m_noMarketsAtOpen = false;
+    std::vector<int16_t> ids;
+    const auto add = [&ids](int16_t id) {
+        if (ids.size() < size_t(report::kMaxTabs) && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    // As the page opens now: its blocks found by name, else the ids its record gave.
+    for (const std::string& name : m_pageTabNames)
+        if (const TBlock* b = blocks->FindBlockByName(name))
+            add(b->id);
+    if (ids.empty())
+        for (const int16_t id : m_openedTabIds)
+            add(id);
+    const auto openedSince = [this](int16_t id) {
+        return std::find(m_openedTabIds.begin(), m_openedTabIds.end(), id) == m_openedTabIds.end();
+    };
+    const bool keepCurrent = m_tabCount > 0 && openedSince(m_tabBlockIds[m_currentTab]);
+    const int16_t current = keepCurrent ? m_tabBlockIds[m_currentTab] : -1;
+    for (int i = 0; i < m_tabCount; ++i)
+        if (openedSince(m_tabBlockIds[i]))
+            add(m_tabBlockIds[i]);
+    if (ids.empty())
+        return;
+    while (m_tabCount > 0)
+        RemoveTabAt(m_tabCount - 1);
+    std::memset(m_attr.blockIds, 0, sizeof m_attr.blockIds);
+    std::copy(ids.begin(), ids.end(), m_attr.blockIds);
+    m_attr.blockCount = uint32_t(ids.size());
+    m_attr.blockId = uint32_t(uint16_t(keepCurrent ? current : ids.front()));
+    if (!keepCurrent)
+        EnsureInstrumentTab();
+    if (!IsPlaced())
+        return;  // the strip is built when the pane is placed
+    const uint32_t sort = m_attr.displayMode;
+    BuildTabStrip();
+    LayoutColumns();
+    if (sort != 0 && HasColumn(int(sort)))
+        m_attr.displayMode = sort;
+    PositionOnSelected(false, false);
+    ++m_requestSeq;
+    RefreshRows(false);
+    PostPushListRebuild();
+    m_grid->InvalidateGrid();
+}
+
 void TReport::CloseCurrentTab()
 {
     if (m_tabCount < 2)

@@ -58,15 +58,45 @@ QImage PrintPicture(const QImage& window, const QColor* backgrounds, int backgro
 
 }  // namespace report
 
+namespace {
+
+// The part of the grid's client area that cells cover: the fixed and the visible scrollable
+// columns, the title and the rows up to the last one with content.
+QSize CellsExtent(const TMsgDrawGrid& grid, int contentRows)
+{
+    int width = 0;
+    for (int c = 0; c < grid.FixedCols(); ++c)
+        width += grid.ColWidth(c);
+    for (int c = grid.LeftCol(); c < grid.ColCount() && width < grid.ClientWidth(); ++c)
+        width += grid.ColWidth(c);
+    const int rows = std::min(grid.RowCount(), contentRows);
+    const int lines = grid.FixedRows() + std::max(0, rows - grid.TopRow());
+    return QSize(std::min(width, grid.ClientWidth()),
+                 std::min(lines * grid.DefaultRowHeight(), grid.ClientHeight()));
+}
+
+}  // namespace
+
 QImage TReport::PrintImage()
 {
-    // The paper gets the cells alone (the tab strip and the scroll bars mean nothing there),
-    // drawn without flash: a flashing cell would print as a black box.
+    // The paper gets the cells alone (the tab strip, the scroll bars and the empty area past the
+    // last column and row mean nothing there), drawn without flash, as a flashing cell would
+    // print as a black box, and in plain glyphs, as grey glyph edges would print black and
+    // thicken every stroke.
+    QFont* fonts[3] = {&m_nameFont, &m_dataFont, &m_titleFont};
+    QFont::StyleStrategy screen[3];
+    for (int i = 0; i < 3; ++i) {
+        screen[i] = fonts[i]->styleStrategy();
+        fonts[i]->setStyleStrategy(QFont::StyleStrategy(screen[i] | QFont::NoAntialias));
+    }
     m_printing = true;
     m_grid->InvalidateGrid();
     m_grid->FlushPaint();
-    const QImage image = m_grid->BackBuffer().copy();
+    const QSize extent = CellsExtent(*m_grid, 1 + m_rows.Count());
+    const QImage image = extent.isEmpty() ? QImage() : m_grid->BackBuffer().copy(QRect(QPoint(0, 0), extent));
     m_printing = false;
+    for (int i = 0; i < 3; ++i)
+        fonts[i]->setStyleStrategy(screen[i]);
     m_grid->InvalidateGrid();
     m_grid->viewport()->update();
     return image;
@@ -97,6 +127,11 @@ bool TReport::PrintTo(QPagedPaintDevice* device)
     const double ratio = std::min(double(innerW) / picture.width(), double(innerH) / picture.height());
     const int w = std::max(1, int(picture.width() * ratio) - 1);
     const int h = std::max(1, int(picture.height() * ratio) - 1);
+    // Scaled here, pixel by pixel, and drawn 1:1 in device units: a device or viewer that
+    // stretches the bitmap itself smooths it and smears the strokes.
+    const QImage page = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (page.isNull())
+        return false;
     QPainter p;
     if (!p.begin(device))
         return false;
@@ -114,7 +149,7 @@ bool TReport::PrintTo(QPagedPaintDevice* device)
                                          : QStringLiteral("行情报价表  %1    %2").arg(block, when);
     const int headerTop = std::max(0, my - int(56 * unit));
     p.drawText(mx, headerTop + QFontMetrics(header, device).ascent(), line);
-    p.drawImage(QRect(mx, my, w, h), picture);
+    p.drawImage(QPoint(mx, my), page);
     return p.end();
 }
 

@@ -1,7 +1,8 @@
 // The main window against the project's quote server: the start-up logs in, builds the registry and the
 // sector menu from the server's markets, subscribes, and routes the pushed quotes; a closed-client
 // message for a client whose socket is still open deletes nothing. A session that browsed offline
-// first connects to the same state; a password change is the session's log-in from then on.
+// first connects to the same state, its start page with the tabs of an online start; a password
+// change is the session's log-in from then on; a refused log-in from the environment asks in the dialog.
 #include "shell/mframe.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "market/ui/change_diag.h"
 #include "market/ui/client_right.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
 #include "shell/program_folder.h"
@@ -187,6 +189,38 @@ protected:
                         b && b->kind == TBlockGroup::kKindMarket)
                         ++tabs;
         return tabs;
+    }
+    // Block names (UTF-8) of the tabs of the page's first quote table.
+    static std::vector<std::string> TabNames(const TMFrame& frame)
+    {
+        std::vector<std::string> names;
+        if (!frame.PageHost() || !frame.Blocks())
+            return names;
+        for (TMultiViewChild* pane : frame.PageHost()->Panes())
+            if (auto* table = dynamic_cast<TReport*>(pane)) {
+                for (int i = 0; i < table->TabCount(); ++i) {
+                    const TBlock* b = frame.Blocks()->FindBlockById(table->TabBlockId(i));
+                    names.push_back(b ? GbkToUtf8(b->name) : "?");
+                }
+                break;
+            }
+        return names;
+    }
+    static TReport* FirstTable(const TMFrame& frame)
+    {
+        for (TMultiViewChild* pane : frame.PageHost()->Panes())
+            if (auto* table = dynamic_cast<TReport*>(pane))
+                return table;
+        return nullptr;
+    }
+    // The program folder's shipped start page and settings (its tabs name the settings' markets).
+    void UseShippedStartPage()
+    {
+        for (const char* name : {"Default.ppg", "SETTING.INI"}) {
+            const QString target = QString::fromStdString(folder.Path("CFG/")) + QLatin1String(name);
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../CFG/" + QLatin1String(name), target));
+        }
     }
     // Market submenus of the sector menu (each begins with "所有品种").
     static int MarketMenus(const TMFrame& frame)
@@ -370,7 +404,9 @@ TEST_F(MainWindowOnline, OfflineSessionConnectsLikeAStartUp)
     ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
         << "subscribed " << (frame.PushClient() ? frame.PushClient()->SubscribedCount() : -1);
     EXPECT_GT(frame.PushClient()->SubscribedCount(), 0);
-    EXPECT_TRUE(PumpUntil([&] { return MarketTabs(frame) == 1; }, 5000)) << MarketTabs(frame);
+    // The page's table shows the markets the page names (the shipped page names the shipped
+    // settings' markets; what a start-up online shows is checked against a real one below).
+    EXPECT_TRUE(PumpUntil([&] { return MarketTabs(frame) >= 1; }, 10000)) << MarketTabs(frame);
     EXPECT_TRUE(PumpUntil([&] { return !frame.ClockText().isEmpty(); }, 20000));
     EXPECT_TRUE(PumpUntil([&] { return frame.NetworkHint() == QStringLiteral("已联机，网络正常"); }, 5000))
         << frame.NetworkHint().toStdString();
@@ -485,6 +521,152 @@ TEST_F(MainWindowOnline, OfflineBrowsingReadsTheCache)
         auto frame = offline();
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNoOfflineData), 1);
     }
+    for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
+        ADD_FAILURE() << "unexpected message box: " << b;
+}
+
+
+// The start page opened offline, before the markets it names existed (no market information at all,
+// or the information without the code tables): 连接服务器 gives its quote table the tabs a start-up
+// online gives. Tabs a user changed while the markets were there stay as they are when market tables
+// arrive again.
+TEST_F(MainWindowOnline, OfflineStartPageTakesTheOnlineTabsOnConnect)
+{
+    UseShippedStartPage();
+    std::vector<std::string> shippedCfg;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("CFG")))
+        shippedCfg.push_back(entry.path().filename().string());
+    std::vector<std::string> online;
+    int onlineCurrent = -1;
+    {
+        setenv("VEMO_QUOTE_USER", kUser, 1);
+        setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
+        TMFrame frame;
+        unsetenv("VEMO_QUOTE_USER");
+        unsetenv("VEMO_QUOTE_PASSWORD");
+        ASSERT_NE(frame.RequestClient(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return MarketTabs(frame) >= 2; }, 20000)) << testing::PrintToString(TabNames(frame));
+        online = TabNames(frame);
+        onlineCurrent = FirstTable(frame)->CurrentTab();
+
+        // The user closes a tab; the market tables arriving again (reply 6) leave the choice alone.
+        TReport* table = FirstTable(frame);
+        ASSERT_NE(table, nullptr);
+        table->CloseCurrentTab();
+        const std::vector<std::string> chosen = TabNames(frame);
+        ASSERT_EQ(chosen.size() + 1, online.size());
+        SendMessage(frame.Handle(), 2624, WPARAM(6) << 16, 1);
+        PumpUntil([] { return false; }, 200);
+        EXPECT_EQ(TabNames(frame), chosen);
+    }
+    ASSERT_GE(online.size(), 2u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"market information without the code tables",
+         [&] {
+             for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.UserFolder() + "data"))
+                 if (entry.is_regular_file() && entry.path().stem() == "nametbl")
+                     std::filesystem::remove(entry.path());
+         }},
+        {"no market information",
+         [&] {
+             std::filesystem::remove_all(folder.UserFolder() + "data");
+             for (const auto& entry : std::filesystem::directory_iterator(folder.Path("CFG")))
+                 if (std::find(shippedCfg.begin(), shippedCfg.end(), entry.path().filename().string()) ==
+                     shippedCfg.end())
+                     std::filesystem::remove_all(entry.path());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        driver.Arm<TClientRight>([](TClientRight* d) { d->Button2->click(); });
+        TMFrame frame;
+        ASSERT_EQ(frame.RequestClient(), nullptr);
+        PumpUntil([&] { return FirstTable(frame) && FirstTable(frame)->IsPlaced(); }, 10000);
+        EXPECT_NE(TabNames(frame), online);
+
+        driver.Arm<TClientRight>([](TClientRight* d) {
+            d->CheckBox1->setChecked(false);
+            d->Edit1->setText(QString::fromLatin1(kUser));
+            d->Edit2->setText(QString::fromLatin1(kPassword));
+            d->Button1->click();
+        });
+        EXPECT_TRUE(frame.ConnectCommand());
+        ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes) << server.Log();
+        EXPECT_TRUE(PumpUntil([&] { return TabNames(frame) == online; }, 20000))
+            << testing::PrintToString(TabNames(frame)) << " online " << testing::PrintToString(online);
+        // The table shows the block a start-up shows.
+        const TReport* table = FirstTable(frame);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->CurrentTab(), onlineCurrent);
+        EXPECT_GT(table->RowCount(), 0);
+    }
+    for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
+        ADD_FAILURE() << "unexpected message box: " << b;
+}
+
+// Started with the log-in in the environment (as run.sh starts it) and a password the server refuses:
+// the connect dialog comes up as at a start without one, with the server's reason and the user name,
+// never the refused password; what the user does there is what the program does.
+TEST_F(MainWindowOnline, RefusedEnvironmentLogInOffersTheDialog)
+{
+    constexpr const char* kWrongPassword = "wrong77";
+    const QString refusal = QStringLiteral("用户名或密码错误，请重新登录。");
+    struct Case {
+        const char* what;
+        bool connect;  // type the right password and connect, else browse offline
+    };
+    for (const Case c : {Case{"connect with another password", true}, Case{"browse offline", false}}) {
+        SCOPED_TRACE(c.what);
+        setenv("VEMO_QUOTE_USER", kUser, 1);
+        setenv("VEMO_QUOTE_PASSWORD", kWrongPassword, 1);
+        int offered = 0;
+        QString user, password, status;
+        bool passwordFocused = false;
+        const bool connect = c.connect;
+        driver.Arm<TClientRight>([&](TClientRight* d) {
+            ++offered;
+            user = d->Edit1->text();
+            password = d->Edit2->text();
+            status = d->Label6->text();
+            passwordFocused = d->focusWidget() == d->Edit2;
+            if (!connect) {
+                d->Button2->click();
+                return;
+            }
+            d->CheckBox1->setChecked(false);
+            d->Edit2->setText(QString::fromLatin1(kPassword));
+            d->Button1->click();
+        });
+        const int refusedBefore = server.LogCount("login refused");
+        TMFrame frame;
+        unsetenv("VEMO_QUOTE_USER");
+        unsetenv("VEMO_QUOTE_PASSWORD");
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(user.toStdString(), kUser);
+        EXPECT_TRUE(password.isEmpty()) << "the refused password was offered";
+        EXPECT_EQ(status, refusal);
+        EXPECT_TRUE(passwordFocused);
+        EXPECT_TRUE(PumpUntil([&] { return server.LogCount("login refused") == refusedBefore + 1; }, 10000))
+            << server.Log();
+        if (connect) {
+            ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes) << server.Log();
+            EXPECT_TRUE(frame.RequestClient()->IsAsync());
+            EXPECT_GT(frame.Registry()->MarketCount(), 0);
+            EXPECT_TRUE(frame.NetworkHint().startsWith(QStringLiteral("已联机"))) << frame.NetworkHint().toStdString();
+            EXPECT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000));
+        } else {
+            EXPECT_EQ(frame.RequestClient(), nullptr);
+            EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
+        }
+        EXPECT_EQ(server.LogCount(kWrongPassword), 0);
+    }
+    // The reason was in the dialog, not in a box before it.
     for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
         ADD_FAILURE() << "unexpected message box: " << b;
 }

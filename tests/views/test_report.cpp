@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "report_fixture.h"
 #include "views/hide_code.h"
 #include "views/recent_trades.h"
+#include "views/view_colors.h"
 
 namespace {
 
@@ -245,6 +247,65 @@ TEST_F(ReportTable, StartTabsShowTheInstrumentsBlockOnce)
     TReport* r = MakeStartTable({empty}, empty, STKPTR::None());
     EXPECT_EQ(r->SwitchToBlock(STKPTR(uint8_t(bare), 2).Packed()), 0);
     EXPECT_EQ(r->TabCount(), 1);
+}
+
+// A page opened before the market blocks its table names existed: once they exist the table takes
+// them, the tabs the user opened meanwhile after them (the current one kept); a table that found its
+// blocks keeps what the user made of its tabs.
+TEST_F(ReportTable, MarketBlocksArrivingGiveTheTabsThePageNames)
+{
+    const int favourites = BlockIdByName("自选一");
+    const int empty = BlockIdByName("自选空");
+    const std::vector<std::string> pageNames = {"fut", "sh"};
+    TBlockGroup withoutMarkets(Cfg() + "blocks.ini", User() + "blocks.ini", nullptr);
+    ASSERT_EQ(withoutMarkets.FindBlockByName(Utf8ToGbk("自选空"))->id, empty);  // user blocks keep their ids
+    struct Case {
+        const char* what;
+        bool marketsAtOpen;
+        std::function<void(TReport*)> meanwhile;
+        std::vector<int> wantTabs;
+        int wantCurrent;
+    };
+    const uint32_t natural = 0;
+    const Case cases[] = {
+        {"untouched", false, [](TReport*) {}, {MarketBlock(3), MarketBlock(0)}, 0},
+        {"a tab opened meanwhile", false,
+         [&](TReport* r) { r->Notify(kNotifyShowBlock, STKPTR::None(), empty, &natural); },
+         {MarketBlock(3), MarketBlock(0), empty}, 2},
+        {"blocks there at open, a tab closed", true, [](TReport* r) { r->CloseCurrentTab(); }, {MarketBlock(0)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetBlockGroup(c.marketsAtOpen ? m_blocks.get() : &withoutMarkets);
+        // As the page reader gives it: the blocks found by name, else the first block.
+        std::vector<int> opened;
+        for (const std::string& name : pageNames)
+            if (const TBlock* b = BlockGroup()->FindBlockByName(name))
+                opened.push_back(b->id);
+        if (opened.empty())
+            opened.push_back(favourites);
+        TReport* r = MakeStartTable(opened, opened.front(), STKPTR::None());
+        r->SetPageTabNames(pageNames);
+        c.meanwhile(r);
+        SetBlockGroup(m_blocks.get());
+        for (int round = 0; round < 2; ++round) {  // the second arrival changes nothing
+            r->MarketBlocksArrived();
+            ASSERT_EQ(r->TabCount(), int(c.wantTabs.size())) << "round " << round;
+            for (int i = 0; i < r->TabCount(); ++i)
+                EXPECT_EQ(r->TabBlockId(i), c.wantTabs[size_t(i)]) << "round " << round << " tab " << i;
+            EXPECT_EQ(r->Tabs()->count(), r->TabCount());
+            EXPECT_EQ(r->CurrentTab(), c.wantCurrent);
+            EXPECT_EQ(r->Tabs()->currentIndex(), r->CurrentTab());
+            ASSERT_NE(r->CurrentBlock(), nullptr);
+            EXPECT_EQ(r->RowCount(), int(r->CurrentBlock()->items.size()));
+        }
+        // A save keeps them.
+        MVCDATA_12 saved;
+        r->CollectOwnData(&saved);
+        ASSERT_EQ(saved.blockCount, c.wantTabs.size());
+        for (size_t i = 0; i < c.wantTabs.size(); ++i)
+            EXPECT_EQ(saved.blockIds[i], c.wantTabs[i]);
+    }
 }
 
 TEST_F(ReportTable, DoubleClickSortTogglesAndLocalSortsNeedNoServer)
@@ -539,7 +600,7 @@ TEST_F(ReportTable, PrintedTableIsUprightWithTextOfFlashingCellsAndNoBars)
     EXPECT_GT(page.width(), page.height());
 
     // Where the grid lies on the page: inside margins of 1/20, scaled by the smaller ratio.
-    const QSize grid = r->Grid()->BackBuffer().size();
+    const QSize grid = r->PrintImage().size();
     const double mx = page.width() / 20.0;
     const double my = page.height() / 20.0;
     const double ratio = std::min((page.width() - 2 * mx) / grid.width(), (page.height() - 2 * my) / grid.height());
@@ -573,6 +634,110 @@ TEST_F(ReportTable, PrintedTableIsUprightWithTextOfFlashingCellsAndNoBars)
         writer.setPageOrientation(QPageLayout::Landscape);
         ASSERT_TRUE(tall->PrintTo(&writer));
         EXPECT_EQ(writer.pageLayout().orientation(), QPageLayout::Portrait);
+    }
+}
+
+// The paper gets the cells' extent: the visible columns and the rows with content, never the
+// empty grid area right of the last column or below the last row.
+TEST_F(ReportTable, PrintImageIsCroppedToTheCells)
+{
+    struct Case {
+        const char* what;
+        bool emptyBlock;
+        int width, height;
+        bool columnsFit, rowsFit;
+    };
+    const Case cases[] = {
+        {"columns end left of the window's edge", false, 2400, 400, true, false},
+        {"rows end above the window's bottom", false, 500, 2000, false, true},
+        {"an empty block: the title row alone", true, 2400, 400, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TReport* r = MakeReport({c.emptyBlock ? BlockIdByName("自选空") : MarketBlock(3)}, c.width, c.height);
+        const TMsgDrawGrid* g = r->Grid();
+        int columns = 0;
+        for (int col = 0; col < g->ColCount(); ++col)
+            columns += g->ColWidth(col);
+        const int rows = (1 + r->RowCount()) * g->DefaultRowHeight();
+        ASSERT_EQ(columns < g->ClientWidth(), c.columnsFit) << columns;
+        ASSERT_EQ(rows < g->ClientHeight(), c.rowsFit) << rows;
+        const QImage image = r->PrintImage();
+        const QSize extent(std::min(columns, g->ClientWidth()), std::min(rows, g->ClientHeight()));
+        ASSERT_EQ(image.size(), extent);
+        // A crop, not a scaled copy: the cells sit where the screen has them.
+        const QImage screen = g->BackBuffer();
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 5)
+                ASSERT_EQ(image.pixel(x, y), screen.pixel(x, y)) << x << "," << y;
+    }
+}
+
+// The paper's bitmap comes from plain glyphs: every pixel of the print image is a theme colour,
+// none a blend of a glyph edge (which would print black and thicken the strokes).
+TEST_F(ReportTable, PrintImageHoldsOnlyThemeColours)
+{
+    TReport* r = MakeReport({MarketBlock(3)}, 900, 400);
+    std::vector<QRgb> theme;
+    for (int i = 1; i <= 64; ++i)
+        theme.push_back(views::ToQColor(views::ThemeColor(i)).rgb());
+    const QImage image = r->PrintImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    int foreign = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            foreign += std::find(theme.begin(), theme.end(), image.pixel(x, y) | 0xFF000000u) == theme.end();
+    EXPECT_EQ(foreign, 0);
+    // The screen keeps its smooth text.
+    r->Grid()->FlushPaint();
+    const QImage screen = r->Grid()->BackBuffer();
+    int blended = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            blended += std::find(theme.begin(), theme.end(), screen.pixel(x, y) | 0xFF000000u) == theme.end();
+    EXPECT_GT(blended, 0);
+}
+
+// The cursor row prints like the row below it: black text on white in its first, second and last
+// visible cells.
+TEST_F(ReportTable, PrintedCursorRowIsBlackTextOnWhite)
+{
+    TReport* r = MakeReport({MarketBlock(3)}, 900, 400);
+    TMsgDrawGrid* g = r->Grid();
+    const int cursor = g->TopRow() + 3;
+    g->SetRow(cursor);
+    ASSERT_EQ(g->Row(), cursor);
+    const std::string pdf = User() + "cursor.pdf";
+    QRectF paint;  // the device's area on the page, in pixels of the rendering below
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        ASSERT_TRUE(r->PrintTo(&writer));
+        const QRectF points = writer.pageLayout().paintRect(QPageLayout::Point);
+        paint = QRectF(points.topLeft() * 100 / 72, points.size() * 100 / 72);
+    }
+    const QImage page = RenderPdfPage(pdf, User() + "cursor");
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+    const QSize picture = r->PrintImage().size();
+    const double mx = paint.left() + paint.width() / 20;
+    const double my = paint.top() + paint.height() / 20;
+    const double ratio = std::min(paint.width() * 0.9 / picture.width(), paint.height() * 0.9 / picture.height());
+    auto darkShare = [&](QRect cell) {
+        const QRect on(int(mx + cell.left() * ratio) + 1, int(my + cell.top() * ratio) + 1,
+                       std::max(1, int(cell.width() * ratio) - 2), std::max(1, int(cell.height() * ratio) - 2));
+        int dark = 0;
+        for (int y = on.top(); y <= on.bottom(); ++y)
+            for (int x = on.left(); x <= on.right(); ++x)
+                dark += Dark(page.pixel(x, y)) ? 1 : 0;
+        return double(dark) / (on.width() * on.height());
+    };
+    const int lastCol = std::min(g->ColCount() - 1, g->LeftCol() + g->VisibleColCount() - 1);
+    for (const int row : {cursor, cursor + 1}) {
+        for (const int col : {0, 1, lastCol}) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
+            const double share = darkShare(g->CellRect(col, row));
+            EXPECT_GT(share, 0.01);  // its text is printed
+            EXPECT_LT(share, 0.35);  // on white, not as a black bar
+        }
     }
 }
 

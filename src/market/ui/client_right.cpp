@@ -133,6 +133,8 @@ void TClientRight::BuildControls()
     Edit2->setGeometry(276, 122, 132, 22);
     Edit2->setEchoMode(QLineEdit::Password);
     LimitGbkLength(Edit2, 11);
+    for (QLineEdit* edit : {Edit1, Edit2})
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_notice.clear(); });
 
     CheckBox1 = new QCheckBox(QStringLiteral("保存用户名及密码"), this);
     CheckBox1->setGeometry(216, 152, 190, 20);
@@ -371,6 +373,13 @@ void TClientRight::SetSessionLogin(const std::string& userGbk, const std::string
     Edit2->setText(Q(passwordGbk));
 }
 
+void TClientRight::SetNotice(const QString& text)
+{
+    m_notice = text;
+    SetStatus(text, "red");
+    Edit2->setFocus();
+}
+
 void TClientRight::ListBox1Click()
 {
     const int i = SelectedIndex();
@@ -477,7 +486,7 @@ bool TClientRight::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if ((watched == Edit1 || watched == Edit2) && !m_finishing) {
+    if ((watched == Edit1 || watched == Edit2) && !m_finishing && m_notice.isEmpty()) {
         if (event->type() == QEvent::FocusIn)
             SetStatus(QString::fromUtf8(kTextHint), "blue");
         else if (event->type() == QEvent::FocusOut)
@@ -505,6 +514,8 @@ void TClientRight::StoreResult(TSecretStore::Status status)
     if (m_closing || (status != TSecretStore::kNoStore && status != TSecretStore::kFailed))
         return;
     m_noStore = m_noStore || status == TSecretStore::kNoStore;
+    if (!m_notice.isEmpty())
+        return;  // the reason the dialog is shown stays in view
     SetStatus(QString::fromUtf8(status == TSecretStore::kNoStore ? kTextNoStore : kTextStoreFailed), "red");
 }
 

@@ -65,6 +65,9 @@ public:
     // A running session's log-in (GBK, kept in memory by the caller): shown in place of the saved
     // one, so a connect logs in as the session does (after a password change, with the new one).
     void SetSessionLogin(const std::string& userGbk, const std::string& passwordGbk);
+    // Why the dialog is shown (a refused log-in): in the status line, in red, until the user
+    // edits the name or the password; the password field gets the focus.
+    void SetNotice(const QString& text);
 
     // Controls, named as the form names them.
     QLabel* Image2;
@@ -169,6 +172,7 @@ private:
     bool m_closing = false;
     bool m_finishing = false;
     bool m_noStore = false;
+    QString m_notice;
     bool m_sessionLogin = false;  // SetSessionLogin gave the log-in: the saved one does not replace it
     int m_result = mrCancel;
     bool m_animating = false;
