@@ -19,7 +19,6 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "shell/about_box.h"
-#include "shell/color_font_dlg.h"
 #include "shell/cycle_order_dlg.h"
 #include "shell/frame_hotkey_host.h"
 #include "shell/quote_option_dlg.h"
@@ -73,13 +72,6 @@ void TMFrame::OpenQuoteOptions()
     TQuoteOptionDlg dlg(UserFolderPath(), IndicatorKindOf, m_hwnd, this);
     dlg.SetFuturesItems(false);
     dlg.LoadFromSettings();
-    // Colours and fonts are edited in-process; the colour dialog posts 2128 as the companion tool did.
-    connect(&dlg, &TQuoteOptionDlg::colorsAndFontsRequested, &dlg, [this, &dlg] {
-        if (TUtilData* settings = UtilData()) {
-            TColorFontDlg colours(*settings, m_hwnd, &dlg);
-            colours.exec();
-        }
-    });
     dlg.exec();
 }
 

@@ -369,7 +369,6 @@ void TQuoteOptionDlg::XPButton5Click()
 
 void TQuoteOptionDlg::XPButton6Click()
 {
-    emit colorsAndFontsRequested();
     if (TUtilData* settings = UtilData()) {
         TColorFontDlg dlg(*settings, m_mainWindow, this);
         dlg.exec();

@@ -63,10 +63,6 @@ public:
     static int PeriodCodeOfIndex(int comboIndex);
     static int IndexOfPeriodCode(int periodCode);
 
-signals:
-    // "颜色和字体" was pressed (the colour and font editor opens next).
-    void colorsAndFontsRequested();
-
 private:
     std::string DefUi() const { return m_userFolder + "defui.ini"; }
     std::string Setting() const { return m_userFolder + "SETTING.INI"; }

@@ -26,9 +26,11 @@
 #include "market/block_group.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/next_modal.h"
 #include "platform/profile.h"
 #include "platform/test_app.h"
 #include "platform/tick.h"
+#include "shell/color_font_dlg.h"
 #include "shell/program_folder.h"
 #include "shell/quote_option_dlg.h"
 #include "shell/sel_stock_dlg.h"
@@ -150,6 +152,43 @@ TEST_F(FrameDialogs, MenuItemsOpenTheirDialogs)
         EXPECT_EQ(TitleOfDialogOf(item).toStdString(), c.title) << c.item;
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Counts the colour and font editors that show and closes each at once.
+class EditorCounter : public QObject {
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* editor = qobject_cast<TColorFontDlg*>(watched)) {
+                ++shown;
+                QTimer::singleShot(0, editor, &QDialog::reject);
+            }
+        }
+        return false;
+    }
+};
+
+// "颜色和字体" in 参数设置 opens the colour and font editor once.
+TEST_F(FrameDialogs, ColourButtonOpensTheEditorOnce)
+{
+    Open();
+    QAction* options = Item(QStringLiteral("工具(O)/参数设置"));
+    ASSERT_NE(options, nullptr);
+    EditorCounter editors;
+    qApp->installEventFilter(&editors);
+    bool optionsSeen = false;
+    OnNextModal<TQuoteOptionDlg>([&](TQuoteOptionDlg& dlg) {
+        optionsSeen = true;
+        dlg.XPButton6->click();  // returns once the editor is closed
+    });
+    options->trigger();
+    qApp->removeEventFilter(&editors);
+    EXPECT_TRUE(optionsSeen);
+    EXPECT_EQ(editors.shown, 1);
 }
 
 // Offline, the password change sends nothing and says why; the ranking menu names no block it cannot rank.
