@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 uint32_t WithDay(uint32_t t, uint32_t day) { return (t & ~(0x1Fu << 11)) | (day & 0x1F) << 11; }
 uint32_t WithMonth(uint32_t t, uint32_t month) { return (t & ~(0xFu << 16)) | (month & 0xF) << 16; }
 uint32_t WithYear(uint32_t t, uint32_t year) { return (t & 0xFFFFF) | (year & 0xFFF) << 20; }
@@ -40,17 +38,6 @@ int FindExact(int count, uint32_t key, Get get)
 }
 
 }  // namespace
-
-bool IsLeapYear(uint32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
-
-int MonthLength(uint32_t year, uint32_t month)
-{
-    if (month < 1 || month > 12)
-        return 0;
-    if (month == 2 && IsLeapYear(year))
-        return 29;
-    return kMonthDays[month - 1];
-}
 
 bool IsValidPackedDateTime(uint32_t t)
 {

@@ -27,10 +27,32 @@ constexpr uint32_t PackedMinute(uint32_t t) { return t & 0x3F; }
 // The calendar day of t (hour and minute cleared).
 constexpr uint32_t PackedDate(uint32_t t) { return t & ~kPackedTimeOfDayMask; }
 
+constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 // Gregorian: divisible by 400, or by 4 and not by 100.
-bool IsLeapYear(uint32_t year);
+constexpr bool IsLeapYear(uint32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
 // Days of the month (February 29 in leap years); 0 for a month outside 1-12.
-int MonthLength(uint32_t year, uint32_t month);
+constexpr int MonthLength(uint32_t year, uint32_t month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2 && IsLeapYear(year))
+        return 29;
+    return kMonthDays[month - 1];
+}
+// Days since 1970-01-01 of a packed date (month 1-12); any day bits count on from the month's start.
+constexpr int64_t DayNumber(uint32_t t)
+{
+    int64_t y = PackedYear(t);
+    const int64_t m = PackedMonth(t);
+    const int64_t d = PackedDay(t);
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
 // Month 1-12, day 1-31, hour <= 23, minute <= 59.
 bool IsValidPackedDateTime(uint32_t t);
 

@@ -10,10 +10,6 @@
 #include "market/real_data_clnt.h"
 #include "market/reply_handler.h"
 
-namespace {
-constexpr UINT kMsgMarketSettings = 2731;
-}
-
 TConnectSession::TConnectSession() = default;
 
 TConnectSession::~TConnectSession()

@@ -24,21 +24,15 @@ std::vector<CDataAgent>& Table()
 IAgentSource* g_source = nullptr;
 int g_nextId = 1;
 
-constexpr uint32_t kDayMask = ~uint32_t(0x7FF);
+using market::LoadLE32;
+using market::StoreLE32;
 
-uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 float F32(const uint8_t* p)
 {
     float v;
     std::memcpy(&v, p, 4);
     return v;
 }
-void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void PutF32(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
 
 // Offsets of price, volume and turnover in the records of each tick kind (see docs/protocol.md);
@@ -52,26 +46,26 @@ struct Layout {
 Layout LayoutOf(uint8_t type)
 {
     switch (type) {
-    case CDataAgent::kTicks:
-        return {20, 4, 8, -1};
     case CDataAgent::kTickDetails:
         return {20, 4, 8, 12};
-    default:
+    case CDataAgent::kTrades:
         return {28, 8, 12, 16};
+    default:
+        return {20, 4, 8, -1};
     }
 }
 
-// Today's trade records (28 bytes) as 1-minute bars in out (its capacity reused): open, high, low
-// and close of the minute, volume and turnover summed.
-void MinuteBarsOfTrades(const uint8_t* trades, int count, uint32_t day, std::vector<BAR32>& out)
+// Today's trade records (28 bytes) [from, count) folded as 1-minute bars onto out, which holds
+// the bars of the records before from: open, high, low and close of the minute, volume and
+// turnover summed.
+void MinuteBarsOfTrades(const uint8_t* trades, int from, int count, uint32_t day, std::vector<BAR32>& out)
 {
-    out.clear();
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         const uint8_t* t = trades + size_t(i) * 28;
-        const uint32_t time = U32(t);
-        if ((time & kDayMask) != day)
+        const uint32_t time = LoadLE32(t);
+        if (PackedDate(time) != day)
             continue;
-        const uint32_t price = U32(t + 8);
+        const uint32_t price = LoadLE32(t + 8);
         if (out.empty() || out.back().time != time) {
             if (!out.empty() && time < out.back().time)
                 continue;  // out of order: the file's own order is kept, never reordered
@@ -103,7 +97,7 @@ void JoinMinutes(const std::vector<BAR32>& minutes, int k, int marketKind, BAR32
             const uint32_t minuteOfDay = (m.time >> 6 & 31) * 60 + (m.time & 63);
             const uint32_t end =
                 std::min<uint32_t>((minuteOfDay + uint32_t(k) - 1) / uint32_t(k) * uint32_t(k), 1439);
-            time = (m.time & kDayMask) | (end / 60) << 6 | (end % 60);
+            time = PackedDate(m.time) | (end / 60) << 6 | (end % 60);
         }
         if (count == first || dest[count - 1].time != time) {
             if (count >= capacity)
@@ -144,7 +138,7 @@ bool SamePeriod(uint8_t type, uint32_t a, uint32_t b)
     case CDataAgent::kQuarterBars:
         return IsSameQuarter(a, b);
     default:
-        return (a & kDayMask) == (b & kDayMask);
+        return IsSameDay(a, b);
     }
 }
 
@@ -282,7 +276,7 @@ int CDataAgent::Subscribe(STKPTR key, uint8_t type, uint32_t n, uintptr_t subscr
             a.m_windows[a.m_windowCount++] = HWND(subscriber);
         else
             a.m_dependents[a.m_dependentCount++] = int(subscriber);
-        a.m_recordSize = type <= kTickDetails ? 20 : type == kTrades ? 28 : 32;
+        a.m_recordSize = type <= kTrades ? LayoutOf(type).size : int(sizeof(BAR32));
     }
     if (IsBarType(type)) {
         // The nested Subscribe may grow the table: only the number is kept across it.
@@ -351,6 +345,7 @@ bool CDataAgent::BuildTicks(bool request)
                         m_series.begin() + std::ptrdiff_t(size_t(m_len) * size));
     m_n = 0;
     m_len = 0;
+    ++m_builds;
     std::vector<uint8_t> records;
     int count = 0;
     const bool ok = g_source && g_source->ReadRecords(m_type, m_key, records, count, request, uint32_t(m_id));
@@ -364,16 +359,16 @@ bool CDataAgent::BuildTicks(bool request)
     uint32_t previous = g_source ? g_source->ReferencePrice(m_key) : 0;
     for (int i = 0; i < count; ++i) {
         uint8_t* r = m_series.data() + size_t(i) * size;
-        const uint32_t price = U32(r + layout.price);
+        const uint32_t price = LoadLE32(r + layout.price);
         if (price == 0)
-            PutU32(r + layout.price, previous);
+            StoreLE32(r + layout.price, previous);
         else
             previous = price;
     }
     m_len = count;
-    const uint32_t lastTime = count ? U32(m_series.data() + size_t(count - 1) * size) : 0;
+    const uint32_t lastTime = count ? LoadLE32(m_series.data() + size_t(count - 1) * size) : 0;
     for (size_t off = 0; off + size <= appended.size(); off += size) {
-        if (U32(appended.data() + off) < lastTime)
+        if (LoadLE32(appended.data() + off) < lastTime)
             continue;
         if (size_t(m_len + 1) * size > m_series.size() && !Grow(m_series, m_series.size() + size_t(kTickSlack) * size))
             break;
@@ -395,7 +390,7 @@ bool CDataAgent::BuildBars(bool request, bool fromFiles)
     if (!g_source)
         return false;
     BAR32* bars = reinterpret_cast<BAR32*>(m_series.data());
-    const uint32_t today = g_source->TradingDay(m_key) & kDayMask;
+    const uint32_t today = PackedDate(g_source->TradingDay(m_key));
     const bool minutes = m_type == kMinuteBars;
     bool ok = true;
     int count = 0;
@@ -418,7 +413,7 @@ bool CDataAgent::BuildBars(bool request, bool fromFiles)
             for (const BAR32& b : history) {
                 if (count >= kMaxBars)
                     break;
-                if (today && (b.time & kDayMask) >= today && minutes)
+                if (today && PackedDate(b.time) >= today && minutes)
                     break;
                 bars[count++] = b;
             }
@@ -435,10 +430,24 @@ bool CDataAgent::BuildBars(bool request, bool fromFiles)
 
     int tradeCount = 0;
     const uint8_t* trades = IsLive(m_base) ? GetData(m_base, tradeCount) : nullptr;
-    if (trades && today)
-        MinuteBarsOfTrades(trades, tradeCount, today, m_work);
-    else
+    if (trades && today) {
+        // Between file builds the base's records only grow at the end: fold the new ones onto the
+        // minutes of the last build, unless anything the fold depends on changed.
+        const CDataAgent& base = Table()[size_t(m_base)];
+        if (fromFiles || today != m_foldedDay || tradeCount < m_folded || base.m_id != m_foldedBaseId ||
+            base.m_builds != m_foldedBaseBuilds) {
+            m_work.clear();
+            m_folded = 0;
+            m_foldedDay = today;
+            m_foldedBaseId = base.m_id;
+            m_foldedBaseBuilds = base.m_builds;
+        }
+        MinuteBarsOfTrades(trades, m_folded, tradeCount, today, m_work);
+        m_folded = tradeCount;
+    } else {
         m_work.clear();
+        m_folded = 0;
+    }
     if (!m_work.empty()) {
         const int kind = g_source->MarketKind(m_key.market);
         if (minutes) {
@@ -456,7 +465,7 @@ bool CDataAgent::BuildBars(bool request, bool fromFiles)
                 day.amountOrInterest += m.amountOrInterest;
             }
             BAR32* last = count ? &bars[count - 1] : nullptr;
-            if (last && (last->time & kDayMask) == today) {
+            if (last && PackedDate(last->time) == today) {
                 *last = day;  // the file already has a bar for today: the trades are newer
             } else if (last && m_type != kDayBars && SamePeriod(m_type, last->time, today)) {
                 last->high = std::max(last->high, day.high);
@@ -561,22 +570,22 @@ void CDataAgent::AppendQuote(const REALREC& quote, uint32_t time)
         return;
     uint8_t* r = m_series.data() + size_t(m_len) * size;
     std::memset(r, 0, size);
-    PutU32(r, time);
-    PutU32(r + layout.price, quote.last);
+    StoreLE32(r, time);
+    StoreLE32(r + layout.price, quote.last);
     PutF32(r + layout.volume, volume);
     const uint8_t* q = reinterpret_cast<const uint8_t*>(&quote);
     switch (m_type) {
     case kTicks:
-        PutU32(r + 12, U32(q + 36));  // first bid
-        PutU32(r + 16, U32(q + 60));  // first ask
+        StoreLE32(r + 12, LoadLE32(q + 36));  // first bid
+        StoreLE32(r + 16, LoadLE32(q + 60));  // first ask
         break;
     case kTickDetails:
         PutF32(r + 12, quote.amountOrInterest);
-        PutU32(r + 16, 1);
+        StoreLE32(r + 16, 1);
         break;
     default:
         PutF32(r + 16, turnover);
-        PutU32(r + 20, 1);
+        StoreLE32(r + 20, 1);
         break;
     }
     ++m_len;
@@ -742,7 +751,7 @@ uint32_t RegistryAgentSource::TradingDay(STKPTR key) const
     const TMarketData* store = m_registry ? m_registry->Store(key.market) : nullptr;
     if (!store || key.index >= uint16_t(store->Count()))
         return 0;
-    return store->ClassDate(store->ClassOf(key.index)) & ~uint32_t(0x7FF);
+    return PackedDate(store->ClassDate(store->ClassOf(key.index)));
 }
 
 bool RegistryAgentSource::ClassDayOver(STKPTR key) const
@@ -750,8 +759,8 @@ bool RegistryAgentSource::ClassDayOver(STKPTR key) const
     const TMarketData* store = m_registry ? m_registry->Store(key.market) : nullptr;
     if (!store || key.index >= uint16_t(store->Count()))
         return false;
-    const uint32_t classDay = store->ClassDate(store->ClassOf(key.index)) & ~uint32_t(0x7FF);
-    return classDay != 0 && (store->MarketTime() & ~uint32_t(0x7FF)) == classDay;
+    const uint32_t classDay = PackedDate(store->ClassDate(store->ClassOf(key.index)));
+    return classDay != 0 && PackedDate(store->MarketTime()) == classDay;
 }
 
 }  // namespace market

@@ -122,7 +122,12 @@ private:
     float m_lastTurnover = 0;
     bool m_seenQuote = false;
     int m_todayOnly = 0;
-    std::vector<BAR32> m_work;       // today's 1-minute bars while bars are built
+    std::vector<BAR32> m_work;       // today's 1-minute bars of the base's first m_folded records
+    int m_folded = 0;
+    uint32_t m_foldedDay = 0;        // the day, the base's id and build they were folded from
+    int m_foldedBaseId = 0;
+    uint32_t m_foldedBaseBuilds = 0;
+    uint32_t m_builds = 0;           // tick kinds: series builds so far (the records were replaced)
     int m_historyLen = 0;            // bars from the files at the front of the series
     BAR32 m_lastHistory{};           // the last of them as read (today may be joined into it)
     bool m_historyValid = false;

@@ -17,6 +17,8 @@ class TMarketData;
 constexpr UINT kMsgMarketLoadFailed = 2725;
 constexpr UINT kMsgMarketLoadProgress = 2726;  // wParam market count, lParam market index
 constexpr UINT kMsgMarketLoadDone = 2727;
+// The log-in dialog is told that the market settings are being updated.
+constexpr UINT kMsgMarketSettings = 2731;
 
 // TDataIO: the market registry. Turns ..\cfg\mkinfo.cfg into one TMarketData per market
 // (48 slots, published through market::StoreAt) and is the door to markets and

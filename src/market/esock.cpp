@@ -115,6 +115,32 @@ int ESock::Receive(void* buffer, int size, int flags) { return sock::Recv(m_hSoc
 
 int ESock::Send(const void* data, int length, int flags) { return sock::Send(m_hSocket, data, length, flags); }
 
+bool ESock::SendAll(const void* data, size_t length)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < length) {
+        const int sent = Send(p + done, int(length - done));
+        if (sent <= 0)
+            return false;
+        done += size_t(sent);
+    }
+    return true;
+}
+
+size_t ESock::ReceiveUpTo(void* buffer, size_t n)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        const int got = Receive(p + done, int(n - done));
+        if (got <= 0)
+            break;
+        done += size_t(got);
+    }
+    return done;
+}
+
 bool ESock::Connect(const char* host, uint16_t port)
 {
     if (m_hSocket == INVALID_SOCKET || !host) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/async_socket.h"
@@ -36,6 +37,10 @@ public:
     // Slots 2 and 3: as recv / send.
     virtual int Receive(void* buffer, int size, int flags = 0);
     virtual int Send(const void* data, int length, int flags = 0);
+    // Blocking loops over Send / Receive: every byte sent (false when a send fails); reads until n
+    // bytes are in, the peer closes or a read fails (the bytes read).
+    bool SendAll(const void* data, size_t length);
+    size_t ReceiveUpTo(void* buffer, size_t n);
     // Slots 4 to 9: the event handlers, with the event's WinSock error (0 when none).
     virtual void OnRead(int error) = 0;
     virtual void OnWrite(int error) = 0;

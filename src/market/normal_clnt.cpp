@@ -27,20 +27,11 @@ constexpr const char* kTextNetError = "网络连接发生错误。";
 constexpr const char* kTextUnknown = "未知错误。";
 constexpr const char* kTextNewVersion = "客户端软件已更新，但无法启动自动升级程序。请稍后手动下载更新。  ";
 
-// The 32-byte file name at the start of a code-206 frame, compared without regard to ASCII case.
+// The 32-byte file name at the start of a code-206 frame, compared without regard to ASCII case
+// with name (upper-case ASCII).
 bool SameFileName(const uint8_t* header, std::string_view name)
 {
-    const std::string_view got = wire::GetText(header, 32);
-    if (got.size() != name.size())
-        return false;
-    for (size_t i = 0; i < got.size(); ++i) {
-        char a = got[i];
-        if (a >= 'a' && a <= 'z')
-            a = char(a - 32);
-        if (a != name[i])
-            return false;
-    }
-    return true;
+    return GbkCompareNoCase(wire::GetText(header, 32), name) == 0;
 }
 
 // The server clock of a log-in reply (packed date-time) as a SYSTEMTIME.
@@ -136,29 +127,10 @@ bool TNormalClnt::SendFrameBlocking(const wire::WireRequest& request)
 {
     uint8_t frame[wire::kHeaderSize + wire::kMaxRequestBody];
     const size_t n = wire::BuildRequestFrame(request, frame, sizeof frame);
-    if (n == 0)
-        return false;
-    size_t done = 0;
-    while (done < n) {
-        const int sent = Send(frame + done, int(n - done));
-        if (sent <= 0)
-            return false;
-        done += size_t(sent);
-    }
-    return true;
+    return n != 0 && SendAll(frame, n);
 }
 
-bool TNormalClnt::ReceiveExact(uint8_t* buffer, size_t n)
-{
-    size_t done = 0;
-    while (done < n) {
-        const int got = Receive(buffer + done, int(n - done));
-        if (got <= 0)
-            return false;
-        done += size_t(got);
-    }
-    return true;
-}
+bool TNormalClnt::ReceiveExact(uint8_t* buffer, size_t n) { return ReceiveUpTo(buffer, n) == n; }
 
 bool TNormalClnt::ReceiveFrame(wire::FrameHeader& header, const uint8_t*& body, size_t& length)
 {

@@ -1,7 +1,6 @@
 #include "market/period_bars.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "core/packed_time.h"
@@ -10,35 +9,12 @@
 namespace market {
 namespace {
 
-// Days since 1970-01-01 of a packed date (month 1-12).
-int64_t DayNumber(uint32_t t)
-{
-    int64_t y = PackedYear(t);
-    const int64_t m = PackedMonth(t);
-    const int64_t d = PackedDay(t);
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-constexpr uint8_t kMonthDays[16] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
-
-inline bool LeapYear(uint32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 // A real calendar day: month 1-12, day 1 to the month's length.
 inline bool PlainDate(uint32_t t)
 {
-    const uint32_t m = PackedMonth(t);
-    const uint32_t d = PackedDay(t);
-    if (d == 0 || d > kMonthDays[m])
-        return false;
-    return m != 2 || d != 29 || LeapYear(PackedYear(t));
+    const int d = int(PackedDay(t));
+    return d >= 1 && d <= MonthLength(PackedYear(t), PackedMonth(t));
 }
-
-inline uint32_t DaysIn(uint32_t y, uint32_t m) { return m == 2 && !LeapYear(y) ? 28 : kMonthDays[m]; }
 
 // The month or quarter of a bar, as the range of packed dates it covers: a bar joins the
 // group when its date lies in the range. Packed dates order as numbers, so the test is two
@@ -83,7 +59,7 @@ DateRange MonthOf(const BAR32& b)
     if (!PlainDate(d))
         return SingleDay(d);
     const uint32_t month = d & ~(uint32_t(0x1F) << 11);
-    return {month | 1u << 11, month | DaysIn(PackedYear(d), PackedMonth(d)) << 11, false};
+    return {month | 1u << 11, month | uint32_t(MonthLength(PackedYear(d), PackedMonth(d))) << 11, false};
 }
 
 DateRange QuarterOf(const BAR32& b)
@@ -179,28 +155,12 @@ struct ByRange {
 // is the day number of its Sunday, and a bar joins while it lies within six days after it.
 struct ByWeek {
     DayCounter days;
-    int64_t lastDay = 0;     // the day number Joins computed last, of the bar at lastTime
-    uint32_t lastTime = 0;
-    bool haveLast = false;
-    int64_t sunday = INT64_MIN / 2;
     int64_t Start(const BAR32& b)
     {
-        const int64_t n = haveLast && b.time == lastTime ? lastDay : days(b.time);
-        if (n - sunday >= 7 && n - sunday < 14) {
-            sunday += 7;  // the next week, the common case of ascending bars
-        } else {
-            const int64_t weekday = n >= -4 ? int64_t(uint64_t(n + 4) % 7u) : ((n + 4) % 7 + 7) % 7;
-            sunday = n - weekday;
-        }
-        return sunday;
+        const int64_t n = days(b.time);
+        return n - (n >= -4 ? int64_t(uint64_t(n + 4) % 7u) : ((n + 4) % 7 + 7) % 7);
     }
-    bool Joins(int64_t groupSunday, const BAR32& b, int)
-    {
-        lastTime = b.time;
-        lastDay = days(b.time);
-        haveLast = true;
-        return uint64_t(lastDay - groupSunday) < 7;
-    }
+    bool Joins(int64_t sunday, const BAR32& b, int) { return uint64_t(days(b.time) - sunday) < 7; }
 };
 
 template <class Grouping>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/gbk.h"
 #include "platform/profile.h"
 #include "market/esock.h"
 #include "market/market_env.h"
@@ -24,32 +25,6 @@ constexpr char kRelayAccepted[] = "HTTP/1.0 200 ";
 
 std::mutex g_passwordLock;
 std::string g_password;
-
-bool SendAll(ESock& socket, const void* data, size_t length)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < length) {
-        const int sent = socket.Send(p + done, int(length - done));
-        if (sent <= 0)
-            return false;
-        done += size_t(sent);
-    }
-    return true;
-}
-
-// Reads until n bytes are in, the peer closes or a read fails; the bytes read.
-size_t ReadExact(ESock& socket, uint8_t* buffer, size_t n)
-{
-    size_t done = 0;
-    while (done < n) {
-        const int got = socket.Receive(buffer + done, int(n - done));
-        if (got <= 0)
-            break;
-        done += size_t(got);
-    }
-    return done;
-}
 
 // An HTTP answer header, one byte at a time so that nothing behind the blank line is taken
 // from the tunnel. complete: the blank line came within kMaxHttpAnswer bytes. failed: a read
@@ -117,10 +92,10 @@ int Fail(ESock& socket, int code, const char* text, std::string& error)
 int Socks5(ESock& socket, const char* host, uint16_t port, const TProxySettings& s, std::string& error)
 {
     const uint8_t greeting[3] = {5, 1, uint8_t(s.certUser ? 2 : 0)};
-    if (!SendAll(socket, greeting, sizeof greeting))
+    if (!socket.SendAll(greeting, sizeof greeting))
         return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
     uint8_t choice[2] = {};
-    if (ReadExact(socket, choice, 2) != 2 || choice[0] != 5 || (choice[1] != 0 && choice[1] != 2))
+    if (socket.ReceiveUpTo(choice, 2) != 2 || choice[0] != 5 || (choice[1] != 0 && choice[1] != 2))
         return Fail(socket, kAuthFailed, kTextProxyAuthFailed, error);
     if (choice[1] == 2) {
         if (!s.certUser)
@@ -135,10 +110,10 @@ int Socks5(ESock& socket, const char* host, uint16_t port, const TProxySettings&
         packet.append(s.user, 0, ulen);
         packet.push_back(char(plen));
         packet.append(s.password, 0, plen);
-        if (!SendAll(socket, packet.data(), packet.size()))
+        if (!socket.SendAll(packet.data(), packet.size()))
             return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
         uint8_t status[2] = {};
-        if (ReadExact(socket, status, 2) != 2 || status[0] != 1 || status[1] != 0)
+        if (socket.ReceiveUpTo(status, 2) != 2 || status[0] != 1 || status[1] != 0)
             return Fail(socket, kAuthFailed, kTextProxyAuthFailed, error);
     }
 
@@ -157,12 +132,12 @@ int Socks5(ESock& socket, const char* host, uint16_t port, const TProxySettings&
     }
     request.push_back(char(port >> 8));
     request.push_back(char(port & 0xFF));
-    if (!SendAll(socket, request.data(), request.size()))
+    if (!socket.SendAll(request.data(), request.size()))
         return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
 
     // VER REP RSV ATYP, then the bound address of the type's length and the port.
     uint8_t reply[4 + 1 + 255 + 2] = {};
-    const size_t head = ReadExact(socket, reply, 4);
+    const size_t head = socket.ReceiveUpTo(reply, 4);
     if (head < 2 || reply[1] != 0)
         return Fail(socket, kTargetFailed, nullptr, error);
     if (head < 4)
@@ -176,14 +151,14 @@ int Socks5(ESock& socket, const char* host, uint16_t port, const TProxySettings&
         rest = 16 + 2;
         break;
     case 3:
-        if (ReadExact(socket, reply + 4, 1) != 1)
+        if (socket.ReceiveUpTo(reply + 4, 1) != 1)
             return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
         rest = size_t(reply[4]) + 2;
         break;
     default:
         return Fail(socket, kTargetFailed, nullptr, error);
     }
-    if (ReadExact(socket, reply + 5, rest) != rest)
+    if (socket.ReceiveUpTo(reply + 5, rest) != rest)
         return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
     return kConnected;
 }
@@ -192,10 +167,10 @@ int Socks4(ESock& socket, const uint8_t ip[4], uint16_t port, std::string& error
 {
     // VN 4, CD 1, DSTPORT, DSTIP, empty USERID.
     const uint8_t request[9] = {4, 1, uint8_t(port >> 8), uint8_t(port & 0xFF), ip[0], ip[1], ip[2], ip[3], 0};
-    if (!SendAll(socket, request, sizeof request))
+    if (!socket.SendAll(request, sizeof request))
         return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
     uint8_t reply[8] = {};
-    const size_t got = ReadExact(socket, reply, sizeof reply);
+    const size_t got = socket.ReceiveUpTo(reply, sizeof reply);
     if (got < 2 || reply[1] != 90)
         return Fail(socket, kTargetFailed, nullptr, error);
     if (got < sizeof reply)
@@ -203,11 +178,12 @@ int Socks4(ESock& socket, const uint8_t ip[4], uint16_t port, std::string& error
     return kConnected;
 }
 
-bool StartsWithStatus(const std::string& upper, const char* code)
+// "HTTP/1.0 " or "HTTP/1.1 " (ASCII case aside), then the status code.
+bool StartsWithStatus(std::string_view text, std::string_view code)
 {
-    return upper.compare(0, 9, "HTTP/1.0 ") == 0 || upper.compare(0, 9, "HTTP/1.1 ") == 0
-               ? upper.compare(9, 3, code) == 0
-               : false;
+    const std::string_view version = text.substr(0, 9);
+    return (GbkCompareNoCase(version, "HTTP/1.0 ") == 0 || GbkCompareNoCase(version, "HTTP/1.1 ") == 0) &&
+           text.substr(9, 3) == code;
 }
 
 int HttpConnect(ESock& socket, const char* host, uint16_t port, const TProxySettings& s, std::string& error)
@@ -223,19 +199,15 @@ int HttpConnect(ESock& socket, const char* host, uint16_t port, const TProxySett
         request += "\r\n";
     }
     request += "\r\n";
-    if (!SendAll(socket, request.data(), request.size()))
+    if (!socket.SendAll(request.data(), request.size()))
         return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
     const HttpAnswer answer = ReadHttpAnswer(socket, [](const std::string&) { return false; });
     if (answer.text.size() <= 11)
         return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
-    std::string upper = answer.text.substr(0, 12);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
     // Some proxies answer wrong credentials with 401 instead of 407; both are a refused log-in.
-    if (StartsWithStatus(upper, "407") || StartsWithStatus(upper, "401"))
+    if (StartsWithStatus(answer.text, "407") || StartsWithStatus(answer.text, "401"))
         return Fail(socket, kAuthFailed, s.certUser ? kTextProxyAuthFailed : kTextProxyNeedsAuth, error);
-    if (StartsWithStatus(upper, "200")) {
+    if (StartsWithStatus(answer.text, "200")) {
         // The tunnel starts behind the blank line; without it the stream is not aligned.
         if (!answer.complete)
             return Fail(socket, kProxyFailed, kTextProxyUnreachable, error);
@@ -247,7 +219,7 @@ int HttpConnect(ESock& socket, const char* host, uint16_t port, const TProxySett
 int Relay(ESock& socket, std::string& error)
 {
     constexpr size_t kRequestLength = sizeof kRelayRequest - 1;
-    if (!SendAll(socket, kRelayRequest, kRequestLength))
+    if (!socket.SendAll(kRelayRequest, kRequestLength))
         return Fail(socket, kProxyFailed, kTextRelaySend, error);
     constexpr size_t kStatusLength = sizeof kRelayAccepted - 1;
     const HttpAnswer answer = ReadHttpAnswer(socket, [](const std::string& text) {

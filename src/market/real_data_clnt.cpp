@@ -1,7 +1,6 @@
 #include "market/real_data_clnt.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -151,12 +150,10 @@ void TRealDataClnt::OnServerTime(uint32_t packed)
         return;
     m_lastClock = packed;
     market::SetServerClock(packed);
-    using namespace std::chrono;
-    const year_month_day ymd{year{int(PackedYear(packed))}, month{PackedMonth(packed)}, day{PackedDay(packed)}};
-    if (!ymd.ok())
+    if (int(PackedDay(packed)) > MonthLength(PackedYear(packed), PackedMonth(packed)))
         return;
-    const int64_t minutes = duration_cast<std::chrono::minutes>(sys_days{ymd}.time_since_epoch()).count() +
-                            int64_t(PackedHour(packed)) * 60 + PackedMinute(packed) - kServerClockOffsetMinutes;
+    const int64_t minutes = DayNumber(packed) * 1440 + int64_t(PackedHour(packed)) * 60 + PackedMinute(packed) -
+                            kServerClockOffsetMinutes;
     if (m_main)
         PostMessage(m_main, WM_QUOTE_UPDATE, kServerClockWParam, LPARAM(minutes));
 }

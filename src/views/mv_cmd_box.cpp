@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/ui/gdi_objects.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
 #include "views/view_colors.h"
@@ -80,8 +81,6 @@ void Glyph(QImage& img, int ox, QRgb c, int32_t kind)
     }
 }
 
-QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
 }  // namespace
 
 TMVCmdBox::TMVCmdBox(TMultiViewChild* pane, const int32_t* kinds, int count) : QWidget(pane), m_pane(pane)
@@ -123,9 +122,9 @@ void TMVCmdBox::SetKind(int button, int32_t kind)
 
 void TMVCmdBox::Render()
 {
-    m_bitmap.fill(Rgb(m_background));
+    m_bitmap.fill(ToQRgb(m_background));
     for (int i = 0; i < m_count; ++i) {
-        const QRgb c = Rgb(i == m_hot ? m_hotColor : m_frame);
+        const QRgb c = ToQRgb(i == m_hot ? m_hotColor : m_frame);
         Glyph(m_bitmap, 17 * i, c, m_kinds[i]);
         for (int x = 17 * i; x <= 17 * i + 15; ++x) {
             m_bitmap.setPixel(x, 0, c);

@@ -1,6 +1,7 @@
 #include "views/view_colors.h"
 
 #include "core/util_data.h"
+#include "platform/ui/gdi_objects.h"
 
 namespace views {
 namespace {
@@ -25,6 +26,6 @@ COLORREF ThemeColor(int colorNumber)
     return kShippedTheme[colorNumber - 1];
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) { return ::ToQColor(c); }
 
 }  // namespace views

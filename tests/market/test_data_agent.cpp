@@ -376,6 +376,50 @@ TEST_F(DataAgents, BarsFollowTheTradesOfTheirBaseAgent)
     EXPECT_EQ(chart.got.back().first, WPARAM(100));
 }
 
+TEST_F(DataAgents, BarsBuiltOverQuotesEqualTheBarsBuiltInOneGo)
+{
+    struct Case {
+        uint8_t type;
+        uint32_t n;
+    };
+    const Case cases[] = {{CDataAgent::kMinuteBars, 1}, {CDataAgent::kMinuteBars, 5},
+                          {CDataAgent::kDayBars, 1}, {CDataAgent::kWeekBars, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " n " << c.n);
+        CDataAgent::Clear();
+        source.bars[7] = {Bar(Packed(2026, 12, 28), 10, 12, 9, 11), Bar(Packed(2026, 12, 29, 9, 35), 10, 12, 9, 11)};
+        auto& trades = source.records[{7, 3}];
+        trades.clear();
+        AddTrade(trades, Packed(2026, 12, 29, 14, 59), 18, 1);
+        AddTrade(trades, Packed(2026, 12, 30, 9, 31), 20, 1);
+        AddTrade(trades, Packed(2026, 12, 30, 9, 33), 25, 2);
+        Chart chart;
+        const int agent = CDataAgent::Subscribe(Key(7), c.type, c.n, chart.Id(), 0);
+        // Quotes in the last minute, in a new one, out of order and of another day.
+        REALREC q{};
+        q.last = 30;
+        q.volume = 100;
+        CDataAgent::DispatchQuote(Key(7), q, Packed(2026, 12, 30, 9, 33));  // sets the running totals
+        const std::pair<uint32_t, uint32_t> quotes[] = {
+            {Packed(2026, 12, 30, 9, 33), 27}, {Packed(2026, 12, 30, 9, 33), 19}, {Packed(2026, 12, 30, 9, 36), 31},
+            {Packed(2026, 12, 30, 9, 34), 40}, {Packed(2026, 12, 31, 9, 30), 50}, {Packed(2026, 12, 30, 9, 41), 26}};
+        for (const auto& [time, price] : quotes) {
+            q.last = price;
+            q.volume += 3;
+            q.amountOrInterest += 7;
+            CDataAgent::DispatchQuote(Key(7), q, time);
+        }
+        int len = 0;
+        const uint8_t* data = CDataAgent::GetData(agent, len);
+        ASSERT_GT(len, 0);
+        const std::vector<uint8_t> overQuotes(data, data + size_t(len) * sizeof(BAR32));
+
+        CDataAgent::Rebuild(agent);  // the same records, folded from the first
+        data = CDataAgent::GetData(agent, len);
+        EXPECT_EQ(std::vector<uint8_t>(data, data + size_t(len) * sizeof(BAR32)), overQuotes);
+    }
+}
+
 TEST_F(DataAgents, DayBarsJoinTodayIntoTheLastWeek)
 {
     // Monday of the same week in the history; today (Wednesday) joins it.

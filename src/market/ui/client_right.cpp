@@ -43,7 +43,6 @@ constexpr const char* kTextOffline =
 constexpr const char* kTextHint = "请输入行情用户名及密码（不是交易客户号和交易密码）";
 constexpr const char* kTextNoStore = "没有可用的系统密钥环，密码不会被保存。";
 constexpr const char* kTextStoreFailed = "密码未能保存到系统密钥环。";
-constexpr UINT kMsgMarketSettings = 2731;
 
 constexpr uint16_t kDefaultServerPort = 13130;
 // ConnectMainServer: the server refused the name or password (the request client's log-in result 4).
@@ -425,16 +424,23 @@ void TClientRight::Button4Click()
     setFixedSize(kBaseWidth, kBaseHeight + (m_configOpen ? kConfigHeight : 0));
 }
 
+std::vector<TServerEntry> TClientRight::Entries() const
+{
+    std::vector<TServerEntry> list;
+    for (const TServerRecord& r : m_servers)
+        list.push_back(r.entry);
+    return list;
+}
+
+bool TClientRight::NoJh() const { return GetPrivateProfileInt("Server", "NOJH", 0, m_programServerIni) != 0; }
+
 // The add-server dialog edits the plain entries; the log-in and relay fields follow their entry.
 void TClientRight::Button5Click()
 {
     if (m_servers.size() >= size_t(kMaxServerEntries))
         return;
-    std::vector<TServerEntry> list;
-    for (const TServerRecord& r : m_servers)
-        list.push_back(r.entry);
-    const bool nojh = GetPrivateProfileInt("Server", "NOJH", 0, m_programServerIni) != 0;
-    const int at = TForm_AddSrv::AddServer(list, SelectedIndex(), nojh, this);
+    std::vector<TServerEntry> list = Entries();
+    const int at = TForm_AddSrv::AddServer(list, SelectedIndex(), NoJh(), this);
     if (list.size() == m_servers.size() + 1 && at >= 0 && at < int(list.size())) {
         TServerRecord r;
         r.entry = list[size_t(at)];
@@ -448,11 +454,8 @@ void TClientRight::XPButton1Click()
     const int i = SelectedIndex();
     if (i < 0 || i >= int(m_servers.size()))
         return;
-    std::vector<TServerEntry> list;
-    for (const TServerRecord& r : m_servers)
-        list.push_back(r.entry);
-    const bool nojh = GetPrivateProfileInt("Server", "NOJH", 0, m_programServerIni) != 0;
-    const int at = TForm_AddSrv::EditServer(list, i, nojh, this);
+    std::vector<TServerEntry> list = Entries();
+    const int at = TForm_AddSrv::EditServer(list, i, NoJh(), this);
     if (list.size() == m_servers.size())
         for (size_t k = 0; k < list.size(); ++k)
             m_servers[k].entry = list[k];
@@ -464,9 +467,7 @@ void TClientRight::Button7Click()
     const int i = SelectedIndex();
     if (i < 0 || i >= int(m_servers.size()))
         return;
-    std::vector<TServerEntry> list;
-    for (const TServerRecord& r : m_servers)
-        list.push_back(r.entry);
+    std::vector<TServerEntry> list = Entries();
     const int at = TForm_AddSrv::DeleteServer(list, i);
     if (list.size() + 1 == m_servers.size())
         m_servers.erase(m_servers.begin() + i);
@@ -645,7 +646,7 @@ void TClientRight::NextServer()
         Connect(false);
         return;
     }
-    if (GetPrivateProfileInt("Server", "NOJH", 0, m_programServerIni) == 0 && m_host) {
+    if (!NoJh() && m_host) {
         EnableButtons(false);
         SaveSettings(next);
         const int r = m_host->ConnectMainServer(m_hwnd, m_skipInit, CheckBox4->isChecked(), true, G(Edit1->text()),

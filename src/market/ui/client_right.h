@@ -153,6 +153,10 @@ private:
     // The store's answer to a write or a removal, dropped when this dialog is gone by then.
     TSecretStore::WriteDone StoreCallback();
     int SelectedIndex() const;
+    // The plain entries of the list, for the add-server dialog.
+    std::vector<TServerEntry> Entries() const;
+    // [Server] NOJH of the program's server.ini is non-zero.
+    bool NoJh() const;
 
     IConnectHost* m_host;
     bool m_skipInit;

@@ -55,11 +55,22 @@ TSecretStore::TSecretStore(QString service, QObject* parent) : QObject(parent), 
 
 TSecretStore::~TSecretStore() = default;
 
+// No session bus: "no store", told on the next turn of the event loop (never inside the call).
+void TSecretStore::AnswerNoBus(std::function<void()> answer)
+{
+    SetLastError(QStringLiteral("no session bus"));
+    QTimer::singleShot(0, this, std::move(answer));
+}
+
+void TSecretStore::NoteResult(const QKeychain::Job& job)
+{
+    SetLastError(job.error() == QKeychain::NoError ? QString() : job.errorString());
+}
+
 void TSecretStore::Read(const QString& key, ReadDone done)
 {
     if (!SessionBusReachable()) {
-        SetLastError(QStringLiteral("no session bus"));
-        QTimer::singleShot(0, this, [done = std::move(done)] {
+        AnswerNoBus([done = std::move(done)] {
             if (done)
                 done(kNoStore, std::string());
         });
@@ -67,7 +78,7 @@ void TSecretStore::Read(const QString& key, ReadDone done)
     }
     auto* job = NewJob<QKeychain::ReadPasswordJob>(m_service, key);
     connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
-        SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
+        NoteResult(*j);
         const auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
         const Status s = StatusOf(*read);
         const QByteArray bytes = s == kOk ? read->binaryData() : QByteArray();
@@ -80,8 +91,7 @@ void TSecretStore::Read(const QString& key, ReadDone done)
 void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDone done)
 {
     if (!SessionBusReachable()) {
-        SetLastError(QStringLiteral("no session bus"));
-        QTimer::singleShot(0, this, [done = std::move(done)] {
+        AnswerNoBus([done = std::move(done)] {
             if (done)
                 done(kNoStore);
         });
@@ -90,7 +100,7 @@ void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDo
     auto* job = NewJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setBinaryData(QByteArray(secretGbk.data(), qsizetype(secretGbk.size())));
     connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
-        SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
+        NoteResult(*j);
         if (done)
             done(StatusOf(*j));
     });
@@ -100,8 +110,7 @@ void TSecretStore::Write(const QString& key, std::string_view secretGbk, WriteDo
 void TSecretStore::Remove(const QString& key, WriteDone done)
 {
     if (!SessionBusReachable()) {
-        SetLastError(QStringLiteral("no session bus"));
-        QTimer::singleShot(0, this, [done = std::move(done)] {
+        AnswerNoBus([done = std::move(done)] {
             if (done)
                 done(kNoStore);
         });
@@ -109,7 +118,7 @@ void TSecretStore::Remove(const QString& key, WriteDone done)
     }
     auto* job = NewJob<QKeychain::DeletePasswordJob>(m_service, key);
     connect(job, &QKeychain::Job::finished, this, [this, done = std::move(done)](QKeychain::Job* j) {
-        SetLastError(j->error() == QKeychain::NoError ? QString() : j->errorString());
+        NoteResult(*j);
         const Status s = StatusOf(*j);
         if (done)
             done(s == kNotFound ? kOk : s);

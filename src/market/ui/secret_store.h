@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 
+namespace QKeychain {
+class Job;
+}
+
 // Saved passwords in the desktop's secret store (the Secret Service, through QtKeychain). No
 // password is ever kept in a file: where no store runs, the calls report kNoStore and nothing is
 // saved. Asynchronous: the callbacks run later on the GUI thread (never inside the call), and
@@ -41,6 +45,9 @@ protected:
     void SetLastError(const QString& text) { m_lastError = text; }
 
 private:
+    void AnswerNoBus(std::function<void()> answer);
+    void NoteResult(const QKeychain::Job& job);
+
     QString m_service;
     QString m_lastError;
 };

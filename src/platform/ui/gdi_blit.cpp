@@ -10,10 +10,9 @@ namespace {
 // Cuts a block to the range QRect holds without overflow (far beyond any image).
 void KeepInRange(int& x, int& y, int& width, int& height)
 {
-    constexpr int64_t kFar = 1 << 28;
     auto cut = [&](int& start, int& size) {
-        const int64_t from = std::clamp<int64_t>(start, -kFar, kFar);
-        const int64_t to = std::clamp<int64_t>(int64_t(start) + size, -kFar, kFar);
+        const int64_t from = std::clamp<int64_t>(start, -kFarCoord, kFarCoord);
+        const int64_t to = std::clamp<int64_t>(int64_t(start) + size, -kFarCoord, kFarCoord);
         start = int(from);
         size = int(to - from);
     };

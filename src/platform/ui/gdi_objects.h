@@ -12,12 +12,10 @@
 // 0x00BBGGRR -> opaque Qt colour.
 inline QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-// A coordinate kept where rectangle arithmetic cannot overflow (far beyond any image).
-inline int ClampCoord(int v)
-{
-    constexpr int kFar = 1 << 28;
-    return v < -kFar ? -kFar : v > kFar ? kFar : v;
-}
+// Coordinates are kept within +-kFarCoord, where rectangle arithmetic cannot overflow (far beyond
+// any image).
+constexpr int kFarCoord = 1 << 28;
+inline int ClampCoord(int v) { return v < -kFarCoord ? -kFarCoord : v > kFarCoord ? kFarCoord : v; }
 // A Win32 rectangle (right and bottom exclusive, either corner first) as a normalised QRect.
 inline QRect RectOf(int left, int top, int right, int bottom)
 {

@@ -20,6 +20,25 @@ QString FromGbk(const char* gbk, int length)
 
 const QFont& FontOf(HDC dc) { return dc->Attr().font->Font(); }
 
+// One line of text in the cell of its extent at (left, top): the background when opaque, then the
+// text; within clip, combined with the painter's clip by op, when given.
+void PaintTextCell(QPainter* p, const DeviceContext::State& s, const QFont& font, const QFontMetrics& fm,
+                   int left, int top, int width, const QString& text, const QRect* clip, Qt::ClipOperation op)
+{
+    if (clip) {
+        p->save();
+        p->setClipRect(*clip, op);
+    }
+    if (s.bkMode == OPAQUE)
+        p->fillRect(QRect(left, top, width, fm.height()), ToQColor(s.bkColor));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setFont(font);
+    p->setPen(ToQColor(s.textColor));
+    p->drawText(QPoint(left, top + fm.ascent()), text);
+    if (clip)
+        p->restore();
+}
+
 // Writes one line with its reference point placed by the text alignment; returns its width.
 int WriteLine(HDC dc, int x, int y, const QString& text, const QRect* clip)
 {
@@ -47,20 +66,8 @@ int WriteLine(HDC dc, int x, int y, const QString& text, const QRect* clip)
     if ((s.textAlign & TA_UPDATECP) != 0 && (s.textAlign & TA_CENTER) != TA_CENTER)
         s.position.x = (s.textAlign & TA_RIGHT) != 0 ? left : left + width;
     QPainter* p = dc->CopyPainter();
-    if (!p)
-        return width;
-    if (clip) {
-        p->save();
-        p->setClipRect(*clip, Qt::IntersectClip);
-    }
-    if (s.bkMode == OPAQUE)
-        p->fillRect(QRect(left, top, width, height), ToQColor(s.bkColor));
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setFont(FontOf(dc));
-    p->setPen(ToQColor(s.textColor));
-    p->drawText(QPoint(left, top + fm.ascent()), text);
-    if (clip)
-        p->restore();
+    if (p)
+        PaintTextCell(p, s, FontOf(dc), fm, left, top, width, text, clip, Qt::IntersectClip);
     return width;
 }
 
@@ -200,19 +207,8 @@ int DrawText(HDC dc, const QString& source, RECT* rect, UINT format)
     QPainter* p = dc->CopyPainter();
     if (!p)
         return 0;
-    const bool clip = !(format & DT_NOCLIP);
-    if (clip) {
-        p->save();
-        p->setClipRect(box, dc->Attr().clipped ? Qt::IntersectClip : Qt::ReplaceClip);
-    }
-    if (dc->Attr().bkMode == OPAQUE)
-        p->fillRect(QRect(left, top, width, height), ToQColor(dc->Attr().bkColor));
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setFont(font);
-    p->setPen(ToQColor(dc->Attr().textColor));
-    p->drawText(QPoint(left, top + fm.ascent()), text);
-    if (clip)
-        p->restore();
+    PaintTextCell(p, dc->Attr(), font, fm, left, top, width, text, (format & DT_NOCLIP) ? nullptr : &box,
+                  dc->Attr().clipped ? Qt::IntersectClip : Qt::ReplaceClip);
     // Placed vertically, the answer is the offset from the rectangle's top to the text's bottom.
     const bool placed = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
     return placed ? top + height - box.top() : height;
