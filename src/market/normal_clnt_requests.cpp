@@ -13,6 +13,13 @@
 
 namespace {
 
+// The store of the market when index is one of its instruments, else null.
+TMarketData* InstrumentStore(int marketNumber, int index)
+{
+    TMarketData* store = marketNumber >= 0 && marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
+    return store && index >= 0 && index < store->Count() ? store : nullptr;
+}
+
 REQUEST NewRequest(uint8_t type)
 {
     REQUEST r{};
@@ -62,8 +69,8 @@ bool TNormalClnt::Queue(REQUEST& r)
 
 bool TNormalClnt::FillInstrument(REQUEST& r, int marketNumber, int index) const
 {
-    TMarketData* store = marketNumber >= 0 && marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
-    if (!store || index < 0 || index >= store->Count())
+    TMarketData* store = InstrumentStore(marketNumber, index);
+    if (!store)
         return false;
     r.market = uint16_t(marketNumber);
     r.index = uint16_t(index);
@@ -76,8 +83,8 @@ bool TNormalClnt::HasRights(int marketNumber, int index) const
 {
     if (!m_rights)
         return true;
-    TMarketData* store = marketNumber >= 0 && marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
-    return store && index >= 0 && index < store->Count() && m_rights(marketNumber, store->ClassOf(index));
+    const TMarketData* store = InstrumentStore(marketNumber, index);
+    return store && m_rights(marketNumber, store->ClassOf(index));
 }
 
 bool TNormalClnt::RequestMarket(int marketNumber)

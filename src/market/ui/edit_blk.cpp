@@ -42,12 +42,7 @@ const char* TitleOf(TEdtBlk::Purpose purpose)
     return "板块设置";
 }
 
-QPushButton* Button(const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setAutoDefault(false);
-    return b;
-}
+using block_editor::Button;
 
 }  // namespace
 

@@ -38,14 +38,18 @@ blocks::StockKey Unpack(uint32_t packed)
 
 blocks::StockKey KeyOf(const QListWidgetItem* item) { return Unpack(item->data(Qt::UserRole).toUInt()); }
 
+using block_editor::Button;
+
+}  // namespace
+
+namespace block_editor {
 QPushButton* Button(const char* caption, QWidget* parent)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setAutoDefault(false);
     return b;
 }
-
-}  // namespace
+}  // namespace block_editor
 
 std::string BlockNameMessage(EBlockNameError error, const std::string& nameGbk)
 {

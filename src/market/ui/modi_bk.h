@@ -69,3 +69,8 @@ private:
 
 // The message of a refused block name ("" for EBlockNameError::None).
 std::string BlockNameMessage(EBlockNameError error, const std::string& nameGbk);
+
+namespace block_editor {
+// A push button of the block dialogs: a UTF-8 caption, never pressed by Enter.
+QPushButton* Button(const char* caption, QWidget* parent);
+}  // namespace block_editor
