@@ -344,6 +344,21 @@ const TBlock* TBlockGroup::FindBlockByName(std::string_view nameGbk) const
     return nullptr;
 }
 
+int TBlockGroup::FindClassBlock(uint8_t kind, int market, int cls) const
+{
+    // Market and class blocks are built into the class group only.
+    for (const TBlockGroupRecord& g : m_groups) {
+        if (g.number != kGroupClass)
+            continue;
+        for (int16_t id : g.blockIds) {
+            const TBlock* b = FindBlockById(id);
+            if (b && b->kind == kind && b->number1 == market && (kind == kKindMarket || b->number2 == cls))
+                return id;
+        }
+    }
+    return -1;
+}
+
 TBlockGroupRecord* TBlockGroup::LastUserGroup()
 {
     for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)

@@ -119,6 +119,9 @@ public:
     TBlock* FindBlockByName(std::string_view nameGbk);
     const TBlock* FindBlockByName(std::string_view nameGbk) const;
     TBlockGroupRecord* LastUserGroup();
+    // The class group's block of a market (kind kKindMarket, cls not looked at) or of one of its
+    // classes (kKindClass); -1 when none.
+    int FindClassBlock(uint8_t kind, int market, int cls) const;
 
     int BlockCount() const;
     const std::vector<TBlockGroupRecord>& Groups() const { return m_groups; }

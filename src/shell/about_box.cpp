@@ -21,9 +21,7 @@ QLabel* Label(QWidget* parent, const QString& text, int x, int y)
 // The GBK value of a key; the UTF-8 default when it is missing or empty.
 QString Setting(const char* section, const char* key, const char* defUtf8, const std::string& file, size_t size)
 {
-    std::string buf(size, '\0');
-    const DWORD n = GetPrivateProfileString(section, key, "", buf.data(), DWORD(size), file);
-    buf.resize(n);
+    const std::string buf = ReadProfileString(section, key, "", file, size - 1);
     return buf.empty() ? QString::fromUtf8(defUtf8) : GbkToQString(buf);
 }
 

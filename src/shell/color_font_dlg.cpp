@@ -19,10 +19,11 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/ui/gdi_objects.h"
+#include "shell/frame_messages.h"
 
 namespace {
 
-constexpr UINT kMsgOptionsChanged = 2128;
 constexpr int kMaxThemes = 64;
 constexpr int kUnnamedThemes = 4;  // the themes the settings defaults write
 
@@ -100,9 +101,6 @@ QString ColorItemText(int index)
     return QStringLiteral("%1 %2").arg(index + 1, 2, 10, QChar('0')).arg(QString::fromUtf8(kColorNames[index]));
 }
 
-QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-COLORREF FromQColor(const QColor& c) { return COLORREF(c.red() | c.green() << 8 | c.blue() << 16); }
-
 // A framed swatch, so that a colour equal to the list's background still shows.
 QIcon Swatch(COLORREF c, const QColor& frame)
 {
@@ -124,6 +122,26 @@ QString FontText(const TFontInfo& f)
 
 }  // namespace
 
+std::vector<std::string> ReadThemeNames(const std::string& settingFile)
+{
+    std::vector<std::string> names;
+    for (int t = 0; t < kMaxThemes; ++t) {
+        char section[16];
+        std::snprintf(section, sizeof section, "Color%d", t);
+        std::string name = ReadProfileString(section, "Name", "", settingFile, 63);
+        if (name.empty())
+            break;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+void SaveLastTheme(TUtilData& settings, int theme)
+{
+    settings.SetLastTheme(theme);
+    WritePrivateProfileString("Parameter", "LastTheme", std::to_string(theme).c_str(), settings.SettingFile());
+}
+
 TColorFontDlg::TColorFontDlg(TUtilData& settings, HWND mainWindow, QWidget* owner)
     : QDialog(owner), m_settings(settings), m_mainWindow(mainWindow)
 {
@@ -133,14 +151,7 @@ TColorFontDlg::TColorFontDlg(TUtilData& settings, HWND mainWindow, QWidget* owne
     ThemeBox = new QComboBox(this);
     ThemeBox->setGeometry(56, 10, 120, 24);
     // The themes by [Color<n>] Name, as the theme menu lists them; a file without names has four.
-    for (int t = 0; t < kMaxThemes; ++t) {
-        char section[16];
-        std::snprintf(section, sizeof section, "Color%d", t);
-        std::string name = ReadProfileString(section, "Name", "", m_settings.SettingFile(), 63);
-        if (name.empty())
-            break;
-        m_themeNames.push_back(std::move(name));
-    }
+    m_themeNames = ReadThemeNames(m_settings.SettingFile());
     if (m_themeNames.empty())
         m_themeNames.assign(kUnnamedThemes, std::string());
     for (size_t t = 0; t < m_themeNames.size(); ++t)
@@ -224,7 +235,7 @@ void TColorFontDlg::ChooseColor(int index)
         return;
     const QColor chosen = QColorDialog::getColor(ToQColor(m_colors[index]), this, QStringLiteral("颜色"));
     if (chosen.isValid())
-        SetColor(index, FromQColor(chosen));
+        SetColor(index, FromQRgb(chosen.rgb()));
 }
 
 void TColorFontDlg::ChooseFont(int index)
@@ -276,10 +287,9 @@ bool TColorFontDlg::Apply()
     std::snprintf(section, sizeof section, "Font%d", m_theme);
     if (!WritePrivateProfileSection(section, fonts.data(), file))
         return false;
-    WritePrivateProfileString("Parameter", "LastTheme", std::to_string(m_theme).c_str(), file);
-    m_settings.SetLastTheme(m_theme);
+    SaveLastTheme(m_settings, m_theme);
     m_settings.ReadColors(m_theme);
     m_settings.ReadFonts(m_theme);
-    PostMessage(m_mainWindow, kMsgOptionsChanged, 0, 0);
+    PostMessage(m_mainWindow, frame::kMsgOptionsChanged, 0, frame::kOptionsTheme);
     return true;
 }

@@ -13,6 +13,11 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 
+// The themes' [Color<n>] Name (GBK) in the settings file, up to the first theme without one.
+std::vector<std::string> ReadThemeNames(const std::string& settingFile);
+// Makes theme the one in use and writes it as LastTheme; its colours and fonts are not read.
+void SaveLastTheme(TUtilData& settings, int theme);
+
 // The colours and fonts of a theme ("颜色和字体"), edited in the program: the 64 colours and 16
 // fonts of [Color<n>] / [Font<n>] of the user's SETTING.INI, the themes listed by their Name and
 // the colours by what they paint. OK writes the theme's two sections (keeping its name) and

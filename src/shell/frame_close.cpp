@@ -1,10 +1,10 @@
 #include "shell/frame_close.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "shell/window_placement.h"
 
 namespace frame_close {
 
@@ -47,10 +47,7 @@ CloseDecision DecideClose(const std::string& pageName, const std::string& pagePa
 
 std::string FormatWindowPosition(bool fullScreen, bool maximized, const QRect& frame)
 {
-    char text[80];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", fullScreen ? 1 : maximized ? 2 : 0, frame.left(), frame.top(),
-                  frame.width(), frame.height());
-    return text;
+    return placement::FormatWndPos(fullScreen ? 1 : maximized ? 2 : 0, frame);
 }
 
 QPoint HintPosition(const QPoint& cursor, const QSize& tip, const QRect& window)

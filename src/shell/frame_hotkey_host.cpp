@@ -30,12 +30,6 @@
 
 namespace {
 
-bool IsEditField(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
-}
-
 // The instrument of a quote table's current row (row 0 is the title); "none" past the end.
 STKPTR RowKey(const TReport& table)
 {
@@ -44,6 +38,12 @@ STKPTR RowKey(const TReport& table)
 }
 
 }  // namespace
+
+bool TFrameHotkeyHost::IsEditField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
 
 int TFrameHotkeyHost::CommandOfKey(uint32_t keyCode, uint32_t modifiers)
 {
@@ -161,14 +161,7 @@ int TFrameHotkeyHost::ClassBlockId(int partNumber) const
     const int cls = which == 0 ? g : g - groups;
     if (loaded[which] < 0)
         return -1;
-    for (const TBlockGroupRecord& group : blocks->Groups()) {
-        for (int16_t id : group.blockIds) {
-            const TBlock* b = blocks->FindBlockById(id);
-            if (b && b->kind == TBlockGroup::kKindClass && b->number1 == loaded[which] && b->number2 == cls)
-                return id;
-        }
-    }
-    return -1;
+    return blocks->FindClassBlock(TBlockGroup::kKindClass, loaded[which], cls);
 }
 
 const TCycleOrderData& TFrameHotkeyHost::CycleOrder() const

@@ -8,6 +8,7 @@
 #include "shell/full_screen.h"
 #include "shell/hotkey_commands.h"
 
+class QWidget;
 class TMFrame;
 class TMultiViewChild;
 class TReport;
@@ -23,6 +24,8 @@ public:
 
     // The command of a key press (virtual-key code, kHotKeyCtrl/Shift/Alt bits), 0 when none.
     static int CommandOfKey(uint32_t keyCode, uint32_t modifiers);
+    // A widget that takes typed text itself: hot keys and the smart keyboard leave its keys alone.
+    static bool IsEditField(const QWidget* w);
 
     // The property that ties a menu item or tool button to its hot-key command (an int).
     static constexpr const char* kCommandProperty = "hotkeyCommand";

@@ -36,7 +36,9 @@ constexpr WPARAM kQuoteUpdate = 65541;     // (1, 5): payload the 48-byte update
 // Modes of 2128.
 constexpr LPARAM kOptionsTheme = 0;
 constexpr LPARAM kOptionsColours = 1;
+constexpr LPARAM kOptionsKLineMode = 2;
 constexpr LPARAM kOptionsZoomLevel = 3;
+constexpr LPARAM kOptionsAntiAlias = 4;
 
 // Window sizes of 36.
 constexpr int kMinTrackWidth = 640;

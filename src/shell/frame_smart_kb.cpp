@@ -2,13 +2,9 @@
 
 #include <cstring>
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWidget>
 
 #include "controls/virtual_keys.h"
@@ -151,12 +147,6 @@ namespace {
 
 constexpr int kMaxPendingText = 8;  // the keyboard's edit field takes 8 characters
 
-bool IsEditField(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
-}
-
 }  // namespace
 
 TFrameSmartKb::TFrameSmartKb(TMFrame& frame, TSmartKB& form, hotkeys::IHotkeyHost& commands)
@@ -168,7 +158,7 @@ TFrameSmartKb::~TFrameSmartKb() = default;
 
 bool TFrameSmartKb::TakesTextFrom(const QWidget* widget) const
 {
-    if (!widget || IsEditField(widget) || m_running)
+    if (!widget || TFrameHotkeyHost::IsEditField(widget) || m_running)
         return false;
     const QWidget* window = widget->window();
     if (window == &m_frame)

@@ -15,22 +15,26 @@ constexpr int kMaxIndicators = 4096;
 
 std::string_view Field(const char* text, size_t size) { return std::string_view(text, strnlen(text, size)); }
 
-const CVmIndex* Indicator(int number)
-{
-    const CVmIndexManager* library = VmIndexManager();
-    return library && number >= 0 ? library->IndexAt(uint32_t(number)) : nullptr;
-}
-
 }  // namespace
 
 const HOTKEY* TFrameSmartKbSource::HotKeys() const { return UtilData() ? UtilData()->GetHotKey(1) : nullptr; }
 
 int TFrameSmartKbSource::IndicatorCount() const
 {
-    int n = 0;
-    while (n < kMaxIndicators && Indicator(n))
-        ++n;
-    return n;
+    m_indicators.clear();
+    if (const CVmIndexManager* library = VmIndexManager())
+        for (const CVmIndexGroup* g = library->groups; g; g = g->next)
+            for (const CVmIndex* i = g->first; i; i = i->next) {
+                if (int(m_indicators.size()) == kMaxIndicators)
+                    return kMaxIndicators;
+                m_indicators.push_back(i);
+            }
+    return int(m_indicators.size());
+}
+
+const CVmIndex* TFrameSmartKbSource::Indicator(int number) const
+{
+    return number >= 0 && number < int(m_indicators.size()) ? m_indicators[size_t(number)] : nullptr;
 }
 
 std::string_view TFrameSmartKbSource::IndicatorName(int number) const

@@ -6,6 +6,8 @@
 
 #include "core/cycle_order.h"
 #include "core/hot_keys.h"
+#include "views/report_rows.h"
+#include "views/view_attr.h"
 
 // The numbered hot-key commands 1-82 as actions on the page: what each command does is decided
 // here; the main window carries the action out (IHotkeyHost), so that the decisions are tested
@@ -13,13 +15,13 @@
 namespace hotkeys {
 
 // View kinds the commands name.
-constexpr int kKindTrend = 0x1001;
-constexpr int kKindKLine = 0x1002;
-constexpr int kKindRanking = 0x2000;
-constexpr int kKindReport = 0x2001;
-constexpr int kKindNews = 0x2003;
-constexpr int kKindF10 = 0x2004;
-constexpr int kKindNotes = 0x2005;
+constexpr int kKindTrend = kViewTrend;
+constexpr int kKindKLine = kViewKLine;
+constexpr int kKindRanking = kViewRanking;
+constexpr int kKindReport = kViewReport;
+constexpr int kKindNews = kViewNews;
+constexpr int kKindF10 = kViewF10;
+constexpr int kKindNotes = kViewNotes;
 
 // The period code of commands 1-15 (0 tick chart, 1 one minute, ...); -1 for other commands.
 int PeriodOfCommand(int command);
@@ -35,7 +37,7 @@ int NextCyclePeriod(const TCycleOrderData& order, int currentCode, bool trendMin
 
 // The tabs of a quote table: block ids, at most 64.
 struct QuoteTabs {
-    static constexpr int kMaxTabs = 64;
+    static constexpr int kMaxTabs = report::kMaxTabs;
     std::vector<int> blockIds;
     int current = -1;
 };

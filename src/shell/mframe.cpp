@@ -72,14 +72,8 @@ constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTimer1Ms = 1000;
 constexpr size_t kTempPathSize = 240;
 constexpr int kDefaultSplitter2Min = 150;
-constexpr int kMaxThemes = 64;
 
 std::string g_tempPath;
-
-std::string UserSetting()
-{
-    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
-}
 
 std::string UserFile(const char* name)
 {
@@ -92,6 +86,11 @@ bool ReadFlag(const char* section, const char* key, int def, const std::string& 
 }
 
 }  // namespace
+
+std::string TMFrame::UserSettingFile()
+{
+    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
+}
 
 // The system's temporary folder, or empty when its path does not fit 240 characters.
 const std::string& TempFolder() { return g_tempPath; }
@@ -274,7 +273,7 @@ void TMFrame::FormCreate()
     ReadRefreshTimes();
     if (!m_smartKb) {
         m_smartKbSource = std::make_unique<TFrameSmartKbSource>();
-        m_smartKb = std::make_unique<TSmartKB>(*m_smartKbSource, UserSetting(), this);
+        m_smartKb = std::make_unique<TSmartKB>(*m_smartKbSource, UserSettingFile(), this);
     }
 
     // 6: the login. Without a connection the program browses offline from its cache.
@@ -401,7 +400,7 @@ void TMFrame::ResetRealRecords()
 
 void TMFrame::ReadViewOptions()
 {
-    const std::string file = UserSetting();
+    const std::string file = UserSettingFile();
     T1->setChecked(ReadFlag("Parameter", "TickFirst", 1, file));
     MenuItem94->setChecked(ReadFlag("Parameter", "TrendFirst", 1, file));
     N51->setChecked(ReadFlag("Parameter", "ReportGridding", 0, file));
@@ -418,23 +417,28 @@ void TMFrame::ReadViewOptions()
 
 void TMFrame::ReadQuoteStripOptions()
 {
-    const std::string file = UserSetting();
+    const std::string file = UserSettingFile();
     const bool shown = ReadFlag("Parameter", "QuoteBoard", 0, file);
     Q1->setChecked(shown);
     ToolButton21->setChecked(shown);
     DrawGrid1->SetColumns(std::max(1, int(GetPrivateProfileInt("Parameter", "QuoteCol", 2, file))));
     DrawGrid1->SetBackground(m_skin[0]);
     DrawGrid1->setVisible(shown);
-    const std::string blockName = ReadProfileString("Parameter", "QuoteBlock", "", file, 15);
-    m_stripBlock = m_blocks && !blockName.empty() ? m_blocks->FindBlockByName(blockName) : nullptr;
-    m_stripBlockId = m_stripBlock ? m_stripBlock->id : -1;
+    TakeStripBlock(file);
     DrawGrid1->Layout();
     DrawGrid1->Fill(m_stripBlock);
 }
 
+void TMFrame::TakeStripBlock(const std::string& file)
+{
+    const std::string blockName = ReadProfileString("Parameter", "QuoteBlock", "", file, 15);
+    m_stripBlock = m_blocks && !blockName.empty() ? m_blocks->FindBlockByName(blockName) : nullptr;
+    m_stripBlockId = m_stripBlock ? m_stripBlock->id : -1;
+}
+
 void TMFrame::ReadMenuBarCaption()
 {
-    const std::string caption = ReadProfileString("PARAMETER", "Caption", "", "..\\CFG\\SETTING.INI", 128);
+    const std::string caption = ReadProfileString("PARAMETER", "Caption", "", kProgramSetting, 128);
     if (!caption.empty())
         m_menuBar->SetTitle(GbkToUtf8(caption));
     if (ReadProfileString("Web", "Wap", "", "..\\cfg\\setting.ini").empty())
@@ -460,7 +464,7 @@ void TMFrame::OpenUserWeb()
 
 void TMFrame::RestoreWindowPosition()
 {
-    const std::string text = ReadProfileString("Parameter", "WndPos", "", UserSetting(), 64);
+    const std::string text = ReadProfileString("Parameter", "WndPos", "", UserSettingFile(), 64);
     const auto saved = placement::ParseWndPos(text);
     if (!saved)
         return;
@@ -486,7 +490,7 @@ void TMFrame::SaveSettings()
         p.quoteBlockGbk.assign(m_stripBlock->name, strnlen(m_stripBlock->name, sizeof m_stripBlock->name));
     const bool fullScreen = isFullScreen() || (m_hotkeyHost && m_hotkeyHost->IsFullScreen());
     p.windowPosition = frame_close::FormatWindowPosition(fullScreen, isMaximized(), normalGeometry());
-    frame_shutdown::SaveParameters(UserSetting(), p);
+    frame_shutdown::SaveParameters(UserSettingFile(), p);
 }
 
 void TMFrame::closeEvent(QCloseEvent* event)
@@ -557,7 +561,7 @@ bool TMFrame::GridLines() const
 {
     // The start page is built before the view options are read: its tables take the setting itself.
     if (!m_viewOptionsRead)
-        return ReadFlag("Parameter", "ReportGridding", 0, UserSetting());
+        return ReadFlag("Parameter", "ReportGridding", 0, UserSettingFile());
     return N51 && N51->isChecked();
 }
 

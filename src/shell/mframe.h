@@ -205,6 +205,10 @@ private:
         uint32_t values[3] = {};
     };
 
+    // The program's own settings file; the user's (in the user folder while UtilData is not up).
+    static constexpr const char* kProgramSetting = "..\\CFG\\SETTING.INI";
+    static std::string UserSettingFile();
+
     void OnTimer1();
     // Timer1's reconnect duty: after a lost connection, log in again quietly with this session's
     // login; once the server refuses it, no more tries (the connection panel's hint says so).
@@ -220,12 +224,19 @@ private:
     void ReadSkinColors();
     void ReadViewOptions();
     void ReadQuoteStripOptions();
+    // The strip's block: the QuoteBlock setting of file, looked up by name.
+    void TakeStripBlock(const std::string& file);
+    // A strip that waited for its quotes fills again and the push list follows.
+    void RefillStrip();
     void ReadMenuBarCaption();
     void LookUpIndexInstruments();
     void RestoreWindowPosition();
     void OpenStartPage();
     void OpenUserWeb();
     void StartPushClient();
+    // Drops the request client, detached from the market requests and the push client first;
+    // close: it is closed before it goes.
+    void DropRequestClient(bool close);
     void ResetRealRecords();
     // Classes whose new trading day began at this clock: their quotes and chart data are cleared and
     // the whole subscription is sent again, which brings the current records.

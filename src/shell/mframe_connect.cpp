@@ -94,13 +94,8 @@ bool TMFrame::ConnectCommand()
     if (!connected) {
         // A client left behind by an unfinished connect (its registry or its start failed) is dropped;
         // a working connection stays as it is (Esc or offline browsing in a running session).
-        if (m_requestClient && !m_requestClient->IsAsync()) {
-            market::SetMarketRequests(nullptr);
-            if (m_pushClient)
-                m_pushClient->SetRequestClient(nullptr);
-            m_requestClient->Close();
-            m_requestClient.reset();
-        }
+        if (m_requestClient && !m_requestClient->IsAsync())
+            DropRequestClient(true);
         if (!running)
             BuildOfflineRegistry();
         applyNewTables();
@@ -125,6 +120,16 @@ bool TMFrame::ConnectCommand()
         UpdatePushList(false);
     }
     return true;
+}
+
+void TMFrame::DropRequestClient(bool close)
+{
+    market::SetMarketRequests(nullptr);
+    if (m_pushClient)
+        m_pushClient->SetRequestClient(nullptr);  // it asks the request client on slow-network notices
+    if (close)
+        m_requestClient->Close();
+    m_requestClient.reset();
 }
 
 void TMFrame::BuildOfflineRegistry()
@@ -157,13 +162,8 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     // A password change still unconfirmed belongs to the connection that sent it.
     std::fill(m_pendingPasswordGbk.begin(), m_pendingPasswordGbk.end(), '\0');
     m_pendingPasswordGbk.clear();
-    if (m_requestClient) {
-        market::SetMarketRequests(nullptr);
-        if (m_pushClient)
-            m_pushClient->SetRequestClient(nullptr);
-        m_requestClient->Close();
-        m_requestClient.reset();
-    }
+    if (m_requestClient)
+        DropRequestClient(true);
     std::unique_ptr<TNormalClnt> client(new (std::nothrow) TNormalClnt());
     if (!client) {
         MessageBox(m_hwnd, "内存不足，无法连接服务器。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr const char* kProgramSetting = "..\\CFG\\SETTING.INI";
 constexpr const char* kUserInfoFile = "..\\CFG\\USERSETTING.INI";
 constexpr const char* kServerFile = ".\\server.ini";
 

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "shell/color_font_dlg.h"
 #include "shell/quote_strip.h"
 #include "shell/frame_hotkey_host.h"
 #include "shell/sector_menu.h"
@@ -34,14 +35,7 @@
 
 namespace {
 
-constexpr const char* kProgramSetting = "..\\CFG\\SETTING.INI";
 constexpr const char* kTradingIni = "..\\CFG\\TRADING.INI";
-constexpr int kMaxThemes = 64;
-
-std::string UserSettingFile()
-{
-    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
-}
 
 QAction* Checkable(QMenu* menu, const QString& caption, const char* name)
 {
@@ -286,15 +280,10 @@ void TMFrame::BuildThemeMenu()
 {
     N33->clear();
     auto* group = new QActionGroup(N33);
-    const std::string file = UserSettingFile();
     const int current = UtilData() ? UtilData()->LastTheme() : 0;
-    for (int i = 0; i < kMaxThemes; ++i) {
-        char section[16];
-        std::snprintf(section, sizeof section, "Color%d", i);
-        const std::string name = ReadProfileString(section, "Name", "", file, 63);
-        if (name.empty())
-            break;
-        QAction* a = N33->addAction(GbkToQString(name));
+    const std::vector<std::string> names = ReadThemeNames(UserSettingFile());
+    for (int i = 0; i < int(names.size()); ++i) {
+        QAction* a = N33->addAction(GbkToQString(names[size_t(i)]));
         a->setCheckable(true);
         a->setChecked(i == current);
         a->setData(i);
@@ -365,14 +354,9 @@ void TMFrame::WebClick(int tag)
 
 void TMFrame::ColorClick(int theme)
 {
-    if (TUtilData* data = UtilData()) {
-        data->SetLastTheme(theme);
-        data->ReadColors(theme);
-        data->ReadFonts(theme);
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", theme);
-        WritePrivateProfileString("Parameter", "LastTheme", number, data->SettingFile());
-    }
+    if (TUtilData* data = UtilData())
+        SaveLastTheme(*data, theme);
+    // Mode 0 reads the theme's colours and fonts before the views repaint.
     SendMessage(m_hwnd, frame::kMsgOptionsChanged, 0, frame::kOptionsTheme);
 }
 

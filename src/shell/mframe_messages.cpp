@@ -57,11 +57,6 @@ constexpr UINT_PTR kTimer1 = 1;
 constexpr int kNotifyPeriodic = 8;  // Notify code of the timer's periodic notices
 constexpr int kNoticeFontPixels = 15;
 
-std::string UserSettingFile()
-{
-    return UtilData() ? UtilData()->SettingFile() : market::UserFolder() + "SETTING.INI";
-}
-
 template <class View>
 View* ViewOf(TMultiViewChild* pane)
 {
@@ -150,12 +145,8 @@ void TMFrame::Reconnect()
 
 void TMFrame::NotifyAllViews(int code, STKPTR stock, int param, const void* data)
 {
-    if (code == 10 && DrawGrid1->isVisible() && DrawGrid1->WaitId() == param) {
-        DrawGrid1->SetWaitId(-1);
-        DrawGrid1->Fill(m_stripBlock);
-        RebuildPushList();
-        DrawGrid1->update();
-    }
+    if (code == 10 && DrawGrid1->isVisible() && DrawGrid1->WaitId() == param)
+        RefillStrip();
     if (!m_pageHost)
         return;
     frame::NotifyPanes(m_pageHost->Panes(), code, stock, param, data);
@@ -319,7 +310,6 @@ void TMFrame::ReloadTheme()
     DrawGrid1->Layout();
     DrawGrid1->Fill(m_stripBlock);
     RebuildPushList();
-    DrawGrid1->update();
 }
 
 void TMFrame::ApplyZoomLevel()
@@ -362,10 +352,7 @@ void TMFrame::Connect() { ConnectCommand(); }
 void TMFrame::ClientClosed(int which)
 {
     if (which == 0 && m_requestClient && !m_requestClient->IsOpen()) {
-        market::SetMarketRequests(nullptr);
-        if (m_pushClient)
-            m_pushClient->SetRequestClient(nullptr);  // it asks the request client on slow-network notices
-        m_requestClient.reset();
+        DropRequestClient(false);
         ShowOfflineHint();
     } else if (which == 1 && m_pushClient && !m_pushClient->IsOpen()) {
         m_pushClient.reset();
@@ -430,14 +417,17 @@ void TMFrame::FocusLeft(LPARAM)
     m_tradePanel->OwnerDrawPanel1Exit();
 }
 
+void TMFrame::RefillStrip()
+{
+    DrawGrid1->SetWaitId(-1);
+    DrawGrid1->Fill(m_stripBlock);
+    RebuildPushList();
+}
+
 void TMFrame::StripReply(uint16_t requestId)
 {
-    if (DrawGrid1->WaitId() == int(requestId)) {
-        DrawGrid1->SetWaitId(-1);
-        DrawGrid1->Fill(m_stripBlock);
-        RebuildPushList();
-        DrawGrid1->update();
-    }
+    if (DrawGrid1->WaitId() == int(requestId))
+        RefillStrip();
     for (TMultiViewChild* pane : PanesLastFirst())
         if (pane->Kind() == kViewReport)
             PostMessage(pane->Handle(), frame::kMsgStripReply, requestId, 0);
@@ -471,11 +461,8 @@ void TMFrame::MarketTablesLoaded()
     for (TMultiViewChild* pane : PanesLastFirst())
         if (auto* table = ViewOf<TReport>(pane))
             table->MarketBlocksArrived();
-    const std::string blockName = ReadProfileString("Parameter", "QuoteBlock", "", file, 15);
-    m_stripBlock = m_blocks && !blockName.empty() ? m_blocks->FindBlockByName(blockName) : nullptr;
-    m_stripBlockId = m_stripBlock ? m_stripBlock->id : -1;
+    TakeStripBlock(file);
     DrawGrid1->Fill(m_stripBlock);
-    DrawGrid1->update();
     BuildSectorMenu();
     RebuildPushList();
 }

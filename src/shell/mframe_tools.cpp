@@ -186,5 +186,4 @@ void TMFrame::ShowBlockInStrip(int blockId)
     m_stripBlockId = block->id;
     DrawGrid1->Fill(m_stripBlock);
     RebuildPushList();
-    DrawGrid1->update();
 }

@@ -6,6 +6,7 @@
 
 #include "core/earray.h"
 #include "market/stkptr.h"
+#include "views/view_attr.h"
 
 // The push subscription: which instruments the push client streams (list A) and which quote
 // snapshots the request client fetches (list B). Built from everything that shows or watches a
@@ -17,9 +18,9 @@ namespace push_list {
 
 constexpr int kMaxKeys = 256;
 constexpr int kListCapacity = 384;
-constexpr int16_t kPaneReport = 0x2001;
-constexpr int16_t kPaneTrend = 0x1001;
-constexpr int16_t kPaneKLine = 0x1002;
+constexpr int16_t kPaneReport = kViewReport;
+constexpr int16_t kPaneTrend = kViewTrend;
+constexpr int16_t kPaneKLine = kViewKLine;
 
 struct AlarmSource {
     STKMS key;

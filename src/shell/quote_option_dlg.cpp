@@ -23,10 +23,9 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "platform/ui/list_moves.h"
+#include "shell/frame_messages.h"
 
 namespace {
-
-constexpr UINT kMsgOptionsChanged = 2128;
 
 // Property bits of defui.ini [UI] that this dialog edits.
 constexpr uint32_t kPropTradesBottomUp = 1;     // set when checked
@@ -471,15 +470,15 @@ bool TQuoteOptionDlg::XPButton1Click()
     if (!XPComboBox3->isHidden() && chartVisible) {
         const int zoom = XPComboBox3->currentIndex() < 0 ? 16 : XPComboBox3->currentIndex();
         WritePrivateProfileString("Parameter", "ZoomLevel", std::to_string(zoom).c_str(), Setting());
-        PostMessage(m_mainWindow, kMsgOptionsChanged, 0, 3);
+        PostMessage(m_mainWindow, frame::kMsgOptionsChanged, 0, frame::kOptionsZoomLevel);
     }
     if (!XPCheckBox8->isHidden() && chartVisible) {
         WritePrivateProfileString("Parameter", "KLineMode", XPCheckBox8->isChecked() ? "1" : "0", Setting());
-        PostMessage(m_mainWindow, kMsgOptionsChanged, 0, 2);
+        PostMessage(m_mainWindow, frame::kMsgOptionsChanged, 0, frame::kOptionsKLineMode);
     }
     if (!XPCheckBox9->isHidden() && chartVisible) {
         WritePrivateProfileString("Parameter", "AntiAlias", XPCheckBox9->isChecked() ? "1" : "0", Setting());
-        PostMessage(m_mainWindow, kMsgOptionsChanged, 0, 4);
+        PostMessage(m_mainWindow, frame::kMsgOptionsChanged, 0, frame::kOptionsAntiAlias);
     }
     const bool fullMode = !XPListBox1->isHidden();
     if (fullMode || XPCheckBox100->isChecked()) {

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "shell/version_notice.h"
 
 namespace {
 
@@ -59,14 +60,12 @@ bool IsWebUrl(const QUrl& url) { return url.isValid() && (url.scheme() == "http"
 
 QString Trighrbox::FormatVersion(uint32_t v)
 {
-    return QString::asprintf("%u.%u.%u", v / 10000000u, (v % 10000000u) / 10000u, v % 10000u);
+    return QString::fromStdString(version::Format(v));
 }
 
 QString Trighrbox::WebSiteSetting(const std::string& settingFile)
 {
-    char buf[256] = {};
-    GetPrivateProfileString("Parameter", "WebSite", kDefaultWebSite, buf, sizeof buf, settingFile);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(ReadProfileString("Parameter", "WebSite", kDefaultWebSite, settingFile, 255));
 }
 
 Trighrbox::Trighrbox(uint32_t version, QString webSite, QWidget* owner)

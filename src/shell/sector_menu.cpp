@@ -1,6 +1,7 @@
 #include "shell/sector_menu.h"
 
 #include "market/block_group.h"
+#include "market/cache_records.h"
 #include "platform/gbk.h"
 
 namespace sector {
@@ -30,14 +31,6 @@ MenuEntry Submenu(std::string captionGbk)
     return e;
 }
 
-std::string_view FieldName(const char (&name)[16])
-{
-    size_t n = 0;
-    while (n < sizeof name && name[n] != '\0')
-        ++n;
-    return std::string_view(name, n);
-}
-
 // The blocks in use whose type passes the test, in id order.
 template <class Test>
 std::vector<MenuEntry> BlockItems(const TBlockGroup* blocks, Test test)
@@ -48,7 +41,7 @@ std::vector<MenuEntry> BlockItems(const TBlockGroup* blocks, Test test)
     for (int id = 0; id < TBlockGroup::kMaxBlocks; ++id) {
         const TBlock* b = blocks->FindBlockById(id);
         if (b && test(b->kind))
-            items.push_back(Item(std::string(FieldName(b->name)), id));
+            items.push_back(Item(std::string(market::FieldText(b->name, sizeof b->name)), id));
     }
     return items;
 }
@@ -70,26 +63,6 @@ std::string CutMarketSuffix(std::string_view nameGbk)
     return std::string(nameGbk.substr(0, start));
 }
 
-namespace {
-
-// The class group's block of a market (kind 0) or of one of its classes (kind 1, cls), -1 when none.
-int ClassGroupBlock(const TBlockGroup* blocks, int market, uint8_t kind, int cls)
-{
-    if (!blocks)
-        return -1;
-    for (const TBlockGroupRecord& group : blocks->Groups()) {
-        if (group.number != TBlockGroup::kGroupClass)
-            continue;
-        for (const int16_t id : group.blockIds) {
-            const TBlock* b = blocks->FindBlockById(id);
-            if (b && b->kind == kind && b->number1 == market && (kind == TBlockGroup::kKindMarket || b->number2 == cls))
-                return id;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::vector<SectorMarket> MarketsOf(const blocks::IMarketDirectory& dir, int& marketCount, const TBlockGroup* blocks)
 {
@@ -102,10 +75,10 @@ std::vector<SectorMarket> MarketsOf(const blocks::IMarketDirectory& dir, int& ma
         market.number = m;
         market.nameGbk = dir.MarketName(m);
         const int classes = dir.ClassCount(m);
-        market.marketBlockId = ClassGroupBlock(blocks, m, TBlockGroup::kKindMarket, 0);
+        market.marketBlockId = blocks ? blocks->FindClassBlock(TBlockGroup::kKindMarket, m, 0) : -1;
         for (int c = 0; c < classes && c < 16; ++c) {
             market.groupsGbk.push_back(dir.ClassName(m, c));
-            market.groupBlockIds.push_back(ClassGroupBlock(blocks, m, TBlockGroup::kKindClass, c));
+            market.groupBlockIds.push_back(blocks ? blocks->FindClassBlock(TBlockGroup::kKindClass, m, c) : -1);
         }
         markets.push_back(std::move(market));
     }

@@ -113,15 +113,8 @@ void TSelStockDlg::FillLists(int blockLine)
         }
     };
     // Market blocks in market order, then the preset and the user blocks in their groups' order.
-    for (int m = 0; m < m_marketCount; ++m) {
-        for (const TBlockGroupRecord& g : m_blocks.Groups()) {
-            for (int16_t id : g.blockIds) {
-                const TBlock* b = m_blocks.FindBlockById(id);
-                if (b && b->kind == TBlockGroup::kKindMarket && b->number1 == m)
-                    add(b);
-            }
-        }
-    }
+    for (int m = 0; m < m_marketCount; ++m)
+        add(m_blocks.FindBlockById(m_blocks.FindClassBlock(TBlockGroup::kKindMarket, m, 0)));
     for (int16_t group : {TBlockGroup::kGroupPreset, TBlockGroup::kGroupUser}) {
         for (const TBlockGroupRecord& g : m_blocks.Groups()) {
             if (g.number != group)

@@ -32,7 +32,7 @@ public:
     STKPTR CurrentInstrument() const { return m_current; }
     // The order-entry price follows the market only in "当前价" mode; the price box's text (UTF-8).
     bool FollowsCurrentPriceOnly() const { return m_followCurrentOnly; }
-    std::string PriceBoxText() const { return m_priceText; }
+    const std::string& PriceBoxText() const { return m_priceText; }
     bool IsOpen() const { return m_open; }
 
 private:
