@@ -30,6 +30,9 @@ struct TStockRow {
 #pragma pack(pop)
 static_assert(sizeof(TStockRow) == 12);
 
+// To the main window, wParam 0: payload the chart's VIEW_ATTR_12.
+constexpr UINT kMsgOpenChart = 2026;
+
 // The base of every data view: a pane with the operations all views share — the three view
 // fonts, the field reader for sorts and rankings, row sorts, block stepping, the rise/fall
 // colour rule, text in cells and the choose-a-block dialog. It has no pop-up menu of its own.
@@ -92,6 +95,10 @@ public:
     // does not hold it yet and holds fewer than 7168, saves the blocks and tells the views
     // (code 10). False when nothing was added.
     static bool AddStockToBlock(TBlockGroup* blocks, int blockId, STKPTR key, TMultiViewMain* host);
+
+protected:
+    // Asks the main window for the default chart (trend or K-line) of key in this view's block.
+    void PostOpenChart(STKPTR key);
 
 private:
     bool m_viewFlag = false;

@@ -24,6 +24,7 @@
 #include "views/report_fields.h"
 #include "views/report_host.h"
 #include "views/table_def.h"
+#include "views/view_attr.h"
 #include "views/view_colors.h"
 
 // ----- blocks -----------------------------------------------------------------------------------
@@ -176,10 +177,8 @@ void TReport::RemoveBlockTab(int blockId)
             CloseCurrentTab();
             return;
         }
-        const std::string words = ReadProfileString("PARAMETER", "SysBlocks",
-                                                    Utf8ToGbk("上海期货 大连商品 郑州商品 美汇 上海黄金 LME").c_str(),
-                                                    views::CfgFile("SETTING.INI"), 512);
-        const std::string first = words.substr(0, words.find(' '));
+        const std::vector<std::string> words = views::SysBlockWords();
+        const std::string first = words.empty() ? std::string() : words.front();
         TBlockGroup* blocks = BlockGroup();
         const TBlock* b = blocks ? blocks->FindBlockByName(first) : nullptr;
         while (m_tabCount > 0)
