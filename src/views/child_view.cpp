@@ -148,7 +148,12 @@ int TChildView::GetStockFieldValue(STKPTR key, int code, double& value)
     const REALREC* r = report::RealOf(store, key.index);
     if (!r)
         return 0;
-    const NAMETBL* name = store->Names() ? store->Names() + key.index : nullptr;
+    return StockFieldValueOf(store, r, store->Names() ? store->Names() + key.index : nullptr, key, code, value);
+}
+
+int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, const NAMETBL* name, STKPTR key,
+                                  int code, double& value)
+{
     const double unit = name && name->divisor ? double(name->divisor) : 1.0;
     auto price = [&](uint32_t p) {
         value = double(p) / unit;

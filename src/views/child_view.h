@@ -15,6 +15,11 @@ class QPainter;
 class QRect;
 class QWidget;
 class TBlockGroup;
+class TMarketData;
+namespace market {
+struct NAMETBL;
+struct REALREC;
+}  // namespace market
 
 // A row of instrument lists and quote tables (12 bytes): the key, a 16-bit word (the place in
 // the block), and six bytes the owner uses.
@@ -64,6 +69,10 @@ public:
     // Prices are divided by the instrument's price unit. Code 31 puts the raw 32-bit quote time
     // into the first 4 bytes of the value.
     static int GetStockFieldValue(STKPTR key, int code, double& value);
+    // The same for an instrument already looked up: record is report::RealOf(store, key.index)
+    // (not null), name its name-table entry or null when the store has no name table.
+    static int StockFieldValueOf(const TMarketData* store, const market::REALREC* record,
+                                 const market::NAMETBL* name, STKPTR key, int code, double& value);
 
     // Row sorts. By the row's 16-bit word; by instrument order (market, then code text); rows
     // with a parallel array of values (shell sort with halving gaps, then a two-way bubble pass).

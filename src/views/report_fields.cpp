@@ -159,13 +159,16 @@ InstrumentFacts FactsOf(STKPTR key)
     f.high = real->high;
     f.low = real->low;
     f.last = real->last;
-    double v = 0;
-    if (TChildView::GetStockFieldValue(key, 25, v))
-        f.bid = v * f.divisor;
-    if (TChildView::GetStockFieldValue(key, 26, v))
-        f.ask = v * f.divisor;
-    if (TChildView::GetStockFieldValue(key, 27, v))
-        f.settle = v * f.divisor;
+    // Bid, ask and settlement as the field getter reads them.
+    if (const REALREC* fields = RealOf(store, key.index)) {
+        double v = 0;
+        if (TChildView::StockFieldValueOf(store, fields, &n, key, 25, v))
+            f.bid = v * f.divisor;
+        if (TChildView::StockFieldValueOf(store, fields, &n, key, 26, v))
+            f.ask = v * f.divisor;
+        if (TChildView::StockFieldValueOf(store, fields, &n, key, 27, v))
+            f.settle = v * f.divisor;
+    }
     return f;
 }
 
