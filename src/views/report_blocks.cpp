@@ -14,7 +14,6 @@
 #include "market/block_group.h"
 #include "market/market_data.h"
 #include "platform/message_box.h"
-#include "platform/profile.h"
 #include "platform/text.h"
 #include "views/adj_title.h"
 #include "views/hide_code.h"
