@@ -14,6 +14,7 @@
 #include "market/block_group.h"
 #include "market/market_data.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 #include "views/adj_title.h"
 #include "views/hide_code.h"
@@ -23,7 +24,6 @@
 #include "views/report_fields.h"
 #include "views/report_host.h"
 #include "views/table_def.h"
-#include "views/view_attr.h"
 #include "views/view_colors.h"
 
 // ----- blocks -----------------------------------------------------------------------------------
@@ -176,8 +176,10 @@ void TReport::RemoveBlockTab(int blockId)
             CloseCurrentTab();
             return;
         }
-        const std::vector<std::string> words = views::SysBlockWords();
-        const std::string first = words.empty() ? std::string() : words.front();
+        const std::string words = ReadProfileString("PARAMETER", "SysBlocks",
+                                                    Utf8ToGbk("上海期货 大连商品 郑州商品 美汇 上海黄金 LME").c_str(),
+                                                    views::CfgFile("SETTING.INI"), 512);
+        const std::string first = words.substr(0, words.find(' '));
         TBlockGroup* blocks = BlockGroup();
         const TBlock* b = blocks ? blocks->FindBlockByName(first) : nullptr;
         while (m_tabCount > 0)

@@ -22,23 +22,6 @@ constexpr uint8_t kDetailDefaults[32] = {31, 30, 29, 28, 27, 17, 18, 19, 20, 21,
 constexpr const char* kDetailDefaultText = "31,30,29,28,27,17,18,19,20,21,1,2,3,4,5,6,7,8,9,10,11,12,13,14";
 constexpr const char* kColumnDefaults = "\x00\x01\x06\x18\x19\x1a\x1c\x1d\x07\x0a\x08\x1e\x03\x04\x05\x0b";
 
-// Up to max comma-separated names of at most 15 bytes, trimmed.
-std::vector<std::string> SplitNames(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find(',', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string name = TrimmedText(text.substr(pos, std::min<size_t>(end - pos, 15)));
-        out.push_back(name);
-        pos = end + 1;
-    }
-    return out;
-}
-}  // namespace
-
 std::vector<std::string> SysBlockWords()
 {
     const std::string def = Utf8ToGbk("上海期货 大连商品 郑州商品 美汇 上海黄金 LME");
@@ -57,6 +40,23 @@ std::vector<std::string> SysBlockWords()
     }
     return words;
 }
+
+// Up to max comma-separated names of at most 15 bytes, trimmed.
+std::vector<std::string> SplitNames(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(',', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string name = TrimmedText(text.substr(pos, std::min<size_t>(end - pos, 15)));
+        out.push_back(name);
+        pos = end + 1;
+    }
+    return out;
+}
+}  // namespace
 
 void SetPageEnvironment(const PageEnvironment& env) { g_env = env; }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "market/stkptr.h"
 
@@ -114,9 +113,6 @@ std::string DefuiFile();                      // "%sdefui.ini"
 using IndicatorKindLookup = std::function<int(const char* name)>;
 void SetIndicatorKindLookup(IndicatorKindLookup lookup);
 bool IndicatorHasKind(const char* name, int kindBits);
-
-// The market block names of [PARAMETER] "SysBlocks" (GBK, 3-15 bytes each, space-separated).
-std::vector<std::string> SysBlockWords();
 
 // [UI] "Property" and the 26 "DetailItem" numbers into the two fields.
 void ReadDefui(uint8_t detailItems[32], uint32_t& property);
