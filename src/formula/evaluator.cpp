@@ -179,51 +179,22 @@ double CVmIndexExpression::EvaluateItems(const EvalContext& context) const
         double l;
         double r;
         switch (item.opcode) {
-        case kOpMul:
-            l = value(left);
-            result = l * value(right);
-            break;
         case kOpDiv:
             r = value(right);
             result = (r == 0.0 || std::isnan(r)) ? r : value(left) / r;
             break;
+        case kOpMul:
         case kOpAdd:
-            l = value(left);
-            result = l + value(right);
-            break;
         case kOpSub:
-            l = value(left);
-            result = l - value(right);
-            break;
         case kOpLess:
-            l = value(left);
-            r = value(right);
-            result = l < r ? 1.0 : 0.0;
-            break;
         case kOpGreater:
-            l = value(left);
-            r = value(right);
-            result = l <= r ? 0.0 : 1.0;
-            break;
         case kOpLessEqual:
-            l = value(left);
-            r = value(right);
-            result = l <= r ? 1.0 : 0.0;
-            break;
         case kOpGreaterEqual:
-            l = value(left);
-            r = value(right);
-            result = l < r ? 0.0 : 1.0;
-            break;
         case kOpEqual:
-            l = value(left);
-            r = value(right);
-            result = (l == r || std::isnan(l) || std::isnan(r)) ? 1.0 : 0.0;
-            break;
         case kOpNotEqual:
             l = value(left);
             r = value(right);
-            result = (l != r && !std::isnan(l) && !std::isnan(r)) ? 1.0 : 0.0;
+            result = Apply(item.opcode, l, r);
             break;
         case kOpAnd:
             l = value(left);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,7 +17,9 @@
 #include "platform/text.h"
 #include "views/multi_view_main.h"
 #include "views/recent_trades.h"
+#include "views/report_cell.h"
 #include "views/report_fields.h"
+#include "views/report_host.h"
 #include "views/view_colors.h"
 
 namespace views {
@@ -32,19 +35,6 @@ struct ViewFontSpec {
 constexpr ViewFontSpec kViewFontSpecs[3] = {{0, 12, "Tahoma"}, {1, 14, "Tahoma"}, {0, 16, "Tahoma"}};
 
 QFont* g_viewFonts[3] = {};
-
-const TMarketData* StoreOf(uint8_t market)
-{
-    return market < market::kMaxMarkets ? market::StoreAt(market) : nullptr;
-}
-
-const REALREC* RealOf(const TMarketData* store, uint16_t index)
-{
-    if (!store || index == 0xFFFF || int(index) >= store->Count())
-        return nullptr;
-    auto* s = const_cast<TMarketData*>(store);
-    return s->Real() ? s->Real() + index : nullptr;
-}
 
 // The real-time record beyond its leading fields (docs/protocol.md): 28 turnover of a futures
 // contract, 32 volume of the last trade, 36 three bid prices, 48 their volumes, 60 three ask
@@ -66,19 +56,20 @@ double ChangePercent(const REALREC* r)
     return (double(r->last) - double(r->reference)) * 100.0 / double(r->reference);
 }
 
-std::string_view CodeOf(uint8_t market, uint16_t index)
+// The code of a row's instrument (only the key's market and index are read).
+std::string_view CodeOf(const TStockRow& row)
 {
-    const TMarketData* s = StoreOf(market);
-    if (!s || !s->Names() || int(index) >= s->Count())
-        return {};
-    return market::FieldText(s->Names()[index].code, sizeof s->Names()[index].code);
+    STKPTR key;
+    key.market = row.market;
+    key.index = row.index;
+    return report::CodeOf(key);
 }
 
 bool StockBefore(const TStockRow& a, const TStockRow& b)
 {
     if (a.market != b.market)
         return a.market < b.market;
-    return CodeOf(a.market, a.index) < CodeOf(b.market, b.index);
+    return CodeOf(a) < CodeOf(b);
 }
 
 const TBlock* BlockOf(int blockId)
@@ -122,7 +113,6 @@ TChildView::TChildView(TMultiViewMain* host, const VIEW_ATTR_12* record, std::sh
     if (record)
         m_attr = *record;
     m_viewFlag = true;
-    RebuildViewFonts();
     SetPaneMenu(nullptr);
 }
 
@@ -154,11 +144,16 @@ void TChildView::RebuildViewFonts()
 
 int TChildView::GetStockFieldValue(STKPTR key, int code, double& value)
 {
-    const TMarketData* store = views::StoreOf(key.market);
-    const REALREC* r = views::RealOf(store, key.index);
+    const TMarketData* store = report::StoreOf(key.market);
+    const REALREC* r = report::RealOf(store, key.index);
     if (!r)
         return 0;
-    const NAMETBL* name = store->Names() ? store->Names() + key.index : nullptr;
+    return StockFieldValueOf(store, r, store->Names() ? store->Names() + key.index : nullptr, key, code, value);
+}
+
+int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, const NAMETBL* name, STKPTR key,
+                                  int code, double& value)
+{
     const double unit = name && name->divisor ? double(name->divisor) : 1.0;
     auto price = [&](uint32_t p) {
         value = double(p) / unit;
@@ -198,7 +193,7 @@ int TChildView::GetStockFieldValue(STKPTR key, int code, double& value)
         return 1;
     case 14: {
         // Against the market's index: its first instrument.
-        const REALREC* index = views::RealOf(store, 0);
+        const REALREC* index = report::RealOf(store, 0);
         if (!r->last || !r->reference || !index || !index->reference)
             return 0;
         value = views::ChangePercent(r) - (index->last ? views::ChangePercent(index) : 0.0);
@@ -338,9 +333,21 @@ STKPTR TChildView::PrevStockInBlock(int blockId, STKPTR key)
 
 COLORREF TChildView::GetRiseFallColor(double reference, double value)
 {
-    if (reference == 0 || reference == value)
-        return views::ThemeColor(views::kColorFlat);
-    return views::ThemeColor(value < reference ? views::kColorDown : views::kColorUp);
+    return views::ThemeColor(report::RiseFallColor(reference, value));
+}
+
+void TChildView::PostOpenChart(STKPTR key)
+{
+    if (!Host() || !Host()->MainWindow())
+        return;
+    // The chart's view record travels by value in the event.
+    VIEW_ATTR_12 attr;
+    InitViewAttr(report::ReportHost()->TrendDefault() ? kViewTrend : kViewKLine, &attr);
+    attr.SetKey(key);
+    attr.blockId = m_attr.blockId;
+    std::vector<uint8_t> payload(sizeof attr);
+    std::memcpy(payload.data(), &attr, sizeof attr);
+    PostMessage(Host()->MainWindow(), kMsgOpenChart, 0, 0, std::move(payload));
 }
 
 void TChildView::DrawCellText(QPainter& p, const QRect& r, const QString& text, int hAlign, int vAlign)

@@ -15,6 +15,11 @@ class QPainter;
 class QRect;
 class QWidget;
 class TBlockGroup;
+class TMarketData;
+namespace market {
+struct NAMETBL;
+struct REALREC;
+}  // namespace market
 
 // A row of instrument lists and quote tables (12 bytes): the key, a 16-bit word (the place in
 // the block), and six bytes the owner uses.
@@ -29,6 +34,9 @@ struct TStockRow {
 };
 #pragma pack(pop)
 static_assert(sizeof(TStockRow) == 12);
+
+// To the main window, wParam 0: payload the chart's VIEW_ATTR_12.
+constexpr UINT kMsgOpenChart = 2026;
 
 // The base of every data view: a pane with the operations all views share — the three view
 // fonts, the field reader for sorts and rankings, row sorts, block stepping, the rise/fall
@@ -61,6 +69,10 @@ public:
     // Prices are divided by the instrument's price unit. Code 31 puts the raw 32-bit quote time
     // into the first 4 bytes of the value.
     static int GetStockFieldValue(STKPTR key, int code, double& value);
+    // The same for an instrument already looked up: record is report::RealOf(store, key.index)
+    // (not null), name its name-table entry or null when the store has no name table.
+    static int StockFieldValueOf(const TMarketData* store, const market::REALREC* record,
+                                 const market::NAMETBL* name, STKPTR key, int code, double& value);
 
     // Row sorts. By the row's 16-bit word; by instrument order (market, then code text); rows
     // with a parallel array of values (shell sort with halving gaps, then a two-way bubble pass).
@@ -92,6 +104,10 @@ public:
     // does not hold it yet and holds fewer than 7168, saves the blocks and tells the views
     // (code 10). False when nothing was added.
     static bool AddStockToBlock(TBlockGroup* blocks, int blockId, STKPTR key, TMultiViewMain* host);
+
+protected:
+    // Asks the main window for the default chart (trend or K-line) of key in this view's block.
+    void PostOpenChart(STKPTR key);
 
 private:
     bool m_viewFlag = false;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include "core/packed_time.h"
 #include "views/view_colors.h"
 
 namespace views {
@@ -13,14 +14,6 @@ namespace {
 constexpr double kFib[9] = {1, 2, 3, 5, 8, 13, 21, 34, 55};
 constexpr double kPeriods[4] = {25.2, 29.53, 87.97, 58.6};
 constexpr const char* kColumnNames[4] = {"Sun", "Moon", "Mer2", "Mer1"};
-
-bool IsLeap(long y) { return y % 400 == 0 || (y % 100 != 0 && y % 4 == 0); }
-
-int MonthLength(int m, long y)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 ? (IsLeap(y) ? 29 : 28) : kDays[(m - 1) % 12];
-}
 }  // namespace
 
 double CycleDate(double start, int row, int column, int* carry)
@@ -51,8 +44,8 @@ std::string FormatCycleDate(long n, int carry)
     // Two-digit years: 99 + 1 is 00 (and a leap year as 2000 was), not 100.
     y = (y + 100) % 100;
     long d = n % 100 + 100L * (carry < 0 ? 0 : carry);
-    while (d > MonthLength(m, y)) {
-        d -= MonthLength(m, y);
+    while (d > MonthLength(uint32_t(y), uint32_t(m))) {
+        d -= MonthLength(uint32_t(y), uint32_t(m));
         if (++m > 12) {
             m = 1;
             y = (y + 1) % 100;

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "views/multi_view_main.h"
+#include "views/report.h"
 #include "views/report_fields.h"
 #include "views/report_host.h"
 #include "views/view_colors.h"
@@ -28,8 +29,6 @@ using inte_sort::ISCI;
 
 namespace {
 
-constexpr UINT kMsgOpenChart = 2026;
-constexpr UINT kMsgSortData = 2529;
 constexpr int kMinLines = 20;
 constexpr int kGenerationStep = 8;  // sequence = generation * 8 + s
 
@@ -81,13 +80,7 @@ public:
     }
 
 private:
-    static REALREC* Real(STKPTR key)
-    {
-        TMarketData* store = report::StoreOf(key.market);
-        if (!store || !store->Real() || key.index == 0xFFFF || int(key.index) >= store->Count())
-            return nullptr;
-        return store->Real() + key.index;
-    }
+    static REALREC* Real(STKPTR key) { return report::RealOf(report::StoreOf(key.market), key.index); }
 };
 
 }  // namespace
@@ -140,8 +133,7 @@ void InteSortChild::paintEvent(QPaintEvent*)
         const ISCI& e = m_entries[i];
         const int y = lh * (i + 1);
         p.setPen(Theme(views::kColorText));
-        p.drawText(QRect(2, y, m_layout->valueLeft, lh), Qt::AlignLeft | Qt::AlignVCenter,
-                   GbkToQString(std::string_view(e.name, ::strnlen(e.name, sizeof e.name))));
+        p.drawText(QRect(2, y, m_layout->valueLeft, lh), Qt::AlignLeft | Qt::AlignVCenter, m_names[size_t(i)]);
         p.setPen(colour(e.flags & inte_sort::kFirstFlat, e.flags & inte_sort::kFirstMissing, e.flags & inte_sort::kFirstUp));
         p.drawText(QRect(m_layout->valueLeft, y, firstWidth, lh), Qt::AlignRight | Qt::AlignVCenter,
                    fit(QString::number(e.first, 'f', 2), firstWidth));
@@ -154,6 +146,18 @@ void InteSortChild::paintEvent(QPaintEvent*)
             p.drawRect(1, y, width() - 3, lh - 1);
         }
     }
+}
+
+void InteSortChild::ClearEntries()
+{
+    m_entries.Clear();
+    m_names.clear();
+}
+
+void InteSortChild::AddEntry(const ISCI& entry)
+{
+    if (m_entries.Add(entry) >= 0)
+        m_names.push_back(GbkToQString(std::string_view(entry.name, ::strnlen(entry.name, sizeof entry.name))));
 }
 
 void InteSortChild::mousePressEvent(QMouseEvent* event)
@@ -205,7 +209,7 @@ void TInteSort::TakeBlock(int blockId)
     m_attr.blockId = uint32_t(blockId);
     ReadKeys();
     for (InteSortChild* cell : m_cells) {
-        cell->Entries().Clear();
+        cell->ClearEntries();
         cell->update();
     }
 }
@@ -274,7 +278,7 @@ void TInteSort::AfterCreate()
 void TInteSort::FillCell(int cell, int sequence, std::vector<double>& values)
 {
     InteSortChild* c = m_cells[size_t(cell)];
-    c->Entries().Clear();
+    c->ClearEntries();
     std::vector<STKPTR> keys = m_keys;
     const int count = int(keys.size());
     const int take = std::min(std::max(m_layout.lines, kMinLines), count);
@@ -306,7 +310,7 @@ void TInteSort::FillCell(int cell, int sequence, std::vector<double>& values)
         e.second = second;
         if (!(e.flags & inte_sort::kSecondNeutral))
             e.flags |= inte_sort::SecondFlags(sequence, second);
-        c->Entries().Add(e);
+        c->AddEntry(e);
     }
     c->update();
 }
@@ -421,15 +425,7 @@ void TInteSort::OpenSelected()
     const int line = cell->Selected();
     if (line < 0 || line >= cell->Entries().Count())
         return;  // a click past the entries selects nothing to open
-    if (!Host() || !Host()->MainWindow())
-        return;
-    VIEW_ATTR_12 attr;
-    InitViewAttr(report::ReportHost()->TrendDefault() ? kViewTrend : kViewKLine, &attr);
-    attr.SetKey(cell->Entries()[line].key);
-    attr.blockId = m_attr.blockId;
-    std::vector<uint8_t> payload(sizeof attr);
-    std::memcpy(payload.data(), &attr, sizeof attr);
-    PostMessage(Host()->MainWindow(), kMsgOpenChart, 0, 0, std::move(payload));
+    PostOpenChart(cell->Entries()[line].key);
 }
 
 void TInteSort::MoveSelection(int vk)
@@ -462,8 +458,7 @@ void TInteSort::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (Host())
-            PostMessage(Host()->Handle(), kMsgGoBack, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));
+        PostToHost(kMsgGoBack);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: OpenSelected(); return;

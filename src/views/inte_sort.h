@@ -30,8 +30,10 @@ public:
     int Cell() const { return m_cell; }
     int Selected() const { return m_selected; }
     void SetSelected(int line);
-    EArray<inte_sort::ISCI>& Entries() { return m_entries; }
     const EArray<inte_sort::ISCI>& Entries() const { return m_entries; }
+    // Entries are added with their name decoded for the screen once.
+    void ClearEntries();
+    void AddEntry(const inte_sort::ISCI& entry);
     // The line under a point (-1 for the title line), clamped to the line count.
     int LineAt(int y) const;
 
@@ -45,6 +47,7 @@ private:
     int m_cell;
     const InteSortLayout* m_layout;
     EArray<inte_sort::ISCI> m_entries{20};
+    std::vector<QString> m_names;  // the entries' names as screen text
     int m_selected = -1;
 };
 

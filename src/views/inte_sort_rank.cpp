@@ -63,12 +63,6 @@ uint32_t AsPrice(float f)
     return uint32_t(f);
 }
 
-bool KeyMatches(const uint8_t* record, STKPTR key)
-{
-    const uint16_t index = uint16_t(record[1] | record[2] << 8);
-    return record[0] == key.market && index == key.index;
-}
-
 double ChangePercent(double last, double previous)
 {
     return last != 0 && previous != 0 ? (last - previous) / previous * 100 : NAN;
@@ -97,8 +91,6 @@ void ComputeValues(int sequence, const uint8_t* data, size_t length, const STKPT
         if (found == position.end())
             continue;
         const int i = found->second;
-        if (!KeyMatches(rec, keys[i]))
-            continue;
         const float a = FloatAt(rec + 3), b = size >= 11 ? FloatAt(rec + 7) : 0.0f;  // 8-byte records carry a only
         double value = 0;
         switch (sequence) {

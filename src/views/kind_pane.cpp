@@ -19,7 +19,7 @@ TKindPane::TKindPane(TMultiViewMain* host, const VIEW_ATTR_12& record, std::shar
 void TKindPane::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && Host()) {
-        PostMessage(Host()->Handle(), kMsgGoBack, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));
+        PostToHost(kMsgGoBack);
         return;
     }
     TMultiViewChild::keyPressEvent(event);

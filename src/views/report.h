@@ -29,7 +29,6 @@ struct TBlock;
 constexpr UINT kMsgSortData = 2529;   // wParam slot, lParam request sequence; payload: the records
 constexpr UINT kMsgSortBy = 2532;     // wParam column code
 constexpr UINT kMsgDropText = 2552;   // a drop on the grid
-constexpr UINT kMsgOpenChart = 2026;  // to the main window, wParam 0: payload the chart's VIEW_ATTR_12
 
 // Notify codes the quote table answers.
 constexpr int kNotifyQuote = 0;

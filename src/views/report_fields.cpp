@@ -80,19 +80,34 @@ bool QuickChangeOf(const TMarketData* store, uint8_t marketNumber, uint16_t inde
     return true;
 }
 
-const REALREC* RealOf(const TMarketData* store, uint16_t index)
+// RealOf for a const or a writable store.
+template <class Store>
+auto RealIn(Store* store, uint16_t index) -> decltype(store->Real())
 {
-    if (!store || !store->Names() || index >= store->Count())
+    if (!store || index == 0xFFFF || int(index) >= store->Count())
         return nullptr;
-    const REALREC* real = const_cast<TMarketData*>(store)->Real();
-    return real ? &real[index] : nullptr;
+    return store->Real() ? store->Real() + index : nullptr;
 }
+
+double DivisorOf(const NAMETBL& n) { return n.divisor ? double(n.divisor) : 1.0; }
 
 }  // namespace
 
 TMarketData* StoreOf(uint8_t marketNumber)
 {
     return marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
+}
+
+const REALREC* RealOf(const TMarketData* store, uint16_t index) { return RealIn(store, index); }
+
+REALREC* RealOf(TMarketData* store, uint16_t index) { return RealIn(store, index); }
+
+const REALREC* NamedRealOf(const TMarketData* store, uint16_t index)
+{
+    if (!store || !store->Names() || index >= store->Count())
+        return nullptr;
+    const REALREC* real = store->Real();
+    return real ? &real[index] : nullptr;
 }
 
 int MarketBlockId(uint8_t marketNumber)
@@ -119,16 +134,24 @@ int DecimalsOfDivisor(uint32_t divisor)
     return d;
 }
 
+double DivisorOf(STKPTR key)
+{
+    const TMarketData* store = StoreOf(key.market);
+    if (!NamedRealOf(store, key.index))
+        return 1.0;
+    return DivisorOf(store->Names()[key.index]);
+}
+
 InstrumentFacts FactsOf(STKPTR key)
 {
     InstrumentFacts f;
     const TMarketData* store = StoreOf(key.market);
-    const REALREC* real = RealOf(store, key.index);
+    const REALREC* real = NamedRealOf(store, key.index);
     if (!real)
         return f;
     const NAMETBL& n = store->Names()[key.index];
     f.exists = true;
-    f.divisor = n.divisor ? double(n.divisor) : 1.0;
+    f.divisor = DivisorOf(n);
     f.decimals = DecimalsOfDivisor(n.divisor);
     f.marketKind = store->Kind();
     f.reference = real->reference;
@@ -136,13 +159,16 @@ InstrumentFacts FactsOf(STKPTR key)
     f.high = real->high;
     f.low = real->low;
     f.last = real->last;
-    double v = 0;
-    if (TChildView::GetStockFieldValue(key, 25, v))
-        f.bid = v * f.divisor;
-    if (TChildView::GetStockFieldValue(key, 26, v))
-        f.ask = v * f.divisor;
-    if (TChildView::GetStockFieldValue(key, 27, v))
-        f.settle = v * f.divisor;
+    // Bid, ask and settlement as the field getter reads them.
+    if (const REALREC* fields = RealOf(store, key.index)) {
+        double v = 0;
+        if (TChildView::StockFieldValueOf(store, fields, &n, key, 25, v))
+            f.bid = v * f.divisor;
+        if (TChildView::StockFieldValueOf(store, fields, &n, key, 26, v))
+            f.ask = v * f.divisor;
+        if (TChildView::StockFieldValueOf(store, fields, &n, key, 27, v))
+            f.settle = v * f.divisor;
+    }
     return f;
 }
 

@@ -8,6 +8,9 @@
 #include "market/stkptr.h"
 
 class TMarketData;
+namespace market {
+struct REALREC;
+}
 struct TBlock;
 
 // What the quote table reads of an instrument: its numbers for a column code, its price facts
@@ -35,6 +38,15 @@ int MarketBlockId(uint8_t market);
 // The store of the key's market (null when none) and the instrument's facts.
 TMarketData* StoreOf(uint8_t market);
 InstrumentFacts FactsOf(STKPTR key);
+// The facts' price divisor alone: 1 when the instrument or its record is missing.
+double DivisorOf(STKPTR key);
+// The instrument's real-time record: null without the store or its records, for index 0xFFFF
+// and for an index not below the store's count.
+const market::REALREC* RealOf(const TMarketData* store, uint16_t index);
+market::REALREC* RealOf(TMarketData* store, uint16_t index);
+// The record of an instrument of a market with a name table: null without the store, its names
+// or its records, and for an index not below the store's count.
+const market::REALREC* NamedRealOf(const TMarketData* store, uint16_t index);
 // Decimals of a price divisor: 1 -> 0, 10 -> 1, 100 -> 2, ... (at most 6).
 int DecimalsOfDivisor(uint32_t divisor);
 

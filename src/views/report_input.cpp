@@ -154,16 +154,8 @@ void TReport::UpdateMenuHotkeys()
 void TReport::OpenChart()
 {
     const STKPTR key = CurrentRowKey();
-    if (key.IsNone() || !Host() || !Host()->MainWindow())
-        return;
-    // The chart's view record travels by value in the event.
-    VIEW_ATTR_12 attr;
-    InitViewAttr(report::ReportHost()->TrendDefault() ? kViewTrend : kViewKLine, &attr);
-    attr.SetKey(key);
-    attr.blockId = m_attr.blockId;
-    std::vector<uint8_t> payload(sizeof attr);
-    std::memcpy(payload.data(), &attr, sizeof attr);
-    PostMessage(Host()->MainWindow(), kMsgOpenChart, 0, 0, std::move(payload));
+    if (!key.IsNone())
+        PostOpenChart(key);
 }
 
 void TReport::OnKeyDown(uint32_t* key, uint32_t shift)

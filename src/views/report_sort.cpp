@@ -79,7 +79,7 @@ void TReport::ApplySortReply(int sequence, const uint8_t* data, size_t length)
         const TMarketData* st = report::StoreOf(m);
         return st && i < st->Count();
     };
-    ctx.divisor = [](uint8_t m, uint16_t i) { return report::FactsOf(STKPTR(m, int(i))).divisor; };
+    ctx.divisor = [](uint8_t m, uint16_t i) { return report::DivisorOf(STKPTR(m, int(i))); };
     ctx.minutes = [](uint8_t m, uint16_t i, double& k, double& mm) {
         const TMarketData* st = report::StoreOf(m);
         if (!st || i >= st->Count())
