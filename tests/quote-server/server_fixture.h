@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "login_frame.h"
 #include "market/frame_receiver.h"
 #include "market/wire_frame.h"
 #include "market/wire_request.h"
@@ -109,6 +110,15 @@ private:
     uint16_t m_port = 0;
     uint16_t m_pushPort = 0;
 };
+
+// The one server the tests of this program share, started on first use.
+inline ServerProcess& DefaultServer()
+{
+    static ServerProcess server;
+    static const std::string error = server.Start();
+    EXPECT_EQ(error, "");
+    return server;
+}
 
 struct Frame {
     wire::FrameHeader header;
@@ -207,14 +217,9 @@ public:
     }
     bool Login(const char* user = ServerProcess::kUser, const char* password = ServerProcess::kPassword)
     {
-        wire::WireLogin login;
-        std::snprintf(login.user, sizeof login.user, "%s", user);
-        std::snprintf(login.password, sizeof login.password, "%s", password);
-        wire::WireRequest r;
-        r.type = 17;
-        r.login = &login;
+        const std::vector<uint8_t> frame = LoginFrame(user, password);
         Frame f;
-        return SendRequest(r) && Next(f) && f.header.code == 3;
+        return !frame.empty() && SendBytes(frame.data(), frame.size()) && Next(f) && f.header.code == 3;
     }
     SOCKET Handle() const { return m_socket; }
 

@@ -42,6 +42,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
+#include "shell/frame_fixture.h"
 #include "shell/program_folder.h"
 #include "shell/trading_day_watch.h"
 #include "views/multi_view_main.h"
@@ -148,11 +149,11 @@ private:
 
 // The quote server, a program folder whose SERVER.INI points at it (also as the connect dialog's
 // one entry), the settings, and the message boxes recorded.
-class MainWindowOnline : public ::testing::Test {
+class MainWindowOnline : public FrameFixture {
 protected:
+    MainWindowOnline() : FrameFixture("[Parameter]\r\nLastTheme=0\r\n", false) {}
     void SetUp() override
     {
-        TestAppEnvironment::Get();
         const std::string error = server.Start();
         ASSERT_TRUE(error.empty()) << error;
         const std::string port = std::to_string(server.Port());
@@ -161,19 +162,12 @@ protected:
                                 "[RIGHT]\r\nsvraddr0=127.0.0.1\r\ncompany0=local\r\nsvrport0=" + port + "\r\n";
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ini));
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
-        settings = std::make_unique<TUtilData>();
-        SetUtilData(settings.get());
-        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
-            boxes.push_back(text);
-            return IDNO;
-        });
+        StartSettings();
     }
     void TearDown() override
     {
         unsetenv("VEMO_QUOTE_USER");
         unsetenv("VEMO_QUOTE_PASSWORD");
-        SetMessageBoxHandler({});
-        SetUtilData(nullptr);
     }
 
     // Tabs of the page's quote tables that show a market's block.
@@ -256,9 +250,6 @@ protected:
     }
 
     QuoteServer server;
-    ProgramFolder folder;
-    std::unique_ptr<TUtilData> settings;
-    std::vector<std::string> boxes;
     ModalDriver driver;
 };
 
@@ -281,12 +272,7 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         EXPECT_GT(frame.Registry()->MarketCount(), 0);
 
         // One submenu per market of the server, each beginning with "所有品种".
-        int markets = 0;
-        for (const QAction* a : frame.SectorMenu()->actions())
-            if (a->menu() && !a->menu()->actions().isEmpty() &&
-                a->menu()->actions().front()->text() == QStringLiteral("所有品种"))
-                ++markets;
-        EXPECT_GE(markets, 1);
+        EXPECT_GE(MarketMenus(frame), 1);
 
         // The page's quote table subscribes; pushed quotes arrive and pass the window procedure.
         ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))
