@@ -30,6 +30,7 @@
 #include "market/esock.h"
 #include "market/wire_frame.h"
 #include "market/wire_request.h"
+#include "quote-server/login_frame.h"
 
 namespace connect_peers {
 
@@ -172,15 +173,8 @@ private:
 // reply frame came.
 inline int LoginReply(ESock& s, const char* user, const char* password)
 {
-    wire::WireLogin login;
-    std::snprintf(login.user, sizeof login.user, "%s", user);
-    std::snprintf(login.password, sizeof login.password, "%s", password);
-    wire::WireRequest request;
-    request.type = 17;
-    request.login = &login;
-    uint8_t frame[wire::kHeaderSize + wire::kMaxRequestBody];
-    const size_t n = wire::BuildRequestFrame(request, frame, sizeof frame);
-    if (n == 0 || s.Send(frame, int(n)) != int(n))
+    const std::vector<uint8_t> frame = qstest::LoginFrame(user, password);
+    if (frame.empty() || s.Send(frame.data(), int(frame.size())) != int(frame.size()))
         return 0;
     uint8_t header[wire::kHeaderSize];
     size_t got = 0;
