@@ -23,11 +23,14 @@ public:
     static constexpr const char* kUser = "demo";
     static constexpr const char* kPassword = "secret1";
 
-    // VEMO_BINARY_DIR's bin/, else the one beside the test program's folder.
+    // VEMO_BINARY_DIR's bin/, else the one beside the test program's folder, else (no application
+    // yet) the current folder's.
     static QString Program()
     {
         const char* bin = std::getenv("VEMO_BINARY_DIR");
-        const QString root = bin ? QString::fromUtf8(bin) : QCoreApplication::applicationDirPath() + "/..";
+        const QString root = bin                            ? QString::fromUtf8(bin)
+                             : QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + "/.."
+                                                            : QStringLiteral(".");
         return root + "/bin/vemo-quote-server";
     }
 
