@@ -28,6 +28,7 @@
 #include "market/wire_compressor.h"
 #include "market/wire_frame.h"
 #include "platform/messages.h"
+#include "store-support/installed_stores.h"
 
 namespace {
 
@@ -59,17 +60,13 @@ TMarketInfo BenchMarket()
     return info;
 }
 
-std::unique_ptr<TMarketData> NewStore(const std::string& user)
+// The bench market's store, in slot 0 while stores holds it.
+void InstallStore(store_support::InstalledStores& stores, const std::string& user)
 {
-    auto store = std::make_unique<TMarketData>(0, BenchMarket(), user);
-    for (int i = 0; i < kInstruments; ++i) {
-        market::NAMETBL& n = store->Names()[i];
-        n = market::NAMETBL{};
+    stores.Install(0, BenchMarket(), user, kInstruments, [](int i, market::NAMETBL& n, market::REALREC&) {
         std::snprintf(n.code, sizeof n.code, "c%05d", i);
         n.divisor = 100;
-    }
-    store->SetCount(kInstruments);
-    return store;
+    });
 }
 
 struct Stream {
@@ -161,8 +158,8 @@ void BM_PushPathApplied(benchmark::State& state)
 {
     const std::string user = TempFolder();
     market::SetUserFolder(user);
-    auto store = NewStore(user);
-    market::SetStoreAt(0, store.get());
+    store_support::InstalledStores stores;
+    InstallStore(stores, user);
     const Stream& s = Frames();
     TRealDataClnt client;  // no main window: the cost measured ends at the store
     double zlibSeconds = 0;
@@ -181,8 +178,7 @@ void BM_PushPathApplied(benchmark::State& state)
         state.SkipWithError("not every quote was applied");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.quotes));
     state.counters["x_zlib"] = pushSeconds / double(state.iterations()) / zlibSeconds;
-    market::SetStoreAt(0, nullptr);
-    store.reset();
+    stores.Clear();
     std::filesystem::remove_all(user);
 }
 BENCHMARK(BM_PushPathApplied)->Unit(benchmark::kMillisecond);
@@ -209,8 +205,8 @@ void BM_PushPathPostedToMainWindow(benchmark::State& state)
     (void)app;
     const std::string user = TempFolder();
     market::SetUserFolder(user);
-    auto store = NewStore(user);
-    market::SetStoreAt(0, store.get());
+    store_support::InstalledStores stores;
+    InstallStore(stores, user);
     const Stream& s = Frames();
     CountingWindow window;
     const HWND hwnd = RegisterMessageTarget(&window);
@@ -225,8 +221,7 @@ void BM_PushPathPostedToMainWindow(benchmark::State& state)
         state.SkipWithError("not every update reached the window");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.quotes));
     UnregisterMessageTarget(hwnd);
-    market::SetStoreAt(0, nullptr);
-    store.reset();
+    stores.Clear();
     std::filesystem::remove_all(user);
 }
 BENCHMARK(BM_PushPathPostedToMainWindow)->Unit(benchmark::kMillisecond);
@@ -247,8 +242,8 @@ void BM_Memory(benchmark::State& state)
     market::SetUserFolder(user);
     for (auto _ : state) {
         const size_t before = ResidentBytes();
-        auto store = NewStore(user);
-        market::SetStoreAt(0, store.get());
+        store_support::InstalledStores stores;
+        InstallStore(stores, user);
         const Stream& s = Frames();
         TRealDataClnt client;
         client.Consume(s.bytes.data(), s.bytes.size());  // every instrument gets quotes
@@ -265,7 +260,7 @@ void BM_Memory(benchmark::State& state)
         state.counters["added_MB"] = double(after - before) / 1e6;
         for (void* t : ticks)
             MemFree(t);
-        market::SetStoreAt(0, nullptr);
+        stores.Clear();
     }
     std::filesystem::remove_all(user);
 }

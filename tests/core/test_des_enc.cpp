@@ -1,14 +1,13 @@
 #include "core/des_enc.h"
 
 #include <cstring>
-#include <random>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nettle/des.h>
 
 #include "platform/files.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -76,11 +75,10 @@ TEST(DesEnc, RefusesWrongKeyVersionAndShortInput)
 
 TEST(DesEnc, FilesRoundTripAndMissingInputFails)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("vemo_des_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    const std::string plain = (dir / "plain.bin").string();
-    const std::string enc = (dir / "enc.dat").string();
-    const std::string back = (dir / "back.bin").string();
+    const TestFolder dir;
+    const std::string plain = dir / "plain.bin";
+    const std::string enc = dir / "enc.dat";
+    const std::string back = dir / "back.bin";
     ASSERT_TRUE(WriteFileAtomic(plain, Bytes(333)));
 
     CDesEnc cipher("library key 16ch");
@@ -90,10 +88,9 @@ TEST(DesEnc, FilesRoundTripAndMissingInputFails)
     ASSERT_TRUE(ReadWholeFile(back, 1 << 20, got));
     EXPECT_EQ(got, Bytes(333));
 
-    EXPECT_FALSE(cipher.DecryptFile((dir / "missing.dat").string(), back));
-    EXPECT_EQ(cipher.DecryptFileResult((dir / "missing.dat").string(), back), CDesEnc::Result::CannotRead);
+    EXPECT_FALSE(cipher.DecryptFile(dir / "missing.dat", back));
+    EXPECT_EQ(cipher.DecryptFileResult(dir / "missing.dat", back), CDesEnc::Result::CannotRead);
     EXPECT_FALSE(CDesEnc("other").DecryptFile(enc, back));
-    std::filesystem::remove_all(dir);
 }
 
 // The enciphered layout written out with the DES primitive itself: version,

@@ -9,6 +9,7 @@
 
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "store-support/installed_stores.h"
 #include "platform/tick.h"
 
 // The market folder of the client tests: the program folder prog/ beside cfg/ and user/, market 0
@@ -23,24 +24,23 @@ protected:
         MarketTestApp();
         m_prog = Cfg().substr(0, Cfg().size() - 4) + "prog/";
         std::filesystem::create_directories(m_prog);
-        m_store = std::make_unique<TMarketData>(0, TestMarket("fut", "fut"), User());
-        m_store->Names()[0] = TestName("cu2603");
-        m_store->Names()[1] = TestName("al2603");
-        m_store->SetCount(2);
-        market::SetStoreAt(0, m_store.get());
+        m_store = &m_stores.Install(0, TestMarket("fut", "fut"), User(), 2, [](int i, NAMETBL& name, REALREC&) {
+            name = TestName(i == 0 ? "cu2603" : "al2603");
+        });
         m_now = m_startTick;
         SetTickCountSource([this] { return m_now.load(); });
     }
     void TearDown() override
     {
         SetTickCountSource({});
-        market::SetStoreAt(0, nullptr);
-        m_store.reset();
+        m_stores.Clear();
+        m_store = nullptr;
         MarketFolder::TearDown();
     }
 
     std::string m_prog;
-    std::unique_ptr<TMarketData> m_store;
+    store_support::InstalledStores m_stores;
+    TMarketData* m_store = nullptr;
     std::atomic<DWORD> m_now{0};
 
 private:

@@ -23,6 +23,7 @@
 #include "market/wire_frame.h"
 #include "platform/messages.h"
 #include "platform/socket.h"
+#include "quote-server/server_process.h"
 
 namespace peers {
 
@@ -231,72 +232,24 @@ private:
 // vemo-quote-server from the build's bin/, started on a free loopback port with one account.
 class QuoteServerProcess {
 public:
-    static std::string Program()
-    {
-        const char* bin = std::getenv("VEMO_BINARY_DIR");
-        const std::string root = bin ? std::string(bin) : QCoreApplication::applicationDirPath().toStdString() + "/..";
-        return root + "/bin/vemo-quote-server";
-    }
+    static std::string Program() { return qstest::QuoteServerProcess::Program().toStdString(); }
 
     // folder: a temporary folder for the server's files (accounts). extra: more arguments.
     bool Start(const std::string& folder, const std::string& user, const std::string& password,
                const QStringList& extra = {})
     {
         const QString accounts = QString::fromStdString(folder + "/accounts.txt");
-        QProcess add;
-        add.start(QString::fromStdString(Program()), {"--accounts", accounts, "--add-account",
-                                                      QString::fromStdString(user)});
-        if (!add.waitForStarted(5000))
-            return false;
-        add.write((password + "\n").c_str());
-        add.closeWriteChannel();
-        if (!add.waitForFinished(10000) || add.exitCode() != 0)
-            return false;
-
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::SeparateChannels);
         QStringList args{"--port", "0", "--accounts", accounts, "--seed", "7"};
         args += extra;
-        m_process->start(QString::fromStdString(Program()), args);
-        if (!m_process->waitForStarted(5000))
-            return false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_process->canReadLine()) {
-            if (std::chrono::steady_clock::now() > end || m_process->state() != QProcess::Running)
-                return false;
-            m_process->waitForReadyRead(100);
-        }
-        m_port = uint16_t(m_process->readLine().trimmed().toUInt());
-        // The second line names the push port: "push N".
-        while (!m_process->canReadLine()) {
-            if (std::chrono::steady_clock::now() > end || m_process->state() != QProcess::Running)
-                break;
-            m_process->waitForReadyRead(100);
-        }
-        const QByteArray second = m_process->canReadLine() ? m_process->readLine().trimmed() : QByteArray();
-        if (second.startsWith("push "))
-            m_pushPort = uint16_t(second.mid(5).toUInt());
-        return m_port != 0;
+        return m_server.Start(accounts, QString::fromStdString(user), QString::fromStdString(password), args, false)
+            .empty();
     }
-    ~QuoteServerProcess() { Stop(); }
-    void Stop()
-    {
-        if (!m_process)
-            return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
-        m_process.reset();
-    }
-    uint16_t Port() const { return m_port; }
-    uint16_t PushPort() const { return m_pushPort; }
+    void Stop() { m_server.Stop(); }
+    uint16_t Port() const { return m_server.Port(); }
+    uint16_t PushPort() const { return m_server.PushPort(); }
 
 private:
-    std::unique_ptr<QProcess> m_process;
-    uint16_t m_port = 0;
-    uint16_t m_pushPort = 0;
+    qstest::QuoteServerProcess m_server;
 };
 
 }  // namespace peers

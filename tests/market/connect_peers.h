@@ -30,6 +30,8 @@
 #include "market/esock.h"
 #include "market/wire_frame.h"
 #include "market/wire_request.h"
+#include "quote-server/login_frame.h"
+#include "quote-server/server_process.h"
 
 namespace connect_peers {
 
@@ -140,47 +142,24 @@ public:
     // Empty when it started; else why not.
     std::string Start()
     {
-        const char* binary = std::getenv("VEMO_BINARY_DIR");
-        const QString program = QString::fromUtf8(binary ? binary : ".") + "/bin/vemo-quote-server";
+        const QString program = qstest::QuoteServerProcess::Program();
         if (!QFile::exists(program))
             return "vemo-quote-server is not built at " + program.toStdString();
-        if (!m_dir.isValid())
-            return "no temporary folder";
-        const QString accounts = m_dir.path() + "/accounts.txt";
-        QProcess add;
-        add.start(program, {"--accounts", accounts, "--add-account", kUser});
-        add.waitForStarted(5000);
-        add.write(QByteArray(kPassword) + "\n");
-        add.closeWriteChannel();
-        if (!add.waitForFinished(10000) || add.exitCode() != 0)
-            return "the account could not be added";
-        if (!m_program.Start(program, {"--port", "0", "--seed", "7", "--accounts", accounts}))
-            return "vemo-quote-server did not start";
-        const std::string line = m_program.FirstLine();
-        m_port = uint16_t(std::atoi(line.c_str()));
-        return m_port ? std::string() : "vemo-quote-server printed no port: " + m_program.Errors();
+        const QString accounts = m_server.Accounts();
+        return m_server.Start(accounts, kUser, kPassword, {"--port", "0", "--seed", "7", "--accounts", accounts}, false);
     }
-    uint16_t Port() const { return m_port; }
+    uint16_t Port() const { return m_server.Port(); }
 
 private:
-    QTemporaryDir m_dir;
-    Program m_program;
-    uint16_t m_port = 0;
+    qstest::QuoteServerProcess m_server;
 };
 
 // The code-3 log-in over an open connection: its reply code (3 accepted, 2 refused), 0 when no
 // reply frame came.
 inline int LoginReply(ESock& s, const char* user, const char* password)
 {
-    wire::WireLogin login;
-    std::snprintf(login.user, sizeof login.user, "%s", user);
-    std::snprintf(login.password, sizeof login.password, "%s", password);
-    wire::WireRequest request;
-    request.type = 17;
-    request.login = &login;
-    uint8_t frame[wire::kHeaderSize + wire::kMaxRequestBody];
-    const size_t n = wire::BuildRequestFrame(request, frame, sizeof frame);
-    if (n == 0 || s.Send(frame, int(n)) != int(n))
+    const std::vector<uint8_t> frame = qstest::LoginFrame(user, password);
+    if (frame.empty() || s.Send(frame.data(), int(frame.size())) != int(frame.size()))
         return 0;
     uint8_t header[wire::kHeaderSize];
     size_t got = 0;

@@ -16,14 +16,6 @@ namespace {
 class MarketStore : public MarketFolder {
 protected:
     std::string Folder(const char* folder = "mk") const { return UserFile(std::string("data/") + folder + "/"); }
-
-    static void SetWriteTime(const std::string& path, uint32_t packedUtc)
-    {
-        using namespace std::chrono;
-        const sys_days day{year{int(PackedYear(packedUtc))} / month{PackedMonth(packedUtc)} / PackedDay(packedUtc)};
-        const auto t = day + hours{PackedHour(packedUtc)} + minutes{PackedMinute(packedUtc)};
-        std::filesystem::last_write_time(path, file_clock::from_sys(time_point_cast<seconds>(t)));
-    }
 };
 
 }  // namespace

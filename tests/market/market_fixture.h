@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include "core/packed_time.h"
 #include "market/cache_records.h"
 #include "market/market_env.h"
 #include "market/market_info.h"
@@ -134,6 +136,15 @@ inline BAR32 Bar(uint32_t time, uint32_t open, uint32_t high, uint32_t low, uint
     b.amountOrInterest = field24;
     b.extra = extra;
     return b;
+}
+
+// Sets a file's modification time to a packed UTC date-time.
+inline void SetWriteTime(const std::string& path, uint32_t packedUtc)
+{
+    using namespace std::chrono;
+    const sys_days day{year{int(PackedYear(packedUtc))} / month{PackedMonth(packedUtc)} / PackedDay(packedUtc)};
+    const auto t = day + hours{PackedHour(packedUtc)} + minutes{PackedMinute(packedUtc)};
+    std::filesystem::last_write_time(path, file_clock::from_sys(time_point_cast<seconds>(t)));
 }
 
 // The one application of the test program (posted messages need it).

@@ -120,6 +120,20 @@ protected:
     }
     std::string ProgramIni() const { return Cfg() + "SERVER.INI"; }
 
+    // Both SERVER.INI files point at the quote server on serverPort: its one server entry, both ports.
+    void PointAtServer(uint16_t serverPort)
+    {
+        const std::string port = std::to_string(serverPort);
+        WritePrivateProfileString("RIGHT", "svraddr0", "127.0.0.1", ProgramIni());
+        WritePrivateProfileString("RIGHT", "company0", "local", ProgramIni());
+        WritePrivateProfileString("RIGHT", "svrport0", port.c_str(), ProgramIni());
+        WritePrivateProfileString("Server", "NOJH", "1", ProgramIni());
+        WritePrivateProfileString("Server", "Port1", port.c_str(), ProgramIni());
+        WritePrivateProfileString("Server", "Port2", port.c_str(), ProgramIni());
+        WritePrivateProfileString("Server", "Version", "1", UserFile("SERVER.INI"));
+        WritePrivateProfileString("ProxyServer", "Version", "1", UserFile("SERVER.INI"));
+    }
+
     void AddServers(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -557,15 +571,7 @@ TEST_F(ClientRight, ConnectsToTheRealQuoteServerAndFinishes)
     connect_peers::QuoteServer server;
     const std::string why = server.Start();
     ASSERT_TRUE(why.empty()) << why;
-    const std::string port = std::to_string(server.Port());
-    WritePrivateProfileString("RIGHT", "svraddr0", "127.0.0.1", ProgramIni());
-    WritePrivateProfileString("RIGHT", "company0", "local", ProgramIni());
-    WritePrivateProfileString("RIGHT", "svrport0", port.c_str(), ProgramIni());
-    WritePrivateProfileString("Server", "NOJH", "1", ProgramIni());
-    WritePrivateProfileString("Server", "Port1", port.c_str(), ProgramIni());
-    WritePrivateProfileString("Server", "Port2", port.c_str(), ProgramIni());
-    WritePrivateProfileString("Server", "Version", "1", UserFile("SERVER.INI"));
-    WritePrivateProfileString("ProxyServer", "Version", "1", UserFile("SERVER.INI"));
+    PointAtServer(server.Port());
     WritePrivateProfileString("Server", "UserName", connect_peers::QuoteServer::kUser, UserFile("SERVER.INI"));
 
     MainWindowSink main;
@@ -614,15 +620,7 @@ TEST_F(ClientRight, ConnectsThroughEachRealProxy)
     connect_peers::QuoteServer server;
     const std::string why = server.Start();
     ASSERT_TRUE(why.empty()) << why;
-    const std::string port = std::to_string(server.Port());
-    WritePrivateProfileString("RIGHT", "svraddr0", "127.0.0.1", ProgramIni());
-    WritePrivateProfileString("RIGHT", "company0", "local", ProgramIni());
-    WritePrivateProfileString("RIGHT", "svrport0", port.c_str(), ProgramIni());
-    WritePrivateProfileString("Server", "NOJH", "1", ProgramIni());
-    WritePrivateProfileString("Server", "Port1", port.c_str(), ProgramIni());
-    WritePrivateProfileString("Server", "Port2", port.c_str(), ProgramIni());
-    WritePrivateProfileString("Server", "Version", "1", UserFile("SERVER.INI"));
-    WritePrivateProfileString("ProxyServer", "Version", "1", UserFile("SERVER.INI"));
+    PointAtServer(server.Port());
 
     using connect_peers::Peer;
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "store-support/installed_stores.h"
 #include "market/news_index.h"
 #include "market/normal_clnt_queue.h"
 #include "market/reply_handler.h"
@@ -29,16 +30,14 @@ protected:
         m_root = Cfg().substr(0, Cfg().size() - 4);
         m_prog = m_root + "prog/";
         std::filesystem::create_directories(m_prog);
-        m_store = std::make_unique<TMarketData>(0, TestMarket("fut", "fut"), User());
-        m_store->Names()[0] = TestName("cu2603");
-        m_store->SetCount(1);
-        market::SetStoreAt(0, m_store.get());
+        m_store = &m_stores.Install(0, TestMarket("fut", "fut"), User(), 1,
+                                    [](int, NAMETBL& name, REALREC&) { name = TestName("cu2603"); });
         m_news.Load(User());
     }
     void TearDown() override
     {
-        market::SetStoreAt(0, nullptr);
-        m_store.reset();
+        m_stores.Clear();
+        m_store = nullptr;
         MarketFolder::TearDown();
     }
     // Every regular file under the test's root that is outside the user and program folders.
@@ -56,7 +55,8 @@ protected:
     }
 
     std::string m_root, m_prog;
-    std::unique_ptr<TMarketData> m_store;
+    store_support::InstalledStores m_stores;
+    TMarketData* m_store = nullptr;
     TNewsIndex m_news;
 };
 

@@ -27,44 +27,6 @@ constexpr const char* kChildVariable = "VEMO_SECRET_STORE_CHILD";
 
 std::string ChildMode() { return qEnvironmentVariable(kChildVariable).toStdString(); }
 
-// Runs this test again as a child; its output when it failed.
-struct ChildRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ChildRun RunSelf(const QString& wrapper, const QStringList& wrapperArgs, const QString& mode,
-                 const QProcessEnvironment& extra)
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), mode);
-    for (const QString& k : extra.keys())
-        env.insert(k, extra.value(k));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args = wrapperArgs;
-    QString program = QCoreApplication::applicationFilePath();
-    if (!wrapper.isEmpty()) {
-        args << program;
-        program = wrapper;
-    }
-    args << filter;
-    child.start(program, args);
-    ChildRun run;
-    if (!child.waitForStarted(10000) || !child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished(3000);
-        run.output = "the child did not finish";
-        return run;
-    }
-    run.exitCode = child.exitCode();
-    run.output = child.readAll().toStdString();
-    return run;
-}
-
 // Runs the event loop until the store's callback came.
 template <typename F>
 void WaitFor(F&& done)
@@ -85,15 +47,9 @@ TEST_F(SecretStore, RealSecretService)
         if (session.isEmpty() || keyring.isEmpty())
             GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
         QTemporaryDir home;
-        QProcessEnvironment extra;
-        extra.insert("HOME", home.path());
-        extra.insert("XDG_DATA_HOME", home.path() + "/data");
-        extra.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-        extra.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        QDir().mkpath(home.path() + "/run");
-        QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
-        const ChildRun run = RunSelf(session, {"--"}, "keyring", extra);
+        QProcessEnvironment extra = PrivateSessionEnv(home.path());
+        extra.insert(QString::fromLatin1(kChildVariable), "keyring");
+        const ChildRun run = RunSelf(session, {"--"}, extra);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return;
     }
@@ -162,7 +118,8 @@ TEST_F(SecretStore, NoStoreWithoutASessionBus)
         QProcessEnvironment extra;
         extra.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vemo-no-bus");
         extra.insert("DISPLAY", "");
-        const ChildRun run = RunSelf(QString(), {}, "nostore", extra);
+        extra.insert(QString::fromLatin1(kChildVariable), "nostore");
+        const ChildRun run = RunSelf(QString(), {}, extra);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return;
     }

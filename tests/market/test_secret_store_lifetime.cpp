@@ -39,41 +39,6 @@ constexpr const char* kChildVariable = "VEMO_SECRET_LIFETIME_CHILD";
 
 bool InChild() { return !qEnvironmentVariableIsEmpty(kChildVariable); }
 
-// Runs the current test again in a child under dbus-run-session; its exit code and output.
-struct ChildRun {
-    int exitCode = -1;
-    bool crashed = false;
-    std::string output;
-};
-
-ChildRun RunSelfInPrivateSession(const QString& session, const QString& home)
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("DISPLAY", "");
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(session, {"--", QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
-    ChildRun run;
-    if (!child.waitForStarted(10000) || !child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished(3000);
-        run.output = "the child did not finish";
-        return run;
-    }
-    run.exitCode = child.exitCode();
-    run.crashed = child.exitStatus() == QProcess::CrashExit;
-    run.output = child.readAll().toStdString();
-    return run;
-}
-
 // Runs a real event loop (deferred deletions are delivered only inside one, unlike in
 // processEvents at the top level) until done() or the time-out; false on time-out.
 bool LoopUntil(const std::function<bool()>& done, int timeoutMs)
@@ -150,10 +115,10 @@ TEST_F(SecretStoreLifetime, StoreAndDialogGoneBeforeTheKeyringAnswered)
         if (session.isEmpty() || connect_peers::FindProgram("gnome-keyring-daemon").isEmpty())
             GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
         QTemporaryDir home;
-        QDir().mkpath(home.path() + "/run");
-        QFile::setPermissions(home.path() + "/run",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const ChildRun run = RunSelfInPrivateSession(session, home.path());
+        QProcessEnvironment extra = PrivateSessionEnv(home.path());
+        extra.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+        extra.insert("DISPLAY", "");
+        const ChildRun run = RunSelf(session, {"--"}, extra);
         EXPECT_FALSE(run.crashed) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return;

@@ -160,14 +160,6 @@ public:
     sim::SimWorld world;
 };
 
-void SetWriteTime(const std::string& path, uint32_t packedUtc)
-{
-    using namespace std::chrono;
-    const sys_days day{year{int(PackedYear(packedUtc))} / month{PackedMonth(packedUtc)} / PackedDay(packedUtc)};
-    const auto t = day + hours{PackedHour(packedUtc)} + minutes{PackedMinute(packedUtc)};
-    std::filesystem::last_write_time(path, file_clock::from_sys(time_point_cast<seconds>(t)));
-}
-
 std::string Code(const NAMETBL* rec) { return rec ? std::string(rec->code) : std::string("(null)"); }
 
 }  // namespace

@@ -15,100 +15,40 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "login_frame.h"
 #include "market/frame_receiver.h"
 #include "market/wire_frame.h"
 #include "market/wire_request.h"
 #include "platform/core_test_app.h"
 #include "platform/socket.h"
+#include "server_process.h"
 
 namespace qstest {
 
 inline QCoreApplication& App() { return CoreTestApp(); }
 
-// The real vemo-quote-server of the build, on free loopback ports, with one account.
-class ServerProcess {
+// The quote server of these tests: the demo account, seed 7, 2026-12-30 at 10:00; a failed exit or
+// a sanitizer report in its log fails the test.
+class ServerProcess : public QuoteServerProcess {
 public:
-    static constexpr const char* kUser = "demo";
-    static constexpr const char* kPassword = "secret1";
-
-    static QString Program()
-    {
-        const char* bin = std::getenv("VEMO_BINARY_DIR");
-        return QString::fromUtf8(bin ? bin : ".") + "/bin/vemo-quote-server";
-    }
-
+    ServerProcess() : QuoteServerProcess(true) {}
     // Empty when it runs; else why not.
     std::string Start(const QStringList& extra = {})
     {
-        if (!m_dir.isValid())
-            return "no temporary folder";
-        QProcess add;
-        add.start(Program(), {"--data", m_dir.path(), "--add-account", kUser});
-        if (!add.waitForStarted(5000))
-            return "cannot start " + Program().toStdString();
-        add.write(QByteArray(kPassword) + "\n");
-        add.closeWriteChannel();
-        if (!add.waitForFinished(20000) || add.exitCode() != 0)
-            return "the account could not be added";
-        m_process = std::make_unique<QProcess>();
-        QStringList args {"--port", "0", "--data", m_dir.path(), "--seed", "7", "--date", "2026-12-30", "--time", "10:00"};
+        QStringList args {"--port", "0", "--data", Folder(), "--seed", "7", "--date", "2026-12-30", "--time", "10:00"};
         args += extra;
-        m_process->start(Program(), args);
-        if (!m_process->waitForStarted(5000))
-            return "the server did not start";
-        std::string lines[2];
-        for (std::string& line : lines) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!m_process->canReadLine()) {
-                if (std::chrono::steady_clock::now() > end || m_process->state() != QProcess::Running)
-                    return "no port line: " + m_process->readAllStandardError().toStdString();
-                m_process->waitForReadyRead(100);
-            }
-            line = m_process->readLine().trimmed().toStdString();
-        }
-        m_port = uint16_t(std::atoi(lines[0].c_str()));
-        if (lines[1].rfind("push ", 0) == 0)
-            m_pushPort = uint16_t(std::atoi(lines[1].c_str() + 5));
-        return m_port && m_pushPort ? std::string() : "bad port lines";
+        return QuoteServerProcess::Start(Accounts(), kUser, kPassword, args);
     }
-    ~ServerProcess() { Stop(); }
-    // Stops the server; a sanitizer report in its log or a failed exit fails the test (or, after
-    // the tests, the test program).
-    void Stop()
-    {
-        if (!m_process)
-            return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
-        const std::string log = m_process->readAllStandardError().toStdString();
-        const bool clean = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0 &&
-                           log.find("runtime error") == std::string::npos &&
-                           log.find("Sanitizer") == std::string::npos;
-        m_process.reset();
-        if (clean)
-            return;
-        if (::testing::UnitTest::GetInstance()->current_test_info()) {
-            ADD_FAILURE() << "the quote server did not end cleanly:\n" << log;
-        } else {
-            std::fprintf(stderr, "the quote server did not end cleanly:\n%s\n", log.c_str());
-            std::_Exit(1);
-        }
-    }
-    bool Running() const { return m_process && m_process->state() == QProcess::Running; }
-    std::string Log() { return m_process ? m_process->readAllStandardError().toStdString() : std::string(); }
-    uint16_t Port() const { return m_port; }
-    uint16_t PushPort() const { return m_pushPort; }
-    std::string Folder() const { return m_dir.path().toStdString(); }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_process;
-    uint16_t m_port = 0;
-    uint16_t m_pushPort = 0;
 };
+
+// The one server the tests of this program share, started on first use.
+inline ServerProcess& DefaultServer()
+{
+    static ServerProcess server;
+    static const std::string error = server.Start();
+    EXPECT_EQ(error, "");
+    return server;
+}
 
 struct Frame {
     wire::FrameHeader header;
@@ -207,14 +147,9 @@ public:
     }
     bool Login(const char* user = ServerProcess::kUser, const char* password = ServerProcess::kPassword)
     {
-        wire::WireLogin login;
-        std::snprintf(login.user, sizeof login.user, "%s", user);
-        std::snprintf(login.password, sizeof login.password, "%s", password);
-        wire::WireRequest r;
-        r.type = 17;
-        r.login = &login;
+        const std::vector<uint8_t> frame = LoginFrame(user, password);
         Frame f;
-        return SendRequest(r) && Next(f) && f.header.code == 3;
+        return !frame.empty() && SendBytes(frame.data(), frame.size()) && Next(f) && f.header.code == 3;
     }
     SOCKET Handle() const { return m_socket; }
 

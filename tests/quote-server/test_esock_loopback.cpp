@@ -75,17 +75,9 @@ void Pump(int ms)
 }
 
 // A frame of the code-3 log-in of the test account.
-std::vector<uint8_t> LoginFrame(const char* password = ServerProcess::kPassword)
+std::vector<uint8_t> LoginFrame()
 {
-    wire::WireLogin login;
-    std::snprintf(login.user, sizeof login.user, "%s", ServerProcess::kUser);
-    std::snprintf(login.password, sizeof login.password, "%s", password);
-    wire::WireRequest r;
-    r.type = 17;
-    r.login = &login;
-    std::vector<uint8_t> frame(wire::kHeaderSize + wire::kMaxRequestBody);
-    frame.resize(wire::BuildRequestFrame(r, frame.data(), frame.size()));
-    return frame;
+    return qstest::LoginFrame(ServerProcess::kUser, ServerProcess::kPassword);
 }
 
 std::vector<uint8_t> VersionFrame()
@@ -97,13 +89,7 @@ std::vector<uint8_t> VersionFrame()
     return frame;
 }
 
-ServerProcess& Server()
-{
-    static ServerProcess server;
-    static const std::string error = server.Start();
-    EXPECT_EQ(error, "");
-    return server;
-}
+ServerProcess& Server() { return qstest::DefaultServer(); }
 
 class ESockLoopback : public ::testing::Test {
 protected:

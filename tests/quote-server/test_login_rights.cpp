@@ -36,25 +36,12 @@ public:
     std::vector<uint8_t> received;
 };
 
-ServerProcess& Server()
-{
-    static ServerProcess server;
-    static const std::string error = server.Start();
-    EXPECT_EQ(error, "");
-    return server;
-}
+ServerProcess& Server() { return qstest::DefaultServer(); }
 
 // The server record of a successful log-in of the test account.
 bool LogIn(TDsInfo& record)
 {
-    wire::WireLogin login;
-    std::snprintf(login.user, sizeof login.user, "%s", ServerProcess::kUser);
-    std::snprintf(login.password, sizeof login.password, "%s", ServerProcess::kPassword);
-    wire::WireRequest r;
-    r.type = 17;
-    r.login = &login;
-    std::vector<uint8_t> frame(wire::kHeaderSize + wire::kMaxRequestBody);
-    frame.resize(wire::BuildRequestFrame(r, frame.data(), frame.size()));
+    const std::vector<uint8_t> frame = qstest::LoginFrame(ServerProcess::kUser, ServerProcess::kPassword);
     ReplySock s;
     if (!s.Create() || !s.Connect("127.0.0.1", Server().Port()))
         return false;

@@ -25,6 +25,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/test_app.h"
+#include "shell/frame_fixture.h"
 #include "shell/frame_hint_tip.h"
 #include "shell/frame_hotkey_host.h"
 #include "shell/mframe.h"
@@ -229,20 +230,11 @@ TEST(FrameSmartKb, AnOpenPickerTakesTheInstrumentAndCloses)
 
 namespace {
 
-class FrameKeyboard : public ::testing::Test {
+class FrameKeyboard : public FrameFixture {
 protected:
     FrameKeyboard()
     {
-        TestAppEnvironment::Get();
-        settings = std::make_unique<TUtilData>();
-        SetUtilData(settings.get());
-        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
-            boxes.push_back(text);
-            return answer;
-        });
-        TMFrameOptions options;
-        options.connect = false;
-        frame = std::make_unique<TMFrame>(nullptr, options);
+        Open();
         source.pages = {"p1"};
         source.markets.resize(1);
         source.markets[0].records = {Record(0, 0, "600600", "\xc7\xe0\xb5\xba"), Record(0, 1, "IF2701", "IF")};
@@ -257,9 +249,6 @@ protected:
         keyboard.reset();
         commands.reset();
         form.reset();
-        frame.reset();
-        SetMessageBoxHandler({});
-        SetUtilData(nullptr);
     }
 
     void Type(QWidget* target, int key, const char* text)
@@ -268,15 +257,26 @@ protected:
         QCoreApplication::sendEvent(target, &e);
     }
 
-    ProgramFolder folder;
-    std::unique_ptr<TUtilData> settings;
-    std::unique_ptr<TMFrame> frame;
+    // Once the keyboard shows: typeFirst(), its edit field's text into seen, then Esc. True when it
+    // closed in time.
+    bool EscapeOnceShown(QString& seen, const std::function<void()>& typeFirst = {})
+    {
+        bool done = false;
+        WhenShown(form.get(), [&] {
+            if (typeFirst)
+                typeFirst();
+            seen = form->Edit1->text();
+            QKeyEvent esc = Press(Qt::Key_Escape, QString());
+            QCoreApplication::sendEvent(form->Edit1, &esc);
+            done = true;
+        });
+        return RunUntil([&] { return done && !form->isVisible(); });
+    }
+
     FakeSource source;
     std::unique_ptr<TSmartKB> form;
     std::unique_ptr<TFrameHotkeyHost> commands;
     std::unique_ptr<TFrameSmartKb> keyboard;
-    std::vector<std::string> boxes;
-    int answer = IDNO;
 };
 
 }  // namespace
@@ -289,28 +289,13 @@ TEST_F(FrameKeyboard, TypingIntoTheMainWindowOpensTheKeyboardWithTheText)
     Type(target, Qt::Key_Period, ".");
     Type(target, Qt::Key_1, "1");
     QString seen;
-    bool done = false;
-    WhenShown(form.get(), [&] {
-        seen = form->Edit1->text();
-        QKeyEvent esc = Press(Qt::Key_Escape, QString());
-        QCoreApplication::sendEvent(form->Edit1, &esc);
-        done = true;
-    });
-    ASSERT_TRUE(RunUntil([&] { return done && !form->isVisible(); }));
+    ASSERT_TRUE(EscapeOnceShown(seen));
     EXPECT_EQ(seen, QStringLiteral(".1"));
     EXPECT_FALSE(form->accepted);
 
     // Keys typed once the keyboard shows add to the first character (it is not left selected).
     Type(target, Qt::Key_I, "I");
-    done = false;
-    WhenShown(form.get(), [&] {
-        Type(form->Edit1, Qt::Key_F, "F");
-        seen = form->Edit1->text();
-        QKeyEvent esc = Press(Qt::Key_Escape, QString());
-        QCoreApplication::sendEvent(form->Edit1, &esc);
-        done = true;
-    });
-    ASSERT_TRUE(RunUntil([&] { return done && !form->isVisible(); }));
+    ASSERT_TRUE(EscapeOnceShown(seen, [&] { Type(form->Edit1, Qt::Key_F, "F"); }));
     EXPECT_EQ(seen, QStringLiteral("IF"));
 
     // An edit field keeps its own keys.
@@ -428,14 +413,7 @@ TEST_F(FrameKeyboard, AnInputMethodsCommittedTextOpensTheKeyboardToo)
     commit.setCommitString(QStringLiteral("青"));
     QCoreApplication::sendEvent(frame->PageHost(), &commit);
     QString seen;
-    bool done = false;
-    WhenShown(form.get(), [&] {
-        seen = form->Edit1->text();
-        QKeyEvent esc = Press(Qt::Key_Escape, QString());
-        QCoreApplication::sendEvent(form->Edit1, &esc);
-        done = true;
-    });
-    ASSERT_TRUE(RunUntil([&] { return done && !form->isVisible(); }));
+    ASSERT_TRUE(EscapeOnceShown(seen));
     EXPECT_EQ(seen, QStringLiteral("青"));
     // The text reaches the matcher as GBK: the name's prefix matches, no initials are tried.
     form->Edit1->setText(QStringLiteral("青"));

@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/test_app.h"
+#include "shell/frame_fixture.h"
 #include "shell/frame_hotkey_host.h"
 #include "shell/notify_panes.h"
 #include "shell/program_folder.h"
@@ -39,32 +40,12 @@ const char* const kSetting =
     "[Color0]\r\nName=Classic\r\n[Color1]\r\nName=Light\r\n"
     "[WEB]\r\nMenuName=Links\r\nWeb1=Home:https://example.com/\r\nWeb2=no colon\r\nWeb3=Docs:http://docs.example/\r\n";
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public FrameFixture {
 protected:
-    MainWindow() : folder(kSetting)
+    MainWindow() : FrameFixture(kSetting, false)
     {
-        TestAppEnvironment::Get();
         WriteFileAtomic(folder.Path("CFG/TRADING.INI"), "[CONSIGN]\r\nName0=Futures\r\nName2=Paper\r\n");
-        settings = std::make_unique<TUtilData>();
-        SetUtilData(settings.get());
-        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
-            boxes.push_back(text);
-            return answer;
-        });
-    }
-    ~MainWindow() override
-    {
-        frame.reset();
-        SetMessageBoxHandler({});
-        SetUtilData(nullptr);
-    }
-
-    TMFrame& Open()
-    {
-        TMFrameOptions options;
-        options.connect = false;
-        frame = std::make_unique<TMFrame>(nullptr, options);
-        return *frame;
+        StartSettings();
     }
 
     static std::vector<std::string> Texts(const QMenu* menu)
@@ -74,12 +55,6 @@ protected:
             texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
         return texts;
     }
-
-    ProgramFolder folder;
-    std::unique_ptr<TUtilData> settings;
-    std::unique_ptr<TMFrame> frame;
-    std::vector<std::string> boxes;
-    int answer = IDNO;
 };
 
 }  // namespace

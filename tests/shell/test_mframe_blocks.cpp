@@ -30,6 +30,7 @@
 #include "platform/message_box.h"
 #include "platform/next_modal.h"
 #include "platform/test_app.h"
+#include "shell/frame_fixture.h"
 #include "shell/mframe.h"
 #include "shell/program_folder.h"
 #include "views/multi_view_main.h"
@@ -40,23 +41,16 @@ namespace {
 
 std::string G(const char* utf8) { return Utf8ToGbk(utf8); }
 
-class FrameBlocks : public ::testing::Test {
+class FrameBlocks : public FrameFixture {
 protected:
-    FrameBlocks()
+    FrameBlocks() : FrameFixture("[Parameter]\r\nLastTheme=0\r\n", false)
     {
-        TestAppEnvironment::Get();
         std::filesystem::create_directories(folder.UserFolder());
         WriteFileAtomic(folder.UserFolder() + "blocks.ini",
                         G("[FileInfo]\r\nVersion=1\r\n[我的板块]\r\n1=SHFE cu0\r\n[自选2]\r\n1=DCE m0\r\n"));
-        settings = std::make_unique<TUtilData>();
-        SetUtilData(settings.get());
-        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
-            boxes.push_back(text);
-            return IDYES;
-        });
-        TMFrameOptions options;
-        options.connect = false;
-        frame = std::make_unique<TMFrame>(nullptr, options);
+        answer = IDYES;
+        StartSettings();
+        Open();
         // The frame set up its own (empty, offline) registry's directory: the markets come from ours.
         blocks::SetMarketDirectory(&dir);
         frame->Blocks()->Reload();
@@ -65,8 +59,6 @@ protected:
     ~FrameBlocks() override
     {
         frame.reset();
-        SetMessageBoxHandler({});
-        SetUtilData(nullptr);
         blocks::SetMarketDirectory(nullptr);
     }
 
@@ -87,10 +79,6 @@ protected:
     }
 
     FakeDirectory dir = FakeDirectory::Standard();
-    ProgramFolder folder;
-    std::unique_ptr<TUtilData> settings;
-    std::unique_ptr<TMFrame> frame;
-    std::vector<std::string> boxes;
 };
 
 }  // namespace

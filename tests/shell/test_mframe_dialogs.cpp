@@ -31,6 +31,7 @@
 #include "platform/test_app.h"
 #include "platform/tick.h"
 #include "shell/color_font_dlg.h"
+#include "shell/frame_fixture.h"
 #include "shell/program_folder.h"
 #include "shell/quote_option_dlg.h"
 #include "shell/sel_stock_dlg.h"
@@ -41,30 +42,13 @@
 
 namespace {
 
-class FrameDialogs : public ::testing::Test {
+class FrameDialogs : public FrameFixture {
 protected:
-    FrameDialogs() : folder("[Parameter]\r\nLastTheme=0\r\n")
-    {
-        TestAppEnvironment::Get();
-        settings = std::make_unique<TUtilData>();
-        SetUtilData(settings.get());
-        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
-            boxes.push_back(text);
-            return answer;
-        });
-    }
-    ~FrameDialogs() override
-    {
-        frame.reset();
-        SetMessageBoxHandler({});
-        SetUtilData(nullptr);
-    }
+    FrameDialogs() : FrameFixture("[Parameter]\r\nLastTheme=0\r\n") {}
 
     TMFrame& Open(bool connect = false)
     {
-        TMFrameOptions options;
-        options.connect = connect;
-        frame = std::make_unique<TMFrame>(nullptr, options);
+        FrameFixture::Open(connect);
         boxes.clear();  // the start-up's own (no indicator library in this folder)
         return *frame;
     }
@@ -120,11 +104,6 @@ protected:
         return ReadProfileString("Parameter", key, "<none>", settings->SettingFile());
     }
 
-    ProgramFolder folder;
-    std::unique_ptr<TUtilData> settings;
-    std::unique_ptr<TMFrame> frame;
-    std::vector<std::string> boxes;
-    int answer = IDNO;
 };
 
 }  // namespace

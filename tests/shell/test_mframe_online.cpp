@@ -25,9 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "core/util_data.h"
 #include "market/block_group.h"
@@ -42,6 +40,8 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
+#include "quote-server/server_process.h"
+#include "shell/frame_fixture.h"
 #include "shell/program_folder.h"
 #include "shell/trading_day_watch.h"
 #include "views/multi_view_main.h"
@@ -56,51 +56,20 @@ constexpr const char* kNoOfflineData = "市场信息不存在，不能脱机浏�
 // vemo-quote-server on free loopback ports, with one account; stopped at the end.
 class QuoteServer {
 public:
-    ~QuoteServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(3000))
-                m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
     std::string Start()
     {
-        const QString program = QCoreApplication::applicationDirPath() + "/../bin/vemo-quote-server";
+        const QString program = qstest::QuoteServerProcess::Program();
         if (!QFile::exists(program))
             return "vemo-quote-server is not built at " + program.toStdString();
-        const QString accounts = m_dir.path() + "/accounts.txt";
-        QProcess add;
-        add.start(program, {"--accounts", accounts, "--add-account", kUser});
-        add.waitForStarted(5000);
-        add.write(QByteArray(kPassword) + "\n");
-        add.closeWriteChannel();
-        if (!add.waitForFinished(20000) || add.exitCode() != 0)
-            return "the account could not be added";
-        m_process.start(program, {"--port", "0", "--seed", "3", "--accounts", accounts, "--data", m_dir.path(),
-                                  "--always-open", "--rate", "200"});
-        if (!m_process.waitForStarted(5000))
-            return "vemo-quote-server did not start";
-        QByteArray out;
-        while (out.count('\n') < 2 && m_process.waitForReadyRead(20000))
-            out += m_process.readAllStandardOutput();
-        const QList<QByteArray> lines = out.split('\n');
-        if (lines.size() < 2 || !lines[1].startsWith("push "))
-            return "no ports printed: " + out.toStdString();
-        m_port = lines[0].trimmed().toInt();
-        m_pushPort = lines[1].mid(5).trimmed().toInt();
-        return m_port && m_pushPort ? std::string() : "bad ports: " + out.toStdString();
+        const QString accounts = m_server.Accounts();
+        return m_server.Start(accounts, kUser, kPassword,
+                              {"--port", "0", "--seed", "3", "--accounts", accounts, "--data", m_server.Folder(),
+                               "--always-open", "--rate", "200"});
     }
-    int Port() const { return m_port; }
-    int PushPort() const { return m_pushPort; }
+    int Port() const { return m_server.Port(); }
+    int PushPort() const { return m_server.PushPort(); }
     // The server's log so far (its standard error).
-    const std::string& Log()
-    {
-        m_log += m_process.readAllStandardError().toStdString();
-        return m_log;
-    }
+    const std::string& Log() { return m_server.Log(); }
     int LogCount(const std::string& what)
     {
         const std::string& log = Log();
@@ -111,11 +80,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
-    int m_pushPort = 0;
-    std::string m_log;
+    qstest::QuoteServerProcess m_server;
 };
 
 // Acts on the next modal dialog of type D once it is up (the modal loops run inside the calls).
@@ -148,11 +113,11 @@ private:
 
 // The quote server, a program folder whose SERVER.INI points at it (also as the connect dialog's
 // one entry), the settings, and the message boxes recorded.
-class MainWindowOnline : public ::testing::Test {
+class MainWindowOnline : public FrameFixture {
 protected:
+    MainWindowOnline() : FrameFixture("[Parameter]\r\nLastTheme=0\r\n", false) {}
     void SetUp() override
     {
-        TestAppEnvironment::Get();
         const std::string error = server.Start();
         ASSERT_TRUE(error.empty()) << error;
         const std::string port = std::to_string(server.Port());
@@ -161,19 +126,12 @@ protected:
                                 "[RIGHT]\r\nsvraddr0=127.0.0.1\r\ncompany0=local\r\nsvrport0=" + port + "\r\n";
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ini));
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
-        settings = std::make_unique<TUtilData>();
-        SetUtilData(settings.get());
-        SetMessageBoxHandler([this](HWND, const std::string& text, const std::string&, UINT) {
-            boxes.push_back(text);
-            return IDNO;
-        });
+        StartSettings();
     }
     void TearDown() override
     {
         unsetenv("VEMO_QUOTE_USER");
         unsetenv("VEMO_QUOTE_PASSWORD");
-        SetMessageBoxHandler({});
-        SetUtilData(nullptr);
     }
 
     // Tabs of the page's quote tables that show a market's block.
@@ -256,9 +214,6 @@ protected:
     }
 
     QuoteServer server;
-    ProgramFolder folder;
-    std::unique_ptr<TUtilData> settings;
-    std::vector<std::string> boxes;
     ModalDriver driver;
 };
 
@@ -281,12 +236,7 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
         EXPECT_GT(frame.Registry()->MarketCount(), 0);
 
         // One submenu per market of the server, each beginning with "所有品种".
-        int markets = 0;
-        for (const QAction* a : frame.SectorMenu()->actions())
-            if (a->menu() && !a->menu()->actions().isEmpty() &&
-                a->menu()->actions().front()->text() == QStringLiteral("所有品种"))
-                ++markets;
-        EXPECT_GE(markets, 1);
+        EXPECT_GE(MarketMenus(frame), 1);
 
         // The page's quote table subscribes; pushed quotes arrive and pass the window procedure.
         ASSERT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000))

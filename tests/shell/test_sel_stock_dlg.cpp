@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 
 #include "market/block_group.h"
+#include "platform/temp_folder.h"
 #include "platform/test_app.h"
 #include "shell/sel_stock_dlg.h"
 
@@ -53,15 +53,12 @@ protected:
     SelStockDlg()
     {
         TestAppEnvironment::Get();
-        folder = std::filesystem::temp_directory_path() / ("vemo-picker-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        const std::string preset = (folder / "preset.ini").string();
+        const std::string preset = folder.Path("preset.ini");
         std::FILE* f = std::fopen(preset.c_str(), "wb");
         std::fputs("[FileInfo]\r\nVersion=1\r\n[P1]\r\n1=mk0 C2\r\n2=mk0 C0\r\n[Empty]\r\n", f);
         std::fclose(f);
-        group = std::make_unique<TBlockGroup>(preset, (folder / "user.ini").string(), &markets);
+        group = std::make_unique<TBlockGroup>(preset, folder.Path("user.ini"), &markets);
     }
-    ~SelStockDlg() override { std::filesystem::remove_all(folder); }
 
     static std::string Name(uint8_t m, uint16_t index) { return "N" + std::to_string(m) + std::to_string(index); }
 
@@ -73,7 +70,7 @@ protected:
         return lines;
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     TwoMarkets markets;
     std::unique_ptr<TBlockGroup> group;
 };

@@ -5,7 +5,6 @@
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "market/market_slots.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/temp_folder.h"
 #include "platform/test_app.h"
 #include "store-support/installed_stores.h"
 #include "store-support/store_directory.h"
@@ -76,14 +76,8 @@ protected:
     void SetUp() override
     {
         TestApp();
-        std::random_device rd;
-        for (;;) {
-            m_root = std::filesystem::temp_directory_path() / ("vemo_report_" + std::to_string(rd()));
-            if (std::filesystem::create_directory(m_root))
-                break;
-        }
-        std::filesystem::create_directories(m_root / "user");
-        std::filesystem::create_directories(m_root / "cfg");
+        std::filesystem::create_directories(m_root.Path("user"));
+        std::filesystem::create_directories(m_root.Path("cfg"));
         market::SetUserFolder(User());
         market::SetConfigFolder(Cfg());
         views::SetPageEnvironment({User(), Cfg()});
@@ -118,8 +112,6 @@ protected:
         views::SetPageEnvironment({});
         market::SetUserFolder({});
         market::SetConfigFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
 
     static std::string Code(const char* prefix, int i)
@@ -194,8 +186,8 @@ protected:
         return raw;
     }
 
-    std::string User() const { return (m_root / "user").string() + "/"; }
-    std::string Cfg() const { return (m_root / "cfg").string() + "/"; }
+    std::string User() const { return m_root.Path("user") + "/"; }
+    std::string Cfg() const { return m_root.Path("cfg") + "/"; }
     static void Write(const std::string& path, const std::string& bytes)
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -210,7 +202,7 @@ protected:
     StoreDirectory m_dir;
 
 private:
-    std::filesystem::path m_root;
+    TempFolder m_root;
 };
 
 }  // namespace report_test

@@ -11,6 +11,7 @@
 #include "market/market_data.h"
 #include "market/market_info.h"
 #include "market/market_slots.h"
+#include "store-support/installed_stores.h"
 #include "views/child_view.h"
 #include "views/recent_trades.h"
 #include "views/report_fields.h"
@@ -23,8 +24,7 @@ class ChildViewTest : public ViewsFixture {
 protected:
     void TearDown() override
     {
-        market::SetStoreAt(kMarket, nullptr);
-        store.reset();
+        stores.Clear();
         report::ClearRecentTrades();
         views::SetNotifyAllViews({});
         ViewsFixture::TearDown();
@@ -41,26 +41,21 @@ protected:
         info.kind = 1;
         info.capacity = count;
         info.classCount = 1;
-        store = std::make_unique<TMarketData>(kMarket, info, User());
-        for (int i = 0; i < count; ++i) {
-            NAMETBL n{};
+        TMarketData& store = stores.Install(kMarket, info, User(), count, [](int i, NAMETBL& n, REALREC&) {
             n.code[0] = 'c';
             n.code[1] = char('0' + (2 - i) % 10);
             n.divisor = 100;
-            store->Names()[i] = n;
-        }
-        store->SetCount(count);
-        market::SetStoreAt(kMarket, store.get());
-        REALREC& index = store->Real()[0];
+        });
+        REALREC& index = store.Real()[0];
         index.reference = 1000;
         index.last = 1010;  // +1 %
-        return store->Real()[1];
+        return store.Real()[1];
     }
 
     static void PutF(REALREC& r, size_t off, float v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + off, &v, 4); }
     static void PutU(REALREC& r, size_t off, uint32_t v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + off, &v, 4); }
 
-    std::unique_ptr<TMarketData> store;
+    store_support::InstalledStores stores;
 };
 
 TEST_F(ChildViewTest, FieldValuesByCode)

@@ -37,18 +37,7 @@ protected:
             attr.blockIds[i] = int16_t(tabs[i]);
         attr.blockId = uint32_t(current);
         attr.SetKey(key);
-        auto layout = std::make_shared<MVCDATA_12>();
-        layout->blockCount = attr.blockCount;
-        std::memcpy(layout->blockIds, attr.blockIds, sizeof layout->blockIds);
-        layout->blockId = attr.blockId;
-        auto r = std::make_unique<TReport>(nullptr, layout, &attr, nullptr, nullptr);
-        r->resize(900, 500);
-        r->show();
-        QCoreApplication::processEvents();
-        r->WindowProc(kMsgPanePlaced, 0, 0);
-        TReport* raw = r.get();
-        m_reports.push_back(std::move(r));
-        return raw;
+        return PlaceReport(attr, 900, 500);
     }
 };
 

@@ -1,12 +1,11 @@
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/hot_keys.h"
 #include "platform/profile.h"
+#include "platform/temp_folder.h"
 #include "views/hide_code.h"
 #include "views/mvc_data.h"
 #include "views/report_hotkeys.h"
@@ -16,22 +15,13 @@ namespace {
 
 class TableDefFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::random_device rd;
-        path = (std::filesystem::temp_directory_path() / ("vemo_tabledef_" + std::to_string(rd()) + ".ini")).string();
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
     void Write(const std::string& text)
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    std::string path;
+    TempFolder folder;
+    std::string path = folder.Path("tabledef.ini");
 };
 
 TEST_F(TableDefFile, CountsListsAndTheLayoutFallback)

@@ -1,7 +1,9 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -76,6 +78,25 @@ bool WriteServerIni(const std::string& file, const QuoteServer& server)
            put("Server", "Port", port) && put("Server", "Port1", port) && put("Server", "Port2", push);
 }
 
+// The integer text of option --name into out when it parses as T and lies in [low, high]; else says
+// so on stderr and is false.
+template <typename T>
+bool IntOption(const QString& text, const char* name, T low, T high, T& out)
+{
+    bool ok = false;
+    T value;
+    if constexpr (std::is_signed_v<T>)
+        value = text.toInt(&ok);
+    else
+        value = text.toUInt(&ok);
+    if (!ok || value < low || value > high) {
+        std::fprintf(stderr, "vemo-quote-server: bad --%s\n", name);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -122,12 +143,9 @@ int main(int argc, char** argv)
     parser.process(app);
 
     QuoteServerOptions options;
-    bool ok = true;
-    const unsigned portValue = parser.value(port).toUInt(&ok);
-    if (!ok || portValue > 65535) {
-        std::fprintf(stderr, "vemo-quote-server: bad --port\n");
+    unsigned portValue = 0;
+    if (!IntOption(parser.value(port), "port", 0u, 65535u, portValue))
         return 2;
-    }
     options.port = uint16_t(portValue);
     options.bindAddress = parser.value(bind).toStdString();
     options.seed = parser.value(seed).toUInt();
@@ -139,21 +157,15 @@ int main(int argc, char** argv)
     options.clientVersion = parser.value(version).toUInt();
     options.idleTimeoutMs = int(parser.value(idle).toUInt() * 1000);
     if (parser.isSet(pushPort)) {
-        const unsigned value = parser.value(pushPort).toUInt(&ok);
-        if (!ok || value > 65535) {
-            std::fprintf(stderr, "vemo-quote-server: bad --push-port\n");
+        unsigned value = 0;
+        if (!IntOption(parser.value(pushPort), "push-port", 0u, 65535u, value))
             return 2;
-        }
         options.pushPort = int(value);
     } else {
         options.pushPort = options.port == 0 ? 0 : options.port == 65535 ? -1 : options.port + 1;
     }
-    const int rateValue = parser.value(rate).toInt(&ok);
-    if (!ok || rateValue < 0 || rateValue > 10000000) {
-        std::fprintf(stderr, "vemo-quote-server: bad --rate\n");
+    if (!IntOption(parser.value(rate), "rate", 0, 10000000, options.rate))
         return 2;
-    }
-    options.rate = rateValue;
     if (parser.isSet(startTime)) {
         const QStringList parts = parser.value(startTime).split(':');
         bool okHour = false, okMinute = false;
@@ -191,27 +203,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vemo-quote-server: unknown --fault mode\n");
         return 2;
     }
-    const unsigned codeValue = parser.value(faultCode).toUInt(&ok);
-    if (!ok || codeValue > 255) {
-        std::fprintf(stderr, "vemo-quote-server: bad --fault-code\n");
+    unsigned codeValue = 0;
+    if (!IntOption(parser.value(faultCode), "fault-code", 0u, 255u, codeValue))
         return 2;
-    }
     options.faultCode = uint8_t(codeValue);
-    options.faultCount = parser.value(faultCount).toInt(&ok);
-    if (!ok || options.faultCount < 0) {
-        std::fprintf(stderr, "vemo-quote-server: bad --fault-count\n");
+    if (!IntOption(parser.value(faultCount), "fault-count", 0, std::numeric_limits<int>::max(), options.faultCount) ||
+        !IntOption(parser.value(socketBuffer), "socket-buffer", 0, 64 << 20, options.socketBuffer) ||
+        !IntOption(parser.value(faultDelay), "fault-delay-ms", 0, 600000, options.faultDelayMs))
         return 2;
-    }
-    options.socketBuffer = parser.value(socketBuffer).toInt(&ok);
-    if (!ok || options.socketBuffer < 0 || options.socketBuffer > (64 << 20)) {
-        std::fprintf(stderr, "vemo-quote-server: bad --socket-buffer\n");
-        return 2;
-    }
-    options.faultDelayMs = parser.value(faultDelay).toInt(&ok);
-    if (!ok || options.faultDelayMs < 0 || options.faultDelayMs > 600000) {
-        std::fprintf(stderr, "vemo-quote-server: bad --fault-delay-ms\n");
-        return 2;
-    }
 
     if (parser.isSet(addAccount)) {
         if (options.accountsFile.empty()) {

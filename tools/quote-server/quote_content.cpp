@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/packed_time.h"
+#include "market/wire_frame.h"
+#include "market/wire_request.h"
 #include "platform/gbk.h"
 #include "quote_live.h"
 #include "sim/sim_market.h"
@@ -17,12 +19,9 @@ constexpr const char* kNewsTopics[] = {"期货市场运行平稳", "有色金属
                                        "央行公开市场操作", "交易所调整保证金", "现货市场成交活跃", "能源化工板块回顾"};
 constexpr const char* kColumns[] = {"", "要闻", "期货", "股票", "公告"};
 
-void PutU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void PutText(uint8_t* p, size_t width, const std::string& gbk)
-{
-    std::memcpy(p, gbk.data(), std::min(gbk.size(), width - 1));
-}
+using wire::PutText;
+using wire::PutU16;
+using wire::PutU32;
 
 std::string Gbk(const std::string& utf8) { return Utf8ToGbk(utf8); }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include "core/packed_time.h"
+#include "market/wire_frame.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 int EndMinute(const BAR32& b) { return int(PackedHour(b.time) * 60 + PackedMinute(b.time)); }
 
 void PutF32(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
-void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+using wire::PutU32;
 
 }  // namespace
 

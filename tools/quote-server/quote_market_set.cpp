@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include "core/packed_time.h"
 #include "market/wire_request.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -53,7 +54,7 @@ bool QuoteMarketSet::FromWorld(const sim::SimWorld& world, const std::string& fo
     }
     if (!LoadFolder(folder, out, error))
         return false;
-    out.m_fileDate = (world.today >> 20) * 10000 + ((world.today >> 16) & 0xF) * 100 + ((world.today >> 11) & 0x1F);
+    out.m_fileDate = PackedYear(world.today) * 10000 + PackedMonth(world.today) * 100 + PackedDay(world.today);
     return true;
 }
 

@@ -8,12 +8,7 @@
 
 void BuildQuoteRecord(const LiveInstrument& ins, uint32_t time, uint8_t* out)
 {
-    std::memset(out, 0, kQuoteRecordSize);
-    out[0] = ins.market;
-    wire::PutU16(out + 2, ins.index);
-    std::memcpy(out + 4, ins.sim->code.data(), ins.sim->code.size() < 8 ? ins.sim->code.size() : 8);
-    wire::PutU32(out + 12, time);
-    std::memcpy(out + 16, &ins.real, kQuoteRecordSize - 16);
+    reply::BuildQuoteRecord(ins.market, ins.index, ins.sim->code.c_str(), time, &ins.real, out);
 }
 
 bool QuotePush::Subscribe(const uint8_t* body, size_t length)

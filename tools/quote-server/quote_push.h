@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "market/reply_handler_quotes.h"
 #include "market/wire_compressor.h"
 
 class QuoteLive;
 struct LiveInstrument;
 
-// The 128-byte quote record of push frames (code 8) and of replies 9 and 102:
-//   0 market u8, 1 zero, 2-3 instrument index u16, 4-11 code char[8], 12-15 server time (packed),
-//   16-127 bytes 0-111 of the instrument's 124-byte real-time record.
-constexpr size_t kQuoteRecordSize = 128;
+// The quote record of push frames (code 8) and of replies 9 and 102 (reply::BuildQuoteRecord's
+// layout) of an instrument at server time `time` (packed).
+using reply::kQuoteRecordSize;
 void BuildQuoteRecord(const LiveInstrument& ins, uint32_t time, uint8_t* out);
 
 enum class PushCompression { Zlib, Lite, Plain, Mixed };
