@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QPainter>
@@ -207,7 +208,7 @@ void TReport::DrawGrid1DrawCell(int col, int row, const QRect& rect, QPainter& p
     } else if (code >= 2) {
         in.hasValue = report::StockFieldValue(key, code, in.value);
         if (code >= 34 && code <= 38)
-            in.recentTrade = in.value * facts.divisor;
+            in.recentTrade = std::nearbyint(in.value * facts.divisor);  // a whole raw price
     }
     report::CellOutput out;
     report::FormatCell(in, out);

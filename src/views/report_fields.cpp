@@ -1,6 +1,7 @@
 #include "views/report_fields.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "market/block_group.h"
@@ -159,13 +160,14 @@ InstrumentFacts FactsOf(STKPTR key)
     f.high = real->high;
     f.low = real->low;
     f.last = real->last;
-    // Bid, ask and settlement as the field getter reads them.
+    // Bid, ask and settlement as the field getter reads them. Bid and ask are whole raw prices:
+    // rounding undoes the division (0.07 * 100 is not 7), so a bid at the reference is flat.
     if (const REALREC* fields = RealOf(store, key.index)) {
         double v = 0;
         if (TChildView::StockFieldValueOf(store, fields, &n, key, 25, v))
-            f.bid = v * f.divisor;
+            f.bid = std::nearbyint(v * f.divisor);
         if (TChildView::StockFieldValueOf(store, fields, &n, key, 26, v))
-            f.ask = v * f.divisor;
+            f.ask = std::nearbyint(v * f.divisor);
         if (TChildView::StockFieldValueOf(store, fields, &n, key, 27, v))
             f.settle = v * f.divisor;
     }

@@ -14,6 +14,7 @@
 #include "store-support/installed_stores.h"
 #include "views/child_view.h"
 #include "views/recent_trades.h"
+#include "views/report_cell.h"
 #include "views/report_fields.h"
 #include "views/view_colors.h"
 #include "views/views_fixture.h"
@@ -115,6 +116,23 @@ TEST_F(ChildViewTest, FieldValuesByCode)
 
 // Codes 34-38 are the last five trades the real-time record went through, newest first; code 21
 // the quick change of the server's sort data.
+// Bid and ask come back as the whole raw prices they are, so one at the reference draws flat
+// (7 / 100 * 100 is not 7 in doubles).
+TEST_F(ChildViewTest, BidAndAskFactsAreTheRawPrices)
+{
+    REALREC& r = MakeStore();
+    for (uint32_t raw = 1; raw < 5000; ++raw) {
+        r.reference = raw;
+        r.last = raw;
+        PutU(r, 36, raw);
+        PutU(r, 60, raw);
+        const report::InstrumentFacts f = report::FactsOf(STKPTR(kMarket, 1));
+        ASSERT_EQ(f.bid, double(raw)) << raw;
+        ASSERT_EQ(f.ask, double(raw)) << raw;
+        ASSERT_EQ(report::RiseFallColor(f.reference, f.bid), report::kColorFlat) << raw;
+    }
+}
+
 TEST_F(ChildViewTest, RecentTradesAndQuickChangeByCode)
 {
     REALREC& r = MakeStore();
