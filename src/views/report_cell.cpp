@@ -58,11 +58,8 @@ double QuotePriceOf(int code, const CellQuote& q)
     }
 }
 
-void Invert(CellOutput& out)
-{
-    out.background = kColorInvertBack;
-    out.color = kColorInvertText;
-}
+// A flashing cell: the background lights up, the text keeps its rise/fall colour.
+void Invert(CellOutput& out) { out.background = kColorInvertBack; }
 
 }  // namespace
 

@@ -34,7 +34,6 @@ constexpr int kColorFlashDown = 36;
 constexpr int kColorFlashFlat = 37;
 constexpr int kColorFlashUp = 38;
 constexpr int kColorFlashVolume = 39;
-constexpr int kColorInvertText = 42;
 constexpr int kColorCode = 47;
 constexpr int kColorVolume = 48;
 constexpr int kColorAmount = 49;

@@ -92,8 +92,10 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
         {"unknown code 45", 45, true, 1, 1000, 1000, kStock, 1, 0, false, false, "---", kColorFlat, 0},
         {"unknown code -1", -1, true, 1, 1000, 1000, kStock, 1, 0, false, false, "---", kColorFlat, 0},
         // Flashing.
-        {"last flashes inverted always", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeLast, true, false, "10.50",
-         kColorInvertText, kColorInvertBack},
+        {"last flashes on a lit background, in its colour", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeLast, true,
+         false, "10.50", kColorUp, kColorInvertBack},
+        {"a falling last keeps its colour", 6, true, 9.5, 1000, 950, kStock, 1, kChangeLast, true, false, "9.50",
+         kColorDown, kColorInvertBack},
         {"flash over", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeLast, false, false, "10.50", kColorUp, 0},
         {"other bit does not flash", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeBid, true, false, "10.50",
          kColorUp, 0},
@@ -102,14 +104,14 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
          0},
         {"ask flat flashes", 26, true, 10, 1000, 1000, kStock, 1, kChangeAsk, true, false, "10.00",
          kColorFlashFlat, 0},
-        {"bid inverted", 25, true, 10.5, 1000, 1050, kStock, 1, kChangeBid, true, true, "10.50", kColorInvertText,
+        {"bid inverted", 25, true, 10.5, 1000, 1050, kStock, 1, kChangeBid, true, true, "10.50", kColorUp,
          kColorInvertBack},
         {"volume flashes", 7, true, 50, 1000, 1000, kStock, 1, kChangeVolume, true, false, "50", kColorFlashVolume,
          0},
-        {"volume inverted", 7, true, 50, 1000, 1000, kStock, 1, kChangeVolume, true, true, "50", kColorInvertText,
+        {"volume inverted", 7, true, 50, 1000, 1000, kStock, 1, kChangeVolume, true, true, "50", kColorVolume,
          kColorInvertBack},
         {"hand inverted always", 24, true, 5, 1000, 1000, kStock, 1, kChangeHand, true, false, "5",
-         kColorInvertText, kColorInvertBack},
+         kColorHand, kColorInvertBack},
         {"amount never flashes", 8, true, 50, 1000, 1000, kStock, 1, 0xFFFFFFFF, true, true, "50.00", kColorAmount,
          0},
     };
@@ -278,7 +280,8 @@ TEST(ReportCell, ShippedThemesKeepEveryTextReadable)
             pairs.push_back({text, back});
     pairs.push_back({kColorTitle, kColorTitleBack});
     pairs.push_back({kColorSortTitle, kColorTitleBack});
-    pairs.push_back({kColorInvertText, kColorInvertBack});
+    for (int text : {kColorDown, kColorFlat, kColorUp, kColorVolume, kColorHand})
+        pairs.push_back({text, kColorInvertBack});  // a flashing cell
     for (int theme = 0; theme < 4; ++theme) {
         const std::string section = "Color" + std::to_string(theme);
         auto color = [&](int n) {
