@@ -61,6 +61,7 @@
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
 #include "views/page_mngr.h"
+#include "views/table_def.h"
 #include "views/view_attr.h"
 #include "views/report.h"
 
@@ -100,7 +101,7 @@ TMFrame::TMFrame(QWidget* parent, const TMFrameOptions& options)
 {
     // The global is the form's own from the start: FormCreate and the views reach the window by it.
     MFrame = this;
-    setWindowTitle(QStringLiteral("Quorix"));
+    setWindowTitle(QStringLiteral("Vemo"));
     setObjectName(QStringLiteral("MFrame"));
     m_hwnd = RegisterMessageTarget(this);
     m_menuBar = std::make_unique<EMenuBar>(menuBar());
@@ -401,8 +402,11 @@ void TMFrame::ResetRealRecords()
 void TMFrame::ReadViewOptions()
 {
     const std::string file = UserSettingFile();
-    T1->setChecked(ReadFlag("Parameter", "TickFirst", 1, file));
-    MenuItem94->setChecked(ReadFlag("Parameter", "TrendFirst", 1, file));
+    // "TrendFirst": Enter opens the intraday chart; "TickFirst": that chart opens as the tick chart.
+    const bool trendFirst = ReadFlag("Parameter", "TrendFirst", 1, file);
+    const bool tickFirst = ReadFlag("Parameter", "TickFirst", 1, file);
+    MenuItem94->setChecked(trendFirst && !tickFirst);
+    T1->setChecked(trendFirst && tickFirst);
     N51->setChecked(ReadFlag("Parameter", "ReportGridding", 0, file));
     MenuItem100->setChecked(ReadFlag("Parameter", "ToolBar", 1, file));
     ToolBar1->setVisible(MenuItem100->isChecked());
@@ -480,8 +484,8 @@ void TMFrame::SaveSettings()
     // The shut-down's [Parameter] keys; the tool bar, status bar, grid-line and auto-save options are
     // written when the user changes them.
     frame_shutdown::Parameters p;
-    p.tickFirst = T1->isChecked();
-    p.trendFirst = MenuItem94->isChecked();
+    p.tickFirst = TickFirst();
+    p.trendFirst = TrendFirst();
     p.directBySell = ToolButton17->isChecked();  // read back as "the button is down when Directbysell is not 0"
     p.lastTheme = UtilData() ? UtilData()->LastTheme() : 0;
     p.quoteBoard = Q1->isChecked();
@@ -491,6 +495,8 @@ void TMFrame::SaveSettings()
     const bool fullScreen = isFullScreen() || (m_hotkeyHost && m_hotkeyHost->IsFullScreen());
     p.windowPosition = frame_close::FormatWindowPosition(fullScreen, isMaximized(), normalGeometry());
     frame_shutdown::SaveParameters(UserSettingFile(), p);
+    // Columns moved in the quote tables live in the table definitions until here.
+    report::SaveTableDefs();
 }
 
 void TMFrame::closeEvent(QCloseEvent* event)
@@ -553,7 +559,7 @@ QString TMFrame::NetworkHint() const { return Panel5->text(); }
 
 QString TMFrame::ClockText() const { return Panel6->text(); }
 
-bool TMFrame::TrendFirst() const { return MenuItem94 && MenuItem94->isChecked(); }
+bool TMFrame::TrendFirst() const { return (MenuItem94 && MenuItem94->isChecked()) || TickFirst(); }
 
 bool TMFrame::TickFirst() const { return T1 && T1->isChecked(); }
 

@@ -62,7 +62,7 @@ struct TMFrameOptions {
     int smartKeyboard = -1;
 };
 
-// The program's one main window (caption "Quorix"): the menus, tool bar, status panels and the page
+// The program's one main window (caption "Vemo"): the menus, tool bar, status panels and the page
 // host, and the post office of the program: every numbered message of the clients, views and engines
 // arrives at WindowProc, which TFrameRouter turns into the calls below.
 class TMFrame final : public QMainWindow, public IMessageTarget, public IConnectHost, private IFrameRoutes {
@@ -194,6 +194,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // No toolkit menu of tool bars on a right click (the menus' 工具栏 item shows and hides it).
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     struct Notice {

@@ -107,6 +107,11 @@ void TMFrame::BuildMainMenu()
     QMenu* analysis = bar->addMenu(QStringLiteral("行情(&Q)"));
     MenuItem94 = Checkable(analysis, QStringLiteral("走势图优先(&M)"), "MenuItem94");
     T1 = Checkable(analysis, QStringLiteral("闪电图优先(&T)"), "T1");
+    // What Enter opens first: the minute chart, the tick chart, or (neither checked) the K-line chart.
+    auto* chartFirst = new QActionGroup(analysis);
+    chartFirst->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    chartFirst->addAction(MenuItem94);
+    chartFirst->addAction(T1);
     analysis->addSeparator();
     QMenu* ranking = analysis->addMenu(QStringLiteral("综合排名(&R)"));
     ranking->setObjectName(QStringLiteral("RankingMenu"));

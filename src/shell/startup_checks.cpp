@@ -59,7 +59,7 @@ std::string LowDiskSpaceWarning(const std::string &folder, uint64_t minFree, con
     uint64_t freeBytes = 0;
     if (!DiskFreeBytes(folder, freeBytes) || freeBytes >= minFree)
         return {};
-    return folder + " 盘剩余空间小于" + limitText + "，Quorix可能无法正常运行。  ";
+    return folder + " 盘剩余空间小于" + limitText + "，Vemo可能无法正常运行。  ";
 }
 
 bool BrokerLogDate(const std::string &name, CTime64 &date)

@@ -137,7 +137,7 @@ TEST_F(TempCwd, LowDiskSpaceWarningNamesTheFolderAndTheLimit)
     const std::string folder = m_folder.string();
     EXPECT_EQ(startup::LowDiskSpaceWarning(folder, 0, "20M"), "");
     EXPECT_EQ(startup::LowDiskSpaceWarning(folder, UINT64_MAX, "20M"),
-              folder + " 盘剩余空间小于20M，Quorix可能无法正常运行。  ");
+              folder + " 盘剩余空间小于20M，Vemo可能无法正常运行。  ");
     // A failed query gives no warning.
     EXPECT_EQ(startup::LowDiskSpaceWarning(folder + "/missing/deeper", UINT64_MAX, "10M"), "");
 }
