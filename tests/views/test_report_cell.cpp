@@ -124,6 +124,26 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
     }
 }
 
+// On the flash background a text keeps its colour where it reads; on a background saved by an older
+// release (a strong blue under black or red text, a pale one under light text) it turns COLOR42.
+TEST(ReportCell, FlashTextFallsBackWhereItsColourWouldNotRead)
+{
+    using namespace report;
+    const struct {
+        uint32_t text, back;
+        int color;
+    } cases[] = {
+        {0x3C3CFF, 0x5A2800, kColorUp},          // red on navy
+        {0x00E600, 0x5A2800, kColorUp},          // green on navy
+        {0x000000, 0x943F1C, kColorInvertText},  // black on strong blue
+        {0x0000D0, 0x943F1C, kColorInvertText},  // dark red on strong blue
+        {0x7070FF, 0xFFE4D8, kColorInvertText},  // light red on pale blue
+        {0x000000, 0x99FFFF, kColorUp},          // black on pale yellow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlashTextColor(kColorUp, c.text, c.back), c.color) << std::hex << c.text << " on " << c.back;
+}
+
 TEST(ReportCell, RecentTradesAreColouredByTheirOwnPrice)
 {
     using namespace report;
