@@ -20,6 +20,7 @@
 #include "market/market_data.h"
 #include "market/market_env.h"
 #include "market/market_slots.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 
 // What the alarm sounds would have played, in order: "BEEP 597 500" or the file's path.
@@ -117,7 +118,8 @@ protected:
         NAMETBL& r = store.Names()[i];
         r = NAMETBL{};
         std::memcpy(r.code, code, std::min(std::strlen(code), sizeof r.code - 1));
-        std::memcpy(r.name, nameUtf8, std::min(std::strlen(nameUtf8), sizeof r.name - 1));
+        const std::string name = Utf8ToGbk(nameUtf8);
+        std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
         r.market = uint8_t(store.Market());
         r.divisor = divisor;
         r.index = int16_t(i);
