@@ -260,13 +260,16 @@ const TAlarm::IndexSlot* TAlarm::Find(uint32_t key) const
 // The reasons an armed alarm fires on this quote (0: none). The price is the stored last price over the
 // instrument's divisor, in double precision, compared in the thresholds' own float precision: a price
 // upper of 10.10 is met by a price of 10.10 (as doubles 10.10 lies below the float 10.10).
-uint32_t TAlarm::Test(const AlarmData& a, const REALREC& quote, STKPTR stock) const
+// divisor: 0 until the first price test of this quote looks it up.
+uint32_t TAlarm::Test(const AlarmData& a, const REALREC& quote, STKPTR stock, double& divisor)
 {
     uint32_t bits = 0;
     if (IsSet(a.priceUpper) || IsSet(a.priceLower)) {
-        const TMarketData* store = market::StoreAt(stock.market);
-        const NAMETBL* name = store ? store->Name(stock.index) : nullptr;
-        const double divisor = name && name->divisor ? double(name->divisor) : 1.0;
+        if (divisor == 0) {
+            const TMarketData* store = market::StoreAt(stock.market);
+            const NAMETBL* name = store ? store->Name(stock.index) : nullptr;
+            divisor = name && name->divisor ? double(name->divisor) : 1.0;
+        }
         const float price = float(double(quote.last) / divisor);
         if (IsSet(a.priceUpper) && price >= a.priceUpper)
             bits |= kFiredPriceUpper;
@@ -291,11 +294,12 @@ void TAlarm::CheckQuote(STKPTR stock, const REALREC* quote)
         return;
     bool fired = false;
     bool defaultSound = false;
+    double divisor = 0;
     for (int i = slot->first; i < slot->first + slot->count; ++i) {
         AlarmData& a = m_alarms[m_order[size_t(i)]];
         if (a.triggerFlags)
             continue;
-        const uint32_t bits = Test(a, *quote, stock);
+        const uint32_t bits = Test(a, *quote, stock, divisor);
         if (!bits)
             continue;
         a.triggerFlags = bits;

@@ -7,12 +7,11 @@
 
 #include "alarms/alarm_data.h"
 #include "alarms/alarm_file.h"
+#include "alarms/alarm_player.h"
 #include "alarms/alarm_sound.h"
 #include "market/cache_records.h"
 #include "market/stkptr.h"
 #include "platform/win_types.h"
-
-class TAlarmPlayer;
 
 namespace alarms {
 // Posted to the main window (wParam 0, lParam 0).
@@ -93,7 +92,7 @@ private:
     static bool Describe(STKPTR stock, Identity& out);
     void RebuildIndex();
     const IndexSlot* Find(uint32_t key) const;
-    uint32_t Test(const AlarmData& alarm, const REALREC& quote, STKPTR stock) const;
+    static uint32_t Test(const AlarmData& alarm, const REALREC& quote, STKPTR stock, double& divisor);
     void Notify();
 
     std::string m_file;

@@ -1,12 +1,29 @@
 #include "alarms/ui/alarm_ui.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include "alarms/ui/alarm_host.h"
 #include "alarms/ui/alarm_win.h"
 #include "alarms/ui/alartfm.h"
 #include "alarms/ui/instrument_text.h"
 #include "alarms/ui/modify_alert.h"
+
+namespace {
+
+// The alarm windows open centred on the desktop.
+void CentreOnDesktop(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+}  // namespace
 
 TAlarmUi::TAlarmUi(TAlarm* engine, TAlarmHost* host) : m_engine(engine), m_host(host)
 {
@@ -36,9 +53,10 @@ void TAlarmUi::RefreshListIfVisible()
 
 void TAlarmUi::ShowTriggered()
 {
-    if (!m_triggered)
+    if (!m_triggered) {
         m_triggered = std::make_unique<TAlarmWin>(m_engine, m_host);
-    else
+        CentreOnDesktop(*m_triggered);
+    } else
         m_triggered->RefreshGrid();
     m_triggered->show();
     m_triggered->raise();
@@ -48,10 +66,11 @@ void TAlarmUi::ShowTriggered()
 
 void TAlarmUi::ShowList()
 {
-    if (!m_list)
+    if (!m_list) {
         m_list = std::make_unique<TAlartfm>(m_engine, m_host, m_engine ? m_engine->Player() : nullptr,
                                             [this] { ShowTriggered(); });
-    else
+        CentreOnDesktop(*m_list);
+    } else
         m_list->RefreshGrid();
     m_list->show();
     m_list->raise();
