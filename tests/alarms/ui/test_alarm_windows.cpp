@@ -159,6 +159,20 @@ TEST_F(AlarmWindows, EmptyListShowsOneEmptyRowAndEmptyingAsksNothing)
     list.BModifyClick();
     list.BEraiseClick();
     EXPECT_TRUE(boxes.empty());
+
+    // Esc in the grid or on the sound box hides the window; closing hides it too.
+    for (QWidget* w : {static_cast<QWidget*>(list.BaseGrid), static_cast<QWidget*>(list.CBSound)}) {
+        list.show();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(list.isVisible());
+    }
+    list.show();
+    list.close();
+    EXPECT_FALSE(list.isVisible());
+    // The sound box is the engine's option.
+    list.show();
+    QTest::mouseClick(list.CBSound, Qt::LeftButton);
+    EXPECT_FALSE(engine->SoundOn());
 }
 
 // The alarm stays in the list while its dialog is open; Cancel leaves the list as it was, OK moves the
