@@ -108,10 +108,8 @@ bool TAlarm::Describe(STKPTR stock, Identity& out)
 
 bool TAlarm::Load()
 {
-    m_alarms.clear();
-    m_ids.clear();
-    m_unresolved.clear();
     bool whole = true;
+    std::vector<AlarmFileRecord> records;
     if (FileExists(m_file) || DirectoryExists(m_file)) {
         std::string bytes;
         AlarmFileImage image;
@@ -129,25 +127,44 @@ bool TAlarm::Load()
             m_soundOn = image.flags & kFlagSound;
             m_popupOn = image.flags & kFlagPopup;
         }
-        for (const AlarmFileRecord& r : image.records) {
-            STKPTR stock;
-            if (!Resolve(r, stock)) {
-                m_unresolved.push_back(r);
-                continue;
-            }
-            AlarmData a = NewAlarm(stock);
-            std::memcpy(&a.priceUpper, r.thresholds, sizeof r.thresholds);
-            if (SoundFileExists(r.sound))
-                std::memcpy(a.sound, r.sound, sizeof a.sound);
-            Identity id;
-            CopyField(id.market, sizeof id.market, market::FieldText(r.market, sizeof r.market));
-            CopyField(id.code, sizeof id.code, market::FieldText(r.code, sizeof r.code));
-            m_alarms.push_back(a);
-            m_ids.push_back(id);
+        records = std::move(image.records);
+    }
+    TakeRecords(records);
+    return whole;
+}
+
+// The list from file records, every alarm armed; records of instruments the tables do not know are
+// kept aside.
+void TAlarm::TakeRecords(const std::vector<AlarmFileRecord>& records)
+{
+    m_alarms.clear();
+    m_ids.clear();
+    m_unresolved.clear();
+    for (const AlarmFileRecord& r : records) {
+        STKPTR stock;
+        if (!Resolve(r, stock)) {
+            m_unresolved.push_back(r);
+            continue;
         }
+        AlarmData a = NewAlarm(stock);
+        std::memcpy(&a.priceUpper, r.thresholds, sizeof r.thresholds);
+        if (SoundFileExists(r.sound))
+            std::memcpy(a.sound, r.sound, sizeof a.sound);
+        Identity id;
+        CopyField(id.market, sizeof id.market, market::FieldText(r.market, sizeof r.market));
+        CopyField(id.code, sizeof id.code, market::FieldText(r.code, sizeof r.code));
+        m_alarms.push_back(a);
+        m_ids.push_back(id);
     }
     RebuildIndex();
-    return whole;
+}
+
+bool TAlarm::Reload()
+{
+    const std::vector<AlarmFileRecord> records = Records();
+    const bool saved = Save();
+    TakeRecords(records);
+    return saved;
 }
 
 bool TAlarm::Save()
@@ -156,6 +173,15 @@ bool TAlarm::Save()
         if (!CopyFile(m_file, m_file + ".bad", false))
             return false;
     }
+    const uint32_t flags = (m_soundOn ? kFlagSound : 0) | (m_popupOn ? kFlagPopup : 0);
+    if (!WriteFileAtomic(m_file, EncodeAlarmFile(flags, Records())))
+        return false;
+    m_setAside = false;
+    return true;
+}
+
+std::vector<AlarmFileRecord> TAlarm::Records() const
+{
     std::vector<AlarmFileRecord> records;
     records.reserve(m_alarms.size() + m_unresolved.size());
     for (size_t i = 0; i < m_alarms.size(); ++i) {
@@ -176,11 +202,7 @@ bool TAlarm::Save()
     for (const AlarmFileRecord& r : m_unresolved)
         if (records.size() < size_t(m_maxAlarms))
             records.push_back(r);
-    const uint32_t flags = (m_soundOn ? kFlagSound : 0) | (m_popupOn ? kFlagPopup : 0);
-    if (!WriteFileAtomic(m_file, EncodeAlarmFile(flags, records)))
-        return false;
-    m_setAside = false;
-    return true;
+    return records;
 }
 
 int TAlarm::Add(const AlarmData& alarm)

@@ -51,6 +51,10 @@ public:
     bool Load();
     // Replaces ALARM.SET atomically; false when it could not be written (the old file is then kept).
     bool Save();
+    // After the market tables were reloaded: saves, and takes the list again against the new tables by
+    // the market names and codes the alarms were set on (all armed again), whether or not the save
+    // succeeded. False when the save failed.
+    bool Reload();
     // Tests one instrument's quote against its armed alarms.
     void CheckQuote(STKPTR stock, const REALREC* quote);
     // Re-arms every alarm (the daily reset).
@@ -90,6 +94,8 @@ private:
     };
 
     static bool Describe(STKPTR stock, Identity& out);
+    std::vector<alarms::AlarmFileRecord> Records() const;
+    void TakeRecords(const std::vector<alarms::AlarmFileRecord>& records);
     void RebuildIndex();
     const IndexSlot* Find(uint32_t key) const;
     static uint32_t Test(const AlarmData& alarm, const REALREC& quote, STKPTR stock, double& divisor);

@@ -440,12 +440,8 @@ void TMFrame::MarketTablesLoaded()
     const std::string file = UserSettingFile();
     if (DrawGrid1->isVisible() && m_stripBlock)
         WritePrivateProfileString("Parameter", "QuoteBlock", m_stripBlock->name, file);
-    // The alarm file names instruments by market and code: saved against the old tables, read
-    // against the new ones.
-    if (m_alarm) {
-        m_alarm->Save();
-        m_alarm->Load();
-    }
+    if (m_alarm)
+        m_alarm->Reload();
     ResetRealRecords();
     if (m_blocks)
         m_blocks->Reload();

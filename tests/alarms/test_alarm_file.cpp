@@ -233,3 +233,39 @@ TEST_F(AlarmFile, KilledDuringSaveLeavesAWholeFile)
         EXPECT_LE(image.records.size(), 2u);
     }
 }
+
+// New market tables move an instrument to another index: the alarm follows its code, also when the
+// save that comes with it fails, and an instrument the new tables lack is kept for later tables.
+TEST_F(AlarmFile, ReloadFollowsTheCodesIntoNewTablesWithoutLosingAnAlarm)
+{
+    auto engine = Engine();
+    AlarmData al = Alarm(0, 1), m = Alarm(1, 0);
+    al.priceUpper = 7;
+    m.volumeUpper = 9;
+    engine->Add(al);
+    engine->Add(m);
+    const REALREC q = Quote(900, 10);
+    engine->CheckQuote(STKPTR(1, 0), &q);
+    ASSERT_NE(engine->At(1).triggerFlags, 0u);
+
+    // The new tables: al2602 now at index 5, s5 at index 1; DCE gone.
+    Name(*m_shfe, 1, "s5", "", 100);
+    Name(*m_shfe, 5, "al2602", "沪铝", 100);
+    m_shfe->NamesChanged();
+    market::SetStoreAt(1, nullptr);
+    platform_test::FailAtomicWriteStep(1);
+    EXPECT_FALSE(engine->Reload());
+    platform_test::FailAtomicWriteStep(0);
+    ASSERT_EQ(engine->Count(), 1);
+    EXPECT_TRUE(engine->At(0).stock == STKPTR(0, 5));
+    EXPECT_EQ(engine->At(0).priceUpper, 7.0f);
+
+    // DCE comes back: the m2605 alarm returns, armed.
+    market::SetStoreAt(1, m_dce.get());
+    EXPECT_TRUE(engine->Reload());
+    ASSERT_EQ(engine->Count(), 2);
+    EXPECT_TRUE(engine->At(1).stock == STKPTR(1, 0));
+    EXPECT_EQ(engine->At(1).volumeUpper, 9.0f);
+    EXPECT_EQ(engine->At(1).triggerFlags, 0u);
+    EXPECT_EQ(alarms::DecodeAlarmFile(Read(File()), 100).records.size(), 2u);
+}
