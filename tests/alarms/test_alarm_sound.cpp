@@ -6,8 +6,9 @@
 
 namespace {
 
-// Fast pacing, so that sixty sounds take no time; the order does not depend on it.
-constexpr alarms::AlarmSoundTiming kFast{200, 5, 1};
+// The worker's first second as the program has it, then fast pacing so that sixty sounds take no time;
+// the order does not depend on it.
+constexpr alarms::AlarmSoundTiming kFast{1000, 5, 1};
 
 }  // namespace
 
