@@ -20,7 +20,8 @@
 #include <QWindowStateChangeEvent>
 
 #include "alarms/alarm.h"
-#include "alarms/ui/alarm_win.h"
+#include "alarms/ui/alarm_ui.h"
+#include "alarms/ui/sound_effect_player.h"
 #include "chart/agent_formula_market.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
@@ -126,7 +127,7 @@ TMFrame::~TMFrame()
         qApp->removeEventFilter(m_hotkeyHost.get());
     m_hotkeyHost.reset();
     m_popup.reset();
-    m_alarmWin.reset();
+    m_alarmUi.reset();
     m_smartKb.reset();
     if (m_pushClient)
         m_pushClient->Close();
@@ -336,8 +337,8 @@ void TMFrame::FormCreate()
     m_menuBar->CreateWindow(Panel9);
     m_menuBar->Layout();
     if (!m_alarm) {
-        m_alarm = std::make_unique<TAlarm>();
-        m_alarm->Load();
+        m_alarm = std::make_unique<TAlarm>(UserFile("ALARM.SET"), m_hwnd, std::make_unique<TSoundEffectPlayer>());
+        m_alarmUi = std::make_unique<TAlarmUi>(m_alarm.get(), static_cast<TAlarmHost*>(this));
     }
     LookUpIndexInstruments();
 

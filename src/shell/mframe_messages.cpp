@@ -15,7 +15,7 @@
 #include <QScreen>
 
 #include "alarms/alarm.h"
-#include "alarms/ui/alarm_win.h"
+#include "alarms/ui/alarm_ui.h"
 #include "chart/draw_view.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
@@ -361,13 +361,8 @@ void TMFrame::ClientClosed(int which)
 
 void TMFrame::ShowTriggeredAlarms()
 {
-    if (!m_alarmWin)
-        m_alarmWin = std::make_unique<TAlarmWin>(this, m_alarm.get());
-    else
-        m_alarmWin->RefreshGrid();
-    m_alarmWin->Show();
-    if (TAlartfm* list = AlarmListWindow())
-        list->RefreshGrid();
+    if (m_alarmUi)
+        m_alarmUi->ShowTriggered();
 }
 
 void TMFrame::MessengerToFront()
@@ -446,7 +441,7 @@ void TMFrame::MarketTablesLoaded()
     if (DrawGrid1->isVisible() && m_stripBlock)
         WritePrivateProfileString("Parameter", "QuoteBlock", m_stripBlock->name, file);
     if (m_alarm)
-        m_alarm->Load();
+        m_alarm->Reload();
     ResetRealRecords();
     if (m_blocks)
         m_blocks->Reload();

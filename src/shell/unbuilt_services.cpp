@@ -14,13 +14,12 @@ const std::vector<UnbuiltService>& UnbuiltServices()
          "F10, news and notes panes are bare panes"},
         {"TInfoLinkDlg, TSysMsgDlg, TQQMsgDlg", "info",
          "no information-link, system-message or pop-up window opens"},
-        {"TAlarm (CheckQuote, Load, Save), TAlarmWin, TAlartfm", "alarms", "no alarm is kept or raised"},
         {"EMenuBar", "controls", "the main menu shows as the window's own menu bar"},
         {"message 2564 (the messenger's login request), 2531", "shell",
          "not answered: the messenger program is not part of this build"},
         {"TTechForm's commands and tools (hot keys 28-31, 66-73, 77-80; the \"分析\" menu, the drawing-tool and "
          "information-window buttons)", "chart", "shown for a K-line pane, disabled"},
-        {"the login keypad of message 2567, TMFrame::S1Click (alarm settings, hot key 81)", "tradepanel, alarms",
+        {"the login keypad of message 2567", "tradepanel",
          "nothing happens"},
     };
     return list;
