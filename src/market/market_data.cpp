@@ -19,7 +19,6 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/system_time.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ void TidyTextField(char* field, size_t size)
 inline uint64_t HashCode(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
 inline uint32_t HashTag(uint64_t hash) { return uint32_t(hash >> 16); }
 
-// Last-write time of a file as a packed UTC minute; 0 when unknown.
+// Last-write time of a file as a packed minute of the server clock (on which the market time
+// runs); 0 when unknown.
 uint32_t FileWritePacked(const std::string& path)
 {
     std::error_code ec;
@@ -59,10 +59,7 @@ uint32_t FileWritePacked(const std::string& path)
         return 0;
     const auto sys = std::chrono::file_clock::to_sys(ft);
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
-    SYSTEMTIME st{};
-    if (!SystemTimeFromEpochMs(ms, false, &st))
-        return 0;
-    return PackDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+    return market::ServerClockAt(ms);
 }
 
 }  // namespace
