@@ -47,8 +47,9 @@ DWORD CopyString(std::string_view s, char* buf, DWORD size)
 }
 
 // NUL-separated list ending in a double NUL. When it does not fit, the last string is cut and
-// followed by two NULs, and the result is size - 2.
-DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size)
+// followed by two NULs, and the result is size - 2. Section names count a list that fills the buffer
+// exactly as cut too (size - 2, nothing lost), as Windows does.
+DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size, bool exactFitIsCut = false)
 {
     if (!buf || size == 0)
         return 0;
@@ -58,7 +59,8 @@ DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size)
     }
     size_t pos = 0;
     for (const std::string& item : items) {
-        if (pos + item.size() + 1 <= size_t(size) - 1) {
+        const size_t room = size_t(size) - 1 - pos;  // before the final NUL
+        if (item.size() + 1 < room || (!exactFitIsCut && item.size() + 1 == room)) {
             std::memcpy(buf + pos, item.data(), item.size());
             pos += item.size();
             buf[pos++] = '\0';
@@ -115,7 +117,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
         return 0;
     const ProfileFile profile = Load(file);
     if (!section)
-        return CopyList(profile.SectionNames(), buf, size);
+        return CopyList(profile.SectionNames(), buf, size, true);
     if (!key)
         return CopyList(profile.SectionItems(section, false), buf, size);
     if (const ProfileFile::Line* line = profile.FindKey(section, key))

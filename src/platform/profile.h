@@ -11,7 +11,8 @@
 // `file` takes the system's path forms (`..\CFG\SETTING.INI`) and goes through SystemPath.
 
 // section null: the section names; key null: the keys of the section; both as NUL-separated lists
-// ending in a double NUL, cut to size-2 characters + two NULs. Otherwise the value (or def when the
+// ending in a double NUL, cut to size-2 characters + two NULs (section names that fill the buffer
+// exactly count as cut: size-2). Otherwise the value (or def when the
 // key is missing; def null counts as ""), cut to size-1 characters + NUL. Returns the number of
 // characters copied, not counting the final NUL (Windows: size-1 / size-2 when cut).
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf, DWORD size,
@@ -19,7 +20,8 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 // Leading blanks, an optional sign, "0x" hex or decimal digits up to the first non-digit; def when
 // the key is missing or empty. A value without digits gives 0.
 UINT GetPrivateProfileInt(const char* section, const char* key, int def, const std::string& file);
-// The "key=value" lines of a section (comments left out) as a double-NUL list, cut as above.
+// The lines of a section as a double-NUL list, cut as above: "key=value" lines, and lines without
+// "=" as they stand; blank lines and comments left out.
 DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const std::string& file);
 DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& file);
 
