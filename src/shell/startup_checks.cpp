@@ -117,4 +117,15 @@ int PurgeBrokerLogs(const std::string &folder, CTime64 today)
     return deleted;
 }
 
+int RemoveInterruptedSaves(const std::string &programFolder, const std::string &userFolder)
+{
+    std::string program = programFolder;
+    if (!program.empty() && program.back() != '/')
+        program += '/';
+    int removed = RemoveStaleTempFiles(program, 1);
+    removed += RemoveStaleTempFiles(SystemPath(program + "..\\CFG\\"), 2);
+    removed += RemoveStaleTempFiles(userFolder, 4);  // data/<market>/<kind>/ lies three levels down
+    return removed;
+}
+
 } // namespace startup

@@ -33,4 +33,8 @@ bool BrokerLogExpired(CTime64 date, CTime64 today);
 // Returns the number of files deleted.
 int PurgeBrokerLogs(const std::string &folder, CTime64 today);
 
+// Removes the temporary files that saves cut short left in the program's own folders (the program
+// folder, its ..\CFG\ and the user folder with its market cache), when their writer no longer runs.
+int RemoveInterruptedSaves(const std::string &programFolder, const std::string &userFolder);
+
 } // namespace startup
