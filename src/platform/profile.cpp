@@ -14,9 +14,6 @@ using platform::ProfileFile;
 
 namespace {
 
-// A profile file bigger than this is not one: reads give the defaults, writes fail.
-constexpr size_t kMaxProfileBytes = 16u << 20;
-
 std::mutex g_writeMutex;  // one read-modify-write at a time within the process
 
 ProfileFile Load(const std::string& file)
@@ -215,6 +212,12 @@ BOOL WritePrivateProfileSection(const char* section, const char* lines, const st
         p.ReplaceSection(sec, items);
         return true;
     });
+}
+
+bool ProfileFileTooLarge(const std::string& file)
+{
+    FileHandle handle(FileOpen(SystemPath(file), kFileRead, FileDisposition::OpenExisting));
+    return handle.fd() >= 0 && FileSize(handle.fd()) > int64_t(kMaxProfileBytes);
 }
 
 std::string ReadProfileString(const char* section, const char* key, const char* def, const std::string& file,

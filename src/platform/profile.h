@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/win_types.h"
@@ -30,6 +31,11 @@ DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& fi
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file);
 // Replaces the section's lines with the double-NUL list `lines` ("key=value\0...\0\0").
 BOOL WritePrivateProfileSection(const char* section, const char* lines, const std::string& file);
+
+// A profile file bigger than this is not one: reads give the defaults, writes fail (it is kept).
+constexpr size_t kMaxProfileBytes = 16u << 20;
+// True when file exists and is bigger than kMaxProfileBytes.
+bool ProfileFileTooLarge(const std::string& file);
 
 // Convenience: the value as a std::string, cut to maxLen bytes as a buffer of maxLen+1 would.
 std::string ReadProfileString(const char* section, const char* key, const char* def, const std::string& file,
