@@ -760,8 +760,13 @@ void CDataAgent::ResetMarket(uint8_t market, uint8_t cls)
 
 namespace market {
 
+namespace {
+// The readers' request flag is the agent's id (ids start at 1; a request never goes out as 0).
+uint32_t RequestFlag(bool request, uint32_t tag) { return request ? std::max(tag, 1u) : 0; }
+}  // namespace
+
 bool RegistryAgentSource::ReadRecords(int type, STKPTR key, std::vector<uint8_t>& out, int& count, bool request,
-                                      uint32_t)
+                                      uint32_t tag)
 {
     count = 0;
     out.clear();
@@ -771,12 +776,13 @@ bool RegistryAgentSource::ReadRecords(int type, STKPTR key, std::vector<uint8_t>
     int n = 0;
     int r = 0;
     uint32_t header[4] = {};
+    const uint32_t flag = RequestFlag(request, tag);
     if (type == CDataAgent::kTicks)
-        r = m_registry->ReadTicks(holder, key, n, request);
+        r = m_registry->ReadTicks(holder, key, n, flag);
     else if (type == CDataAgent::kTickDetails)
-        r = m_registry->ReadTickDetail(holder, key, n, request);
+        r = m_registry->ReadTickDetail(holder, key, n, flag);
     else
-        r = m_registry->ReadTrades(holder, key, n, header, request);
+        r = m_registry->ReadTrades(holder, key, n, header, flag);
     const size_t size = type == CDataAgent::kTrades ? sizeof(TRADE28) : sizeof(TICK20);
     if (holder && n > 0 && size_t(n) * size <= size_t(MemSize(holder))) {
         const auto* p = static_cast<const uint8_t*>(holder);
@@ -788,7 +794,7 @@ bool RegistryAgentSource::ReadRecords(int type, STKPTR key, std::vector<uint8_t>
 }
 
 bool RegistryAgentSource::ReadBars(STKPTR key, int periodCode, int n, std::vector<BAR32>& out, int wanted,
-                                   bool request, uint32_t, int& lastComplete)
+                                   bool request, uint32_t tag, int& lastComplete)
 {
     out.clear();
     lastComplete = 1;
@@ -798,8 +804,8 @@ bool RegistryAgentSource::ReadBars(STKPTR key, int periodCode, int n, std::vecto
     void* holder = nullptr;
     int count = 0;
     const std::string_view code = FieldText(name->code, sizeof name->code);
-    const int r = m_registry->ReadHistory(holder, key.market, code, count, periodCode, n, wanted, 1, request,
-                                          lastComplete);
+    const int r = m_registry->ReadHistory(holder, key.market, code, count, periodCode, n, wanted, 1,
+                                          RequestFlag(request, tag), lastComplete);
     if (holder && count > 0 && size_t(count) * sizeof(BAR32) <= size_t(MemSize(holder))) {
         const auto* bars = static_cast<const BAR32*>(holder);
         out.assign(bars, bars + count);

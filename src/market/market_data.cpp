@@ -564,6 +564,29 @@ void TMarketData::CheckStaleFile(int index, std::string_view ext) const
         DeleteFile(path);
 }
 
+bool TMarketData::TickFileCurrent(int index, std::string_view ext) const
+{
+    const std::string path = InstrumentFile("tick", CodeOf(index), ext);
+    uint32_t written = path.empty() ? 0 : FileWritePacked(path);
+    if (written == 0)
+        return false;
+    uint32_t now = market::ServerClock();
+    ShiftPackedHours(written, m_info.hourOffset);
+    ShiftPackedHours(now, m_info.hourOffset);
+    if (PackedDate(written) != PackedDate(now))
+        return false;
+    const int dow = DayOfWeek(now);
+    if (dow < 1 || dow > 5)
+        return true;  // no trading on that day
+    const int from = int(PackedHour(written) * 60 + PackedMinute(written));
+    const int to = int(PackedHour(now) * 60 + PackedMinute(now));
+    const TClassInfo& c = m_info.classes[ClassOf(index)];
+    for (int s = 0; s < c.sessionCount; ++s)
+        if (c.start[s] <= to && from < c.end[s])
+            return false;  // a session minute lies in [from, to]
+    return true;
+}
+
 void TMarketData::CheckTickFile(int index) const { CheckStaleFile(index, ".tik"); }
 void TMarketData::CheckNnTFile(int index) const { CheckStaleFile(index, ".nnt"); }
 void TMarketData::CheckTradeFile(int index) const { CheckStaleFile(index, ".trd"); }

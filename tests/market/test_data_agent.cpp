@@ -131,9 +131,9 @@ public:
 class Requests final : public IMarketRequests {
 public:
     int DownloadNameTable(int) override { return 0; }
-    void RequestTicks(int, int) override {}
-    void RequestTickDetail(int, int, int) override {}
-    void RequestTrades(int, int) override {}
+    void RequestTicks(int, int, uint32_t) override {}
+    void RequestTickDetail(int, int, int, uint32_t) override {}
+    void RequestTrades(int, int, uint32_t) override {}
     void RequestTrendDay(int, int, uint32_t) override {}
     void RequestHistory(int market, int index, int zero, int period, int length, int kind, int flag) override
     {
