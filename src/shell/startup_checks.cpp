@@ -14,8 +14,8 @@ namespace startup {
 namespace {
 
 const char kUpdateIni[] = ".\\update\\update.ini";
-const char kBrokerLogPattern[] = "KSInterB2C*.klg";
-const char kBrokerLogPrefix[] = "KSINTERB2C";
+const char kBrokerLogPattern[] = "BrokerLogin*.klg";
+const char kBrokerLogPrefix[] = "BROKERLOGIN";
 constexpr size_t kBrokerLogPrefixLength = sizeof(kBrokerLogPrefix) - 1;
 constexpr int kBrokerLogDays = 30;
 

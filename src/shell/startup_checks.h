@@ -22,7 +22,7 @@ bool IsUpdatePending();
 // failed. The text names the file system (its mount point) where the original named the drive.
 std::string LowDiskSpaceWarning(const std::string &folder, uint64_t minFree, const char *limitText);
 
-// The date a broker log name carries ("KSInterB2C<yyyymmdd>.klg", any case); false when the name does not
+// The date a broker log name carries ("BrokerLogin<yyyymmdd>.klg", any case); false when the name does not
 // match or its date part is no real calendar date.
 bool BrokerLogDate(const std::string &name, CTime64 &date);
 

@@ -174,18 +174,18 @@ TEST(Files, FoldersAndListing)
     EXPECT_TRUE(DirectoryExists(dir.Path("A\\B\\C")));
     EXPECT_TRUE(CreateDirectory(dir.Path("a")));
     EXPECT_FALSE(CreateDirectory(dir.Path("x/y")));
-    dir.Write("KSInterB2C20081101.klg", "12");
-    dir.Write("ksinterb2c20081102.KLG", "");
+    dir.Write("BrokerLogin20081101.klg", "12");
+    dir.Write("brokerlogin20081102.KLG", "");
     dir.Write("other.txt", "");
-    EXPECT_TRUE(CreateDirectory(dir.Path("KSInterB2Cdir.klg")));
+    EXPECT_TRUE(CreateDirectory(dir.Path("BrokerLogindir.klg")));
 
-    const std::vector<FoundFile> found = FindFiles(dir.Path(), "KSInterB2C*.klg");
+    const std::vector<FoundFile> found = FindFiles(dir.Path(), "BrokerLogin*.klg");
     ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0].name, "KSInterB2C20081101.klg");
+    EXPECT_EQ(found[0].name, "BrokerLogin20081101.klg");
     EXPECT_EQ(found[0].size, 2u);
     EXPECT_FALSE(found[0].isDirectory);
     EXPECT_TRUE(found[1].isDirectory);
-    EXPECT_EQ(found[2].name, "ksinterb2c20081102.KLG");
+    EXPECT_EQ(found[2].name, "brokerlogin20081102.KLG");
     EXPECT_EQ(FindFiles(dir.Path(), "*").size(), 5u);  // a/ as well
     EXPECT_TRUE(FindFiles(dir.Path("none"), "*").empty());
 
