@@ -1,6 +1,7 @@
 #include "market/data_agent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
