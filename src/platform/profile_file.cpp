@@ -169,7 +169,10 @@ size_t ProfileFile::AppendSection(std::string_view section)
     if (!m_lines.empty() && m_lines.back().eol.empty())
         m_lines.back().eol = m_eol;
     Line header;
-    header.text = "[" + std::string(section) + "]";
+    header.text.reserve(section.size() + 2);
+    header.text += '[';
+    header.text += section;
+    header.text += ']';
     header.eol = m_eol;
     Classify(header);
     m_lines.push_back(std::move(header));
