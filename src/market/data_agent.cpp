@@ -629,11 +629,13 @@ void CDataAgent::AppendQuote(const REALREC& quote, uint32_t time)
     const bool first = !m_seenQuote;
     const bool grew = quote.volume > m_lastVolume;
     const float volume = quote.volume - m_lastVolume;
-    const float turnover = quote.amountOrInterest - m_lastTurnover;
+    const float turnover = quote.amountOrInterest - m_lastTurnover;  // open interest change for futures
+    const float contractTurnover = quote.value28 - m_lastValue28;     // a futures contract's turnover
     m_seenQuote = true;
     if (first || grew) {
         m_lastVolume = quote.volume;
         m_lastTurnover = quote.amountOrInterest;
+        m_lastValue28 = quote.value28;
     }
     if (first || !grew || quote.last == 0)
         return;
@@ -662,8 +664,11 @@ void CDataAgent::AppendQuote(const REALREC& quote, uint32_t time)
         StoreLE32(r + 16, 1);
         break;
     default:
-        PutF32(r + 16, turnoverKind ? NonNegative(turnover) : turnover);
+        // As in the .trd file: 16 the trade's turnover, 24 (futures) its open interest change.
+        PutF32(r + 16, NonNegative(turnoverKind ? turnover : contractTurnover));
         StoreLE32(r + 20, 1);
+        if (!turnoverKind)
+            PutF32(r + 24, turnover);
         break;
     }
     m_appendedTotals.push_back(quote.volume);
@@ -750,6 +755,7 @@ void CDataAgent::ResetMarket(uint8_t market, uint8_t cls)
             CDataAgent& a = Table()[size_t(i)];
             a.m_lastVolume = 0;
             a.m_lastTurnover = 0;
+            a.m_lastValue28 = 0;
             a.m_seenQuote = false;
             a.m_n = a.IsTickKind() ? 0 : a.m_n;
         }

@@ -126,6 +126,7 @@ private:
     int m_recordSize = 0;
     float m_lastVolume = 0;          // cumulative volume and turnover of the last quote seen
     float m_lastTurnover = 0;
+    float m_lastValue28 = 0;         // and a futures contract's turnover (the real-time record's 28)
     bool m_seenQuote = false;
     int m_todayOnly = 0;
     std::vector<BAR32> m_work;       // today's 1-minute bars of the base's first m_folded records

@@ -556,6 +556,35 @@ TEST_F(DataAgents, TradeSeriesKeepsItsRunningSumsAndWidensTheRealTimeRange)
     }
 }
 
+// A quote appended to a trade series carries the fields of a .trd record: for futures the contract's
+// turnover at 16 and the open interest change at 24, for stocks the turnover at 16.
+TEST_F(DataAgents, AppendedTradesCarryTurnoverAndOpenInterestChange)
+{
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        CDataAgent::Clear();
+        source.kind = kind;
+        Chart chart;
+        const int agent = CDataAgent::Subscribe(Key(12), CDataAgent::kTrades, 0, chart.Id(), 0);
+        REALREC q{};
+        q.last = 1000;
+        q.volume = 10;
+        q.amountOrInterest = kind == 1 ? 10000 : 500;  // turnover, or open interest
+        q.value28 = kind == 1 ? 0 : 100000;
+        CDataAgent::DispatchQuote(Key(12), q, Packed(2026, 12, 30, 9, 40));
+        q.volume = 13;
+        q.amountOrInterest = kind == 1 ? 13000 : 498;
+        q.value28 = kind == 1 ? 0 : 130000;
+        CDataAgent::DispatchQuote(Key(12), q, Packed(2026, 12, 30, 9, 41));
+        int len = 0;
+        const uint8_t* s = CDataAgent::GetData(agent, len);
+        ASSERT_EQ(len, 1);
+        EXPECT_FLOAT_EQ(FloatAt(s, 0, 28, 12), 3);
+        EXPECT_FLOAT_EQ(FloatAt(s, 0, 28, 16), kind == 1 ? 3000.0f : 30000.0f);
+        EXPECT_FLOAT_EQ(FloatAt(s, 0, 28, 24), kind == 1 ? 0.0f : -2.0f);
+    }
+}
+
 // Quotes appended in the file's last minute go back after a rebuild only for what the file does not
 // hold yet: a record is counted once, and one the file holds in part keeps the rest.
 TEST_F(DataAgents, RebuildReappendsOnlyWhatLiesBeyondTheFilesVolume)
