@@ -88,6 +88,7 @@ int WinMain(int argc, char **argv)
     // The settings object settles the user folder; it lives until the program ends.
     auto utilData = std::make_unique<TUtilData>();
     SetUtilData(utilData.get());
+    startup::RemoveInterruptedSaves(GetCurrentDirectory(), utilData->UserPath());
 
     if (startup::IsUpdatePending())
         MessageBox(0, kUpdateByHand, "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
