@@ -22,6 +22,8 @@
 #include "alarms/alarm.h"
 #include "alarms/ui/alarm_win.h"
 #include "chart/agent_formula_market.h"
+#include "chart/chart_views.h"
+#include "chart/draw_view.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
 #include "formula/vm_index.h"
@@ -138,6 +140,7 @@ TMFrame::~TMFrame()
     if (report::ReportHost() == m_reportHost.get())
         report::SetReportHost(nullptr);
     views::SetNotifyAllViews(nullptr);
+    chart::SetBrokerQueueRequester(nullptr);
     views::SetIndicatorKindLookup(nullptr);
     SetBlockGroup(nullptr);
     m_blocks.reset();
@@ -288,6 +291,10 @@ void TMFrame::FormCreate()
     }
     // Formula cross references read other instruments' bars through the agents.
     chart::InstallAgentFormulaMarket();
+    chart::SetBrokerQueueRequester([this](STKPTR key) {
+        if (m_requestClient)
+            m_requestClient->RequestType16(key.market, key.index);
+    });
     m_reportHost = std::make_unique<TFrameReportHost>(*this);
     report::SetReportHost(m_reportHost.get());
     views::SetNotifyAllViews([this](int code, STKPTR stock, int param) { NotifyAllViews(code, stock, param, nullptr); });
@@ -364,6 +371,7 @@ void TMFrame::OpenStartPage()
     static bool viewsRegistered = false;
     if (!viewsRegistered) {
         report::RegisterReportView();
+        chart::RegisterChartViews();
         viewsRegistered = true;
     }
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);
