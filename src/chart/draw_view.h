@@ -71,6 +71,8 @@ protected:
     int32_t TradeAgentId = -1;
     int32_t MinuteAgentId = -1;
     // 0x1 painting for the printer, 0x2 the next presentation repaints first.
+    static constexpr uint32_t kPrinting = 0x1;
+    static constexpr uint32_t kRepaintPending = 0x2;
     uint32_t PrintState = 0;
     TSnapshotGate BrokerQueueGate;
 

@@ -303,6 +303,12 @@ void TTechForm::OnAgentData(WPARAM wParam, LPARAM agent)
     LoadBars(false, false, 2, quote);
     const STKPTR key = m_attr.Key();
     RecalcIndicators(&key, quote);
+    if (quote) {
+        // Quotes may come faster than frames: the chart is painted once for the next frame.
+        PrintState |= kRepaintPending;
+        PresentChart(false);
+        return;
+    }
     PaintChart();
     PresentChart(false);
 }

@@ -116,6 +116,7 @@ void TTechForm::resizeEvent(QResizeEvent* event)
 
 void TTechForm::PaintChart()
 {
+    PrintState &= ~kRepaintPending;
     if (m_surface.IsNull())
         return;
     QPainter& p = m_surface.Begin();
@@ -252,7 +253,7 @@ void TTechForm::PaintMainPane(uint32_t first, uint32_t visible)
     axis[3] = r[3] - 3;
     if (LeftInset() > 0 || RightInset() > 0)
         VmIndexDrawValueAxis(*head, m_surface, args, axis, low, high, base, percent ? 1 : 0, !right, m_inverted, style);
-    VmIndexDraw(*head, m_surface, args, low, high, m_inverted, true, (PrintState & 1) == 0, style);
+    VmIndexDraw(*head, m_surface, args, low, high, m_inverted, true, (PrintState & kPrinting) == 0, style);
 }
 
 void TTechForm::PaintSubPane(uint32_t pane, uint32_t, uint32_t)
@@ -273,7 +274,7 @@ void TTechForm::PaintSubPane(uint32_t pane, uint32_t, uint32_t)
     const int32_t axis[4] = {right ? r[2] - RightInset() : r[0], r[1], right ? r[2] : r[0] + LeftInset(), r[3] - 3};
     if (LeftInset() > 0 || RightInset() > 0)
         VmIndexDrawValueAxis(*head, m_surface, args, axis, low, high, 0, 0, !right, inverted, style);
-    VmIndexDraw(*head, m_surface, args, low, high, inverted, true, (PrintState & 1) == 0, style);
+    VmIndexDraw(*head, m_surface, args, low, high, inverted, true, (PrintState & kPrinting) == 0, style);
 }
 
 // The pane's title strip: the indicator's name, then every drawn line's name and its value at
@@ -311,7 +312,10 @@ void TTechForm::PaintPaneTitle(uint32_t pane, uint32_t first, uint32_t visible)
             const double value = v->ValueAt(uint32_t(bar));
             if (!std::isfinite(value))
                 continue;
-            const int decimals = v->style == kStyleVolStick ? 0 : ClampPriceDecimals(m_instrument.decimals);
+            // Volumes and other large values read better whole.
+            const int decimals = v->style == kStyleVolStick || std::fabs(value) >= 100000
+                                     ? 0
+                                     : ClampPriceDecimals(m_instrument.decimals);
             char number[40];
             FormatPrice(number, sizeof number, value, decimals);
             len = std::clamp(int(std::snprintf(text, sizeof text, "%.15s:%s", v->name, number)), 0, 63);
@@ -336,6 +340,8 @@ void TTechForm::PresentChart(bool immediate)
 
 void TTechForm::paintEvent(QPaintEvent* event)
 {
+    if (PrintState & kRepaintPending)
+        PaintChart();
     QPainter p(this);
     if (m_surface.IsNull()) {
         p.fillRect(event->rect(), TChartSurface::ToColor(m_scheme[0]));
