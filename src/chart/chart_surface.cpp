@@ -75,6 +75,12 @@ void TChartSurface::End()
 
 void TChartSurface::SetFont(const QFont& font)
 {
+    if (font == m_font && m_fontSet) {
+        if (m_painter.isActive() && !(m_painter.font() == m_font))
+            m_painter.setFont(m_font);
+        return;
+    }
+    m_fontSet = true;
     m_font = font;
     m_metrics = QFontMetrics(m_font);
     m_height = m_metrics.height();
@@ -83,16 +89,32 @@ void TChartSurface::SetFont(const QFont& font)
         m_painter.setFont(m_font);
 }
 
+const TChartSurface::CachedText& TChartSurface::Layout(const QString& text)
+{
+    CachedText& slot = m_texts[(qHash(text) ^ size_t(m_height) * 31) & (m_texts.size() - 1)];
+    if (slot.text != text || !(slot.font == m_font)) {
+        slot.font = m_font;
+        slot.text = QString(text.constData(), text.size());  // a deep copy: the caller's may be raw data
+        slot.layout = QStaticText(slot.text);
+        slot.layout.setTextFormat(Qt::PlainText);
+        slot.layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        slot.layout.prepare(QTransform(), m_font);
+        slot.width = m_metrics.horizontalAdvance(slot.text);
+    }
+    return slot;
+}
+
 void TChartSurface::DrawText(int32_t x, int32_t y, const QString& text, COLORREF colour)
 {
     if (!m_painter.isActive())
         return;
+    const CachedText& t = Layout(text);
     m_painter.setPen(ToColor(colour));
     m_penColour = 0xFFFFFFFFu;
-    m_painter.drawText(x, y + m_ascent, text);
+    m_painter.drawStaticText(x, y, t.layout);
 }
 
-int32_t TChartSurface::TextWidth(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+int32_t TChartSurface::TextWidth(const QString& text) { return Layout(text).width; }
 
 void TChartSurface::SetPen(COLORREF colour, int32_t w)
 {
@@ -195,6 +217,6 @@ void TChartSurface::Text(int32_t x, int32_t y, const char* text, int32_t length,
 void TChartSurface::TextExtent(const char* text, int32_t length, int32_t& w, int32_t& h)
 {
     const ShortText t(text, length);
-    w = m_metrics.horizontalAdvance(t.View());
+    w = Layout(t.View()).width;
     h = m_height;
 }

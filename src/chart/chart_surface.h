@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
+#include <QString>
+#include <array>
 
 #include "formula/index_surface.h"
 
@@ -33,7 +36,7 @@ public:
     int32_t Ascent() const { return m_ascent; }
     // Text and its width in the current font (UTF-8 or screen text).
     void DrawText(int32_t x, int32_t y, const QString& text, COLORREF colour);
-    int32_t TextWidth(const QString& text) const;
+    int32_t TextWidth(const QString& text);
 
     void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF colour, int32_t width) override;
     void Polyline(const ChartPoint* pts, int32_t count, COLORREF colour, int32_t width) override;
@@ -48,11 +51,22 @@ public:
 
 private:
     void SetPen(COLORREF colour, int32_t width);
+    // A laid-out text of the current font: labels that come back frame after frame are laid
+    // out once (a text seen for the first time, or pushed out of its place, is laid out anew).
+    struct CachedText {
+        QFont font;
+        QString text;
+        QStaticText layout;
+        int32_t width = 0;
+    };
+    const CachedText& Layout(const QString& text);
 
     QImage m_image;
     QPainter m_painter;
     QFont m_font;
     QFontMetrics m_metrics;
+    std::array<CachedText, 512> m_texts;
+    bool m_fontSet = false;
     int32_t m_height = 12;
     int32_t m_ascent = 10;
     COLORREF m_penColour = 0xFFFFFFFFu;
