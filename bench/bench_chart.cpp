@@ -204,17 +204,26 @@ void Report(benchmark::State& state, uint64_t allocations)
     state.counters["allocs"] = benchmark::Counter(double(allocations) / double(state.iterations()));
 }
 
+// The back buffer painted (second argument 0), or painted and presented in the window's paint
+// event as a quote's frame is (1).
 void BM_ChartFullRepaint(benchmark::State& state)
 {
     ChartPage page(int(state.range(0)));
     state.counters["visible"] = double(page.chart->VisibleBarCount());
+    const bool present = state.range(1) != 0;
     page.chart->PaintChart();
     const uint64_t before = g_allocations.load();
-    for (auto _ : state)
+    for (auto _ : state) {
         page.chart->PaintChart();
+        if (present) {
+            page.chart->update();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
     Report(state, g_allocations.load() - before);
 }
-BENCHMARK(BM_ChartFullRepaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartFullRepaint)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
 // The same primitives with a bare QPainter: per bar a wick line and a body rectangle, the four MA
 // polylines, VOL columns with two polylines, MACD sticks with two polylines, the grid rows, the

@@ -102,11 +102,12 @@ protected:
         stores.Clear();
     }
 
-    TTechForm& Open(uint32_t paneCount, const std::vector<const char*>& names, int width = 800, int height = 600)
+    TTechForm& Open(uint32_t paneCount, const std::vector<const char*>& names, int width = 800, int height = 600,
+                    uint8_t market = kMarket)
     {
         VIEW_ATTR_12 attr;
         InitViewAttr(kViewKLine, &attr);
-        attr.SetKeyBytes(kMarket, 0, 0);
+        attr.SetKeyBytes(market, 0, 0);
         attr.periodCode = 8;
         auto layout = std::make_shared<MVCDATA_12>();
         layout->chartWindows = paneCount;
@@ -219,4 +220,37 @@ TEST_F(TechFormTest, ScrollZoomAndWhatTheBackBufferShows)
     const BarColumns last = BarColumnsOf(args, c.FirstVisibleBar() + c.VisibleBarCount() - 1);
     EXPECT_LT(last.right, args.rect[0] + int((args.rect[2] - args.rect[0]) * 0.93) + 6);
     EXPECT_GT(count(last.left, main[1] + 17, last.right, main[3], [&](QRgb p) { return p == up || p == down; }), 3);
+}
+
+TEST_F(TechFormTest, BrokerQueueRequestsOfQuotesAreCoalesced)
+{
+    // A market with broker queues (kind 6): every quote notice would ask for the queue; one
+    // request is outstanding until its answer (reply 102) has been painted.
+    TMarketInfo info;
+    info.folder = "hk";
+    info.extension = "hk";
+    info.kind = 6;
+    info.capacity = 16;
+    info.classCount = 1;
+    stores.Install(kMarket + 1, info, folder.Path() + "/", 1, [](int, market::NAMETBL& n, market::REALREC& r) {
+        std::snprintf(n.code, sizeof n.code, "00700");
+        std::snprintf(n.name, sizeof n.name, "00700");
+        n.divisor = 1000;
+        r.reference = 300000;
+    });
+    int requests = 0;
+    chart::SetBrokerQueueRequester([&](STKPTR) { ++requests; });
+    TTechForm& c = Open(2, {"K", "VOL"}, 800, 600, kMarket + 1);
+    const STKPTR key(kMarket + 1, 0);
+    requests = 0;
+    for (int i = 0; i < 50; ++i)
+        c.Notify(0, key, 0, nullptr);
+    EXPECT_EQ(requests, 1);
+    c.RepaintChartArea();
+    c.Notify(0, key, 0, nullptr);
+    EXPECT_EQ(requests, 2);
+    // Quotes of other instruments and of markets without queues ask for nothing.
+    c.Notify(0, STKPTR(kMarket, 0), 0, nullptr);
+    EXPECT_EQ(requests, 2);
+    chart::SetBrokerQueueRequester(nullptr);
 }
