@@ -403,10 +403,8 @@ void TTechForm::SetExRightsMode(int mode)
 void TTechForm::ScrollBars(int delta)
 {
     const uint32_t first = FirstVisibleBar();
-    const chartgeo::BarPitch pitch = chartgeo::PitchOf(m_zoomLevel);
     const int32_t area = m_chartRect[2] - m_chartRect[0] - LeftInset() - RightInset();
     const uint32_t follow = chartgeo::FirstVisibleBar(-1, m_barTimeCount, area, m_zoomLevel);
-    (void)pitch;
     int64_t next = int64_t(first) + delta;
     if (next < 0)
         next = 0;

@@ -109,8 +109,8 @@ private:
     void PaintFrame(QPainter& p);
     void PaintTitle();
     void PaintTimeAxis(uint32_t first, uint32_t end);
-    void PaintMainPane(uint32_t first, uint32_t visible);
-    void PaintSubPane(uint32_t pane, uint32_t first, uint32_t visible);
+    void PaintMainPane();
+    void PaintSubPane(uint32_t pane);
     void PaintPaneTitle(uint32_t pane, uint32_t first, uint32_t visible);
     void ScrollBars(int delta);
 

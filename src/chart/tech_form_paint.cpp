@@ -134,9 +134,9 @@ void TTechForm::PaintChart()
         const uint32_t end = uint32_t(std::min<uint64_t>(m_barTimeCount, uint64_t(first) + args.visibleBars));
         PaintTimeAxis(first, end);
         m_surface.SetFont(m_paneFont);
-        PaintMainPane(first, args.visibleBars);
+        PaintMainPane();
         for (uint32_t i = 1; i < m_paneCount; ++i)
-            PaintSubPane(i, first, args.visibleBars);
+            PaintSubPane(i);
         for (uint32_t i = 0; i < m_paneCount; ++i)
             PaintPaneTitle(i, first, args.visibleBars);
     }
@@ -223,10 +223,8 @@ void TTechForm::PaintTimeAxis(uint32_t first, uint32_t end)
     }
 }
 
-void TTechForm::PaintMainPane(uint32_t first, uint32_t visible)
+void TTechForm::PaintMainPane()
 {
-    (void)first;
-    (void)visible;
     const CVmIndex* head = m_panes[0].get();
     const IndexPane args = PaneArgs(0);
     const IndexPaintStyle style {m_scheme, chartstyle::Settings().kLineMode, chartstyle::Settings().antiAlias};
@@ -256,7 +254,7 @@ void TTechForm::PaintMainPane(uint32_t first, uint32_t visible)
     VmIndexDraw(*head, m_surface, args, low, high, m_inverted, true, (PrintState & kPrinting) == 0, style);
 }
 
-void TTechForm::PaintSubPane(uint32_t pane, uint32_t, uint32_t)
+void TTechForm::PaintSubPane(uint32_t pane)
 {
     const CVmIndex* head = m_panes[pane].get();
     const IndexPane args = PaneArgs(pane);
