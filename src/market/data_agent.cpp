@@ -840,7 +840,9 @@ uint32_t RegistryAgentSource::TradingDay(STKPTR key) const
     const TMarketData* store = m_registry ? m_registry->Store(key.market) : nullptr;
     if (!store || key.index >= uint16_t(store->Count()))
         return 0;
-    return PackedDate(store->ClassDate(store->ClassOf(key.index)));
+    // The day of the trades being made: the market clock's date. (The class date is the last
+    // finished session's, the day before while a session runs: no trade of it would be folded.)
+    return PackedDate(store->MarketTime());
 }
 
 bool RegistryAgentSource::ClassDayOver(STKPTR key) const

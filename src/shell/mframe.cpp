@@ -23,6 +23,8 @@
 #include "alarms/ui/alarm_ui.h"
 #include "alarms/ui/sound_effect_player.h"
 #include "chart/agent_formula_market.h"
+#include "chart/chart_views.h"
+#include "chart/draw_view.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
 #include "formula/vm_index.h"
@@ -140,6 +142,7 @@ TMFrame::~TMFrame()
     if (report::ReportHost() == m_reportHost.get())
         report::SetReportHost(nullptr);
     views::SetNotifyAllViews(nullptr);
+    chart::SetBrokerQueueRequester(nullptr);
     views::SetIndicatorKindLookup(nullptr);
     SetBlockGroup(nullptr);
     m_blocks.reset();
@@ -290,6 +293,10 @@ void TMFrame::FormCreate()
     }
     // Formula cross references read other instruments' bars through the agents.
     chart::InstallAgentFormulaMarket();
+    chart::SetBrokerQueueRequester([this](STKPTR key) {
+        if (m_requestClient)
+            m_requestClient->RequestType16(key.market, key.index);
+    });
     m_reportHost = std::make_unique<TFrameReportHost>(*this);
     report::SetReportHost(m_reportHost.get());
     views::SetNotifyAllViews([this](int code, STKPTR stock, int param) { NotifyAllViews(code, stock, param, nullptr); });
@@ -366,6 +373,7 @@ void TMFrame::OpenStartPage()
     static bool viewsRegistered = false;
     if (!viewsRegistered) {
         report::RegisterReportView();
+        chart::RegisterChartViews();
         viewsRegistered = true;
     }
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);

@@ -55,6 +55,7 @@ namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int kNotifyPeriodic = 8;  // Notify code of the timer's periodic notices
+constexpr int kNotifyDeferredPass = 3;  // its value for the charts' deferred indicator pass
 constexpr int kNoticeFontPixels = 15;
 
 template <class View>
@@ -113,6 +114,8 @@ void TMFrame::OnTimer1()
         NotifyAllViews(kNotifyPeriodic, STKPTR::None(), 1, nullptr);
     if (PeriodDue(m_timerTicks, RefreshTimes().refreshTime))
         NotifyAllViews(kNotifyPeriodic, STKPTR::None(), 2, nullptr);
+    // 3: the charts' deferred indicator pass, once a second.
+    NotifyAllViews(kNotifyPeriodic, STKPTR::None(), kNotifyDeferredPass, nullptr);
 }
 
 void TMFrame::Reconnect()
