@@ -63,7 +63,7 @@ public:
     }
     ~TerminalSide() override
     {
-        engine.reset();
+        Close();
         UnregisterMessageTarget(m_hwnd);
         blocks::SetMarketDirectory(nullptr);
         unsetenv("VEMO_BROKER_INI");
@@ -82,12 +82,22 @@ public:
         engine->SetWindow(m_hwnd);
         return true;
     }
+    // Ends the session, then releases the replies still queued, then unbinds the library.
+    void Close()
+    {
+        engine.reset();
+        trading_test::PumpUntil([] { return false; }, 100);
+        trading::UnbindTraderDll();
+    }
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
-        if (msg == trader_api::kReplyMessage && engine) {
-            codes.push_back(int(wParam & 0xFFFF));
+        if (msg != trader_api::kReplyMessage)
+            return 0;
+        codes.push_back(int(wParam & 0xFFFF));
+        if (engine)
             engine->OnTradeReply(wParam, lParam);
-        }
+        else if ((wParam & 0xFFFF) != 2)
+            trading::TraderDll().Free(reinterpret_cast<void*>(lParam));
         return 0;
     }
     // Log-in through the settlement confirmation to the idle state.

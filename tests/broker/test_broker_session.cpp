@@ -25,8 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        m_side.engine.reset();
-        trading::UnbindTraderDll();
+        m_side.Close();
         EXPECT_TRUE(m_broker.Stop());
     }
     const TTraderDll& Dll() const { return trading::TraderDll(); }

@@ -124,13 +124,18 @@ bool BrokerLink::Connect(int& fd)
     }
     int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     if (rc != 0 && errno == EINPROGRESS) {
-        pollfd p {fd, POLLOUT, 0};
-        int error = 0;
-        socklen_t len = sizeof(error);
-        rc = ::poll(&p, 1, kConnectTimeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 &&
-                     error == 0
-                 ? 0
-                 : -1;
+        // Waited in short slices: Finalize never waits long for a slow connect.
+        rc = -1;
+        for (int waited = 0; waited < kConnectTimeoutMs && !m_stop && rc != 0; waited += 50) {
+            pollfd p {fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) != 1)
+                continue;
+            int error = 0;
+            socklen_t len = sizeof(error);
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0)
+                break;
+            rc = 0;
+        }
     }
     if (rc != 0) {
         ::close(fd);
