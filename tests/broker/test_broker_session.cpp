@@ -131,8 +131,9 @@ TEST_F(BrokerSession, TradesAgainstTheSimulatedMarket)
     ASSERT_TRUE(WaitOrder(partial, order_state::kPartQueued))
         << (OrderOf(partial) ? std::string(1, OrderOf(partial)->orderStatus) + GbkToUtf8(FieldText(OrderOf(partial)->statusText)) : "none");
     EXPECT_EQ(OrderOf(partial)->volumeTraded, 8);
-    ASSERT_EQ(Dll().OrderAction(OrderOf(partial), "手工撤单"), 0);
+    ASSERT_EQ(Dll().OrderAction(OrderOf(partial), Utf8ToGbk("手工撤单").c_str()), 0);
     ASSERT_TRUE(WaitOrder(partial, order_state::kCancelled));
+    EXPECT_EQ(GbkToUtf8(FieldText(OrderOf(partial)->statusText)), "手工撤单");
     EXPECT_STREQ(trading::OrderStatusText(*OrderOf(partial)), "部分成交，已撤单");
 
     // Far more than the funds allow: refused with the reason.
