@@ -20,9 +20,10 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 0; }
 
 }  // namespace
 
+// From the newest: pushes and fills mostly concern the orders sent last.
 int FindOrderByRef(const EArray<CVemoOrderField>& orders, std::string_view orderRef)
 {
-    for (int i = 0; i < orders.Count(); ++i)
+    for (int i = orders.Count() - 1; i >= 0; --i)
         if (FieldText(orders[i].orderRef) == orderRef)
             return i;
     return -1;
@@ -30,7 +31,11 @@ int FindOrderByRef(const EArray<CVemoOrderField>& orders, std::string_view order
 
 int MergeOrder(EArray<CVemoOrderField>& orders, const CVemoOrderField& in)
 {
-    int at = FindOrderByRef(orders, FieldText(in.orderRef));
+    return MergeOrderAt(orders, FindOrderByRef(orders, FieldText(in.orderRef)), in);
+}
+
+int MergeOrderAt(EArray<CVemoOrderField>& orders, int at, const CVemoOrderField& in)
+{
     if (at < 0) {
         CVemoOrderField fresh {};
         fresh.limitPrice = 0;

@@ -15,6 +15,8 @@ namespace trading {
 // not negative; texts, times, dates and the remaining volume only when present. The index, or -1
 // when the array could not grow.
 int MergeOrder(EArray<CVemoOrderField>& orders, const CVemoOrderField& order);
+// The same into the order at index `at` (-1: appended).
+int MergeOrderAt(EArray<CVemoOrderField>& orders, int at, const CVemoOrderField& order);
 int FindOrderByRef(const EArray<CVemoOrderField>& orders, std::string_view orderRef);
 
 // The open/close character kept for a trade: '2' and '4' become '1'; '3' stays only on an exchange

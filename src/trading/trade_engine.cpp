@@ -40,10 +40,12 @@ std::string Today()
 TTradeEngine::TTradeEngine(TTraderDll& dll, std::string userPath, ITradeView* view)
     : m_dll(dll), m_userPath(std::move(userPath)), m_view(view ? view : &m_noView)
 {
+    m_orderIndex.reserve(1024);
 }
 
 TTradeEngine::~TTradeEngine()
 {
+    FlushInsertTimes();
     if (m_session && m_dll.Finalize)
         m_dll.Finalize();
 }
@@ -76,6 +78,7 @@ void TTradeEngine::Text(const std::string& utf8)
 
 void TTradeEngine::LeaveTrading(const std::string& text)
 {
+    FlushInsertTimes();
     if (m_session && m_dll.Finalize)
         m_dll.Finalize();
     m_session = false;
@@ -83,6 +86,7 @@ void TTradeEngine::LeaveTrading(const std::string& text)
     m_requery = false;
     m_contracts.clear();
     m_orders.Clear();
+    m_orderIndex.clear();
     m_trades.Clear();
     m_positions.Clear();
     m_banks.Clear();

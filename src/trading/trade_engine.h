@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/earray.h"
@@ -38,6 +39,9 @@ public:
     void LeaveTrading(const std::string& text = std::string());
 
     void OnTradeReply(WPARAM wParam, LPARAM lParam);
+    // Writes the insert times of new orders into ordrtime.ini [Insert] in one replacement (at the end
+    // of an order list, on leaving trading, and whenever the panel's timer asks).
+    void FlushInsertTimes();
 
     int LoginState() const { return m_loginState; }
     int LinkState() const { return m_linkFlag; }
@@ -81,6 +85,9 @@ private:
     void Text(const std::string& utf8);
     Trade_Lite KeptTrade(const Trade_Lite& in) const;
     void DayReset(const char* file);
+    // Order merge through the reference index (kept with the array: rebuilt after a sort).
+    int MergeOrder(const CVemoOrderField& order, bool* fresh = nullptr);
+    void RebuildOrderIndex();
 
     TTraderDll& m_dll;
     std::string m_userPath;
@@ -100,6 +107,8 @@ private:
     std::string m_lastText;
     std::vector<CContractInfo> m_contracts;
     EArray<CVemoOrderField> m_orders {128};
+    std::unordered_map<std::string, int> m_orderIndex;  // order reference -> index in m_orders
+    std::vector<std::pair<std::string, std::string>> m_pendingInsertTimes;  // key, hh:mm:ss
     EArray<Trade_Lite> m_trades {256};
     EArray<InvestorPosition_Lite> m_positions {16};
     EArray<CVemoTransferBankField> m_banks {4};

@@ -17,6 +17,56 @@ constexpr const char* kTradeMemory = "内存不足，部分成交未能保存，
 constexpr const char* kPositionMemory = "内存不足，部分持仓未能保存，程序可能无法正常运行。";
 }  // namespace
 
+void TTradeEngine::FlushInsertTimes()
+{
+    if (m_pendingInsertTimes.empty() || m_accountFolder.empty())
+        return;
+    const std::string ini = m_accountFolder + "ordrtime.ini";
+    std::vector<char> buffer(1u << 20);
+    const DWORD n = GetPrivateProfileSection("Insert", buffer.data(), DWORD(buffer.size()), ini);
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (size_t at = 0; at < n && buffer[at];) {
+        const std::string line(buffer.data() + at);
+        at += line.size() + 1;
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            lines.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    for (const auto& [key, time] : m_pendingInsertTimes) {
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == key; });
+        if (it == lines.end())
+            lines.emplace_back(key, time);
+        else
+            it->second = time;
+    }
+    std::string section;
+    for (const auto& [key, time] : lines)
+        section += key + "=" + time + '\0';
+    section += '\0';
+    WritePrivateProfileSection("Insert", section.c_str(), ini);
+    m_pendingInsertTimes.clear();
+}
+
+int TTradeEngine::MergeOrder(const CVemoOrderField& order, bool* fresh)
+{
+    std::string ref(FieldText(order.orderRef));
+    const auto it = m_orderIndex.find(ref);
+    const bool found = it != m_orderIndex.end();
+    const int at = trading::MergeOrderAt(m_orders, found ? it->second : -1, order);
+    if (fresh)
+        *fresh = !found;
+    if (at >= 0 && !found)
+        m_orderIndex.emplace(std::move(ref), at);
+    return at;
+}
+
+void TTradeEngine::RebuildOrderIndex()
+{
+    m_orderIndex.clear();
+    for (int i = 0; i < m_orders.Count(); ++i)
+        m_orderIndex.emplace(std::string(FieldText(m_orders[i].orderRef)), i);
+}
+
 // A failed order, trade or position query: during the log-in it ends trading, else it is shown.
 void TTradeEngine::QueryListError(ITradeView::List list, int loadingState, const char* text, const char* fixed)
 {
@@ -40,17 +90,20 @@ void TTradeEngine::OnOrder(bool error, const CVemoOrderField* block)
         CVemoOrderField order;
         std::memcpy(&order, block, sizeof(order));
         if (!order.insertTime[0]) {
+            FlushInsertTimes();
             const std::string key = trading::StripBlanks(FieldText(order.orderRef));
             trading::PutField(order.insertTime, sizeof(order.insertTime),
                               ReadProfileString("Insert", key.c_str(), "", m_accountFolder + "ordrtime.ini", 16));
         }
-        if (trading::MergeOrder(m_orders, order) < 0)
+        if (MergeOrder(order) < 0)
             m_view->Hint(ITradeView::kOrders, kOrderMemory, true);
         if (m_loginState == kContractsLoaded)
             Text("正在查询当日委托..." + std::to_string(m_orders.Count()));
         return;
     }
     std::sort(m_orders.begin(), m_orders.end(), trading::OrderBefore);
+    RebuildOrderIndex();
+    FlushInsertTimes();
     m_view->Hint(ITradeView::kOrders, "提示: 双击未完成的委托即可撤单", false);
     trading::RecountPositionFreeze(m_positions, m_orders);
     m_view->OrdersChanged();
@@ -69,9 +122,9 @@ Trade_Lite TTradeEngine::KeptTrade(const Trade_Lite& in) const
 {
     Trade_Lite t = in;
     if (!t.orderSysId[0]) {
-        const int at = trading::FindOrderByRef(m_orders, FieldText(t.orderRef));
-        if (at >= 0)
-            std::memcpy(t.orderSysId, m_orders[at].orderSysId, sizeof(t.orderSysId));
+        const auto it = m_orderIndex.find(std::string(FieldText(t.orderRef)));
+        if (it != m_orderIndex.end())
+            std::memcpy(t.orderSysId, m_orders[it->second].orderSysId, sizeof(t.orderSysId));
     }
     const CContractInfo* contract = trading::FindContract(m_contracts, FieldText(t.code));
     t.openClose = trading::KeptOpenClose(t.openClose, contract && IsCloseTodayContract(contract->exchange));
@@ -160,15 +213,15 @@ void TTradeEngine::OnOrderPush(const CVemoOrderField* block)
 {
     CVemoOrderField order;
     std::memcpy(&order, block, sizeof(order));
-    const std::string ref(FieldText(order.orderRef));
-    const bool fresh = trading::FindOrderByRef(m_orders, ref) < 0;
-    if (trading::MergeOrder(m_orders, order) < 0) {
+    bool fresh = false;
+    if (MergeOrder(order, &fresh) < 0) {
         m_view->Hint(ITradeView::kOrders, kOrderMemory, true);
         return;
     }
-    if (fresh && order.insertTime[0] && !m_accountFolder.empty())
-        WritePrivateProfileString("Insert", trading::StripBlanks(ref).c_str(),
-                                  std::string(FieldText(order.insertTime)).c_str(), m_accountFolder + "ordrtime.ini");
+    // Kept for one batched write: a file replacement per order would hold up the GUI thread.
+    if (fresh && order.insertTime[0] && !m_accountFolder.empty() && m_pendingInsertTimes.size() < 100000)
+        m_pendingInsertTimes.emplace_back(trading::StripBlanks(FieldText(order.orderRef)),
+                                          std::string(FieldText(order.insertTime)));
     trading::RecountPositionFreeze(m_positions, m_orders, FieldText(order.code));
     m_view->OrdersChanged();
 }

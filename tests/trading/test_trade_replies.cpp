@@ -5,6 +5,7 @@
 
 #include "fake_binding.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
 #include "trading_fixture.h"
@@ -79,6 +80,15 @@ protected:
     // Investor, settlement, confirmation, contracts, then empty order, trade, position and bank lists.
     void LogIn()
     {
+        LogInAgainWithoutLists();
+        Reply(13, 0, nullptr);
+        Reply(12, 0, nullptr);
+        Reply(11, 0, nullptr);
+        Reply(23, 0, nullptr);
+        ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kLoggedIn);
+    }
+    void LogInAgainWithoutLists()
+    {
         const std::string settlement = m_dir.path().toStdString() + "/s.txt";
         ASSERT_TRUE(WriteFileAtomic(settlement, "statement"));
         Reply(9, 0, FakeBinding::Text("00" + settlement));
@@ -91,11 +101,6 @@ protected:
         Contract("ZZ9999", "FUTX", 5);   // not an instrument of the futures market: dropped
         Reply(8, 0, nullptr);
         ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kContractsLoaded);
-        Reply(13, 0, nullptr);
-        Reply(12, 0, nullptr);
-        Reply(11, 0, nullptr);
-        Reply(23, 0, nullptr);
-        ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kLoggedIn);
     }
 
     QTemporaryDir m_dir;
@@ -192,6 +197,22 @@ TEST_F(TradeReplies, OrdersMergeTradesMapAndPositionsSplit)
     EXPECT_EQ(today.volume, 3);
     EXPECT_EQ(today.openPrice, 100);
     EXPECT_EQ(today.stock.market, 3);
+}
+
+TEST_F(TradeReplies, InsertTimesOfNewOrdersComeBackFromOrdrtimeIni)
+{
+    LogIn();
+    Record(21, Order("7", "CU2702", '3', '3', 1, 0));
+    m_engine->FlushInsertTimes();
+    EXPECT_EQ(ReadProfileString("Insert", "7", "", m_engine->AccountFolder() + "ordrtime.ini"), "09:30:00");
+    // A fresh session: the order list brings the order without its time.
+    m_engine->LeaveTrading();
+    LogInAgainWithoutLists();
+    CVemoOrderField listed = Order("7", "CU2702", '3', '3', 1, 0);
+    listed.insertTime[0] = 0;
+    Record(13, listed);
+    Reply(13, 0, nullptr);
+    EXPECT_EQ(FieldText(m_engine->Orders()[0].insertTime), "09:30:00");
 }
 
 TEST_F(TradeReplies, FailedCancelShowsTheLibrarysReason)
