@@ -141,11 +141,11 @@ void TTradeEngine::OnTradeReply(WPARAM wParam, LPARAM lParam)
     case 12: OnTrade(error, static_cast<const Trade_Lite*>(block)); break;
     case 13: OnOrder(error, static_cast<const CVemoOrderField*>(block)); break;
     case 21:
-        if (block)
+        if (block && !error)
             OnOrderPush(static_cast<const CVemoOrderField*>(block));
         break;
     case 22:
-        if (block)
+        if (block && !error)
             OnFillPush(static_cast<const Trade_Lite*>(block));
         break;
     case 23: OnBank(error, static_cast<const CVemoTransferBankField*>(block)); break;

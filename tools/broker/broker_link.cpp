@@ -42,6 +42,24 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// The record size of a reply code whose block is one record (0: a text or nothing).
+size_t RecordSize(uint16_t code)
+{
+    switch (code) {
+    case 8: return sizeof(trader_api::ContractReply);
+    case 11: return sizeof(trader_api::PositionReply);
+    case 12:
+    case 22: return sizeof(Trade_Lite);
+    case 13:
+    case 21: return sizeof(CVemoOrderField);
+    case 15: return sizeof(trader_api::MaxVolumeReply);
+    case 23: return sizeof(CVemoTransferBankField);
+    case 24: return sizeof(trader_api::BankBalanceReply);
+    case 25: return sizeof(trader_api::TransferReply);
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 BrokerLink::BrokerLink(PostFn post, uint32_t window, uint32_t message, std::string host, uint16_t port,
@@ -284,6 +302,11 @@ bool BrokerLink::OnFrame(uint16_t code, uint16_t flags, const std::string& body)
     }
     if (code > 30)
         return true;
+    // The terminal reads whole records from the blocks: a record of the wrong size is a bad peer.
+    const size_t record = RecordSize(code);
+    if (code == 7 ? body.size() <= size_t(trader_api::kCancelReasonOffset)
+                  : !error && record && !body.empty() && body.size() != record)
+        return false;
     if (!error && (code == 4 || code == 10 || code == 28)) {
         const size_t textEnd = body.find('\0');
         const std::string text = body.substr(0, textEnd);

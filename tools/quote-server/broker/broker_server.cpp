@@ -67,6 +67,10 @@ bool BrokerServer::ParseFault(std::string_view name, BrokerServerOptions::Fault&
 bool BrokerServer::AddAccount(const std::string& folder, const std::string& name, const std::string& password,
                               std::string& error)
 {
+    if (!CreateDirectoryPath(folder)) {
+        error = "cannot make " + folder;
+        return false;
+    }
     for (const char* file : {kAccountsFile, kFundsFile}) {
         QuoteAccounts accounts;
         const std::string path = folder + "/" + file;
