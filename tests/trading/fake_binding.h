@@ -46,7 +46,10 @@ struct FakeBinding {
                 trading::PutField(password, 64, "pw");
         };
         d.GetTradeDate = [](char* out) { trading::PutField(out, 16, tradeDate); };
-        d.Initialize = [](uint32_t, unsigned, int, const char*, const char*, const char*) { return 0; };
+        d.Initialize = [](uint32_t, unsigned, int, const char* acc, const char* password, const char*) {
+            calls.push_back(std::string("Initialize ") + acc + " " + password);
+            return 0;
+        };
         d.Finalize = [] { calls.push_back("Finalize"); };
         d.QuerySettlementInfo = [](const char*, int, int) { calls.push_back("QuerySettlementInfo"); return 0; };
         d.SettlementInfoConfirm = [] { calls.push_back("SettlementInfoConfirm"); return 0; };

@@ -5,6 +5,7 @@
 
 #include "fake_binding.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/profile.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
@@ -274,6 +275,73 @@ TEST_F(TradeReplies, LogInFailuresLeaveTradingWithTheirTexts)
     Contract("ZZ9999", "FUTX", 5);
     Reply(8, 0, nullptr);
     EXPECT_EQ(m_view.loginText, "没有可以交易的合约。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TradeReplies, QueryAndTransferRepliesShowTheirTexts)
+{
+    trading_test::BoxRecorder boxes;
+    LogIn();
+    struct Case {
+        int code;
+        int error;
+        const char* block;  // null: no block
+        const char* box;    // caption of the expected box, or null
+        const char* hint;   // expected hint text, or null
+    };
+    const Case cases[] = {
+        {14, 1, nullptr, "修改密码失败", nullptr},
+        {14, 0, nullptr, "修改密码成功", nullptr},
+        {15, 1, nullptr, nullptr, "查询可开平数量失败，系统内存不足。"},
+        {24, 1, "资金密码错误。", nullptr, "资金密码错误。"},
+        {25, 1, nullptr, nullptr, "查转帐记录失败，系统内存不足。"},
+        {26, 0, nullptr, nullptr, "转帐（银行转期货）成功。"},
+        {26, 1, nullptr, nullptr, "转帐（银行转期货）失败，系统内存不足。"},
+        {27, 0, nullptr, nullptr, "转帐（期货转银行）成功。"},
+        {27, 1, "可取资金不足。", nullptr, "可取资金不足。"},
+        {29, 0, "系统维护", "交易系统提示", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes.boxes.clear();
+        m_view.hints.clear();
+        Reply(c.code, c.error, c.block ? FakeBinding::Text(Utf8ToGbk(c.block)) : nullptr);
+        if (c.box) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].second, c.box);
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+        }
+        if (c.hint) {
+            EXPECT_TRUE(m_view.HasHint(c.hint));
+        }
+    }
+    trader_api::MaxVolumeReply volumes {5, 2, 1};
+    Record(15, volumes);
+    EXPECT_EQ(m_view.maxVolume.open, 5);
+    EXPECT_EQ(m_view.maxVolume.closeToday, 2);
+}
+
+TEST_F(TradeReplies, RestoredLinkLogsInAgainWithTheSessionAccount)
+{
+    Reply(30, 0, nullptr);  // logging in: nothing happens
+    EXPECT_TRUE(FakeBinding::calls.empty());
+    LogIn();
+    FakeBinding::calls.clear();
+    Reply(30, 0, nullptr);
+    ASSERT_FALSE(FakeBinding::calls.empty());
+    EXPECT_EQ(FakeBinding::calls.back(), "Initialize 8800 pw");
+    EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kSettlementWait);
+    // The settlement is confirmed without the user.
+    const std::string settlement = m_dir.path().toStdString() + "/s2.txt";
+    ASSERT_TRUE(WriteFileAtomic(settlement, "again"));
+    Reply(9, 0, FakeBinding::Text("00" + settlement));
+    ASSERT_TRUE(WriteFileAtomic(settlement, "again"));
+    Reply(4, 0, FakeBinding::Text(settlement));
+    EXPECT_EQ(FakeBinding::calls.back(), "SettlementInfoConfirm");
 }
 
 }  // namespace
