@@ -40,7 +40,6 @@ std::string Today()
 TTradeEngine::TTradeEngine(TTraderDll& dll, std::string userPath, ITradeView* view)
     : m_dll(dll), m_userPath(std::move(userPath)), m_view(view ? view : &m_noView)
 {
-    m_orderIndex.reserve(1024);
 }
 
 TTradeEngine::~TTradeEngine()
@@ -86,7 +85,7 @@ void TTradeEngine::LeaveTrading(const std::string& text)
     m_requery = false;
     m_contracts.clear();
     m_orders.Clear();
-    m_orderIndex.clear();
+    m_orderIndex.Clear();
     m_trades.Clear();
     m_positions.Clear();
     m_banks.Clear();

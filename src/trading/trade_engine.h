@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/earray.h"
 #include "platform/win_types.h"
+#include "trading/order_ref_index.h"
 #include "trading/trade_view.h"
 #include "trading/trader_dll.h"
 
@@ -107,7 +107,7 @@ private:
     std::string m_lastText;
     std::vector<CContractInfo> m_contracts;
     EArray<CVemoOrderField> m_orders {128};
-    std::unordered_map<std::string, int> m_orderIndex;  // order reference -> index in m_orders
+    TOrderRefIndex m_orderIndex;
     std::vector<std::pair<std::string, std::string>> m_pendingInsertTimes;  // key, hh:mm:ss
     EArray<Trade_Lite> m_trades {256};
     EArray<InvestorPosition_Lite> m_positions {16};

@@ -49,23 +49,16 @@ void TTradeEngine::FlushInsertTimes()
 
 int TTradeEngine::MergeOrder(const CVemoOrderField& order, bool* fresh)
 {
-    std::string ref(FieldText(order.orderRef));
-    const auto it = m_orderIndex.find(ref);
-    const bool found = it != m_orderIndex.end();
-    const int at = trading::MergeOrderAt(m_orders, found ? it->second : -1, order);
+    const int known = m_orderIndex.Find(m_orders, order.orderRef);
+    const int at = trading::MergeOrderAt(m_orders, known, order);
     if (fresh)
-        *fresh = !found;
-    if (at >= 0 && !found)
-        m_orderIndex.emplace(std::move(ref), at);
+        *fresh = known < 0;
+    if (at >= 0 && known < 0)
+        m_orderIndex.Insert(m_orders, at);
     return at;
 }
 
-void TTradeEngine::RebuildOrderIndex()
-{
-    m_orderIndex.clear();
-    for (int i = 0; i < m_orders.Count(); ++i)
-        m_orderIndex.emplace(std::string(FieldText(m_orders[i].orderRef)), i);
-}
+void TTradeEngine::RebuildOrderIndex() { m_orderIndex.Rebuild(m_orders); }
 
 // A failed order, trade or position query: during the log-in it ends trading, else it is shown.
 void TTradeEngine::QueryListError(ITradeView::List list, int loadingState, const char* text, const char* fixed)
@@ -122,9 +115,9 @@ Trade_Lite TTradeEngine::KeptTrade(const Trade_Lite& in) const
 {
     Trade_Lite t = in;
     if (!t.orderSysId[0]) {
-        const auto it = m_orderIndex.find(std::string(FieldText(t.orderRef)));
-        if (it != m_orderIndex.end())
-            std::memcpy(t.orderSysId, m_orders[it->second].orderSysId, sizeof(t.orderSysId));
+        const int at = m_orderIndex.Find(m_orders, t.orderRef);
+        if (at >= 0)
+            std::memcpy(t.orderSysId, m_orders[at].orderSysId, sizeof(t.orderSysId));
     }
     const CContractInfo* contract = trading::FindContract(m_contracts, FieldText(t.code));
     t.openClose = trading::KeptOpenClose(t.openClose, contract && IsCloseTodayContract(contract->exchange));
@@ -222,7 +215,8 @@ void TTradeEngine::OnOrderPush(const CVemoOrderField* block)
     if (fresh && order.insertTime[0] && !m_accountFolder.empty() && m_pendingInsertTimes.size() < 100000)
         m_pendingInsertTimes.emplace_back(trading::StripBlanks(FieldText(order.orderRef)),
                                           std::string(FieldText(order.insertTime)));
-    trading::RecountPositionFreeze(m_positions, m_orders, FieldText(order.code));
+    if (m_positions.Count() > 0)
+        trading::RecountPositionFreeze(m_positions, m_orders, FieldText(order.code));
     m_view->OrdersChanged();
 }
 
