@@ -251,6 +251,22 @@ TEST_F(TradeReplies, LostLinkShowsWorkingOrdersAsUnknownNotCancelled)
     Reply(13, 0, nullptr);
     EXPECT_STREQ(trading::OrderStatusText(m_engine->Orders()[0]), "未成交，已撤单");
     EXPECT_EQ(FakeBinding::calls.back(), "QueryTrade");
+    // After the list's sort a push still finds its order.
+    Record(21, Order("2", "CU2702", '0', '3', 5, 5));
+    EXPECT_EQ(m_engine->Orders().Count(), 2);
+}
+
+TEST_F(TradeReplies, ManyOrdersEachMergedIntoItsOwnRecord)
+{
+    LogIn();
+    constexpr int kOrders = 1500;  // past two growths of the reference index
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < kOrders; ++i)
+            Record(21, Order(std::to_string(i + 1).c_str(), "CU2702", round ? '0' : '3', '3', 1, round));
+    ASSERT_EQ(m_engine->Orders().Count(), kOrders);
+    EXPECT_EQ(m_engine->Orders().GetCapacity(), 2048);  // 128, 256, ... doubling
+    for (const CVemoOrderField& o : m_engine->Orders())
+        EXPECT_EQ(o.orderStatus, '0');
 }
 
 TEST_F(TradeReplies, AccountThatIsNoFolderNameEndsTheLogIn)
