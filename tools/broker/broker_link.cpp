@@ -100,8 +100,18 @@ int BrokerLink::Send(uint16_t op, const std::string& fields)
     if (state != 1)
         return trader_api::kNotLoggedIn;
     {
+        // Sent at once from the caller's thread when nothing waits (never blocking: the socket does
+        // not block); what does not fit is left to the worker.
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(broker_wire::Frame(op, 0, ++m_requestId, fields));
+        const std::string frame = broker_wire::Frame(op, 0, ++m_requestId, fields);
+        size_t sent = 0;
+        if (m_pending.empty() && m_fd >= 0) {
+            const ssize_t n = ::send(m_fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            sent = n > 0 ? size_t(n) : 0;
+        }
+        if (sent == frame.size())
+            return 0;
+        m_pending.append(frame, sent, std::string::npos);
     }
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(m_wake[1], &c, 1);
@@ -198,7 +208,7 @@ void BrokerLink::Run()
             m_state = -1;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_queue.clear();
+                m_pending.clear();
             }
             PostState(trader_api::kLinkLost);
         }
@@ -212,16 +222,25 @@ bool BrokerLink::Pump(int fd)
 {
     std::vector<uint8_t> buffer;
     uint8_t chunk[65536];
-    std::string pending;
-    while (!m_stop) {
-        if (pending.empty()) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            while (!m_queue.empty()) {
-                pending += m_queue.front();
-                m_queue.pop_front();
-            }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fd = fd;
+    }
+    struct Detach {
+        BrokerLink* link;
+        ~Detach()
+        {
+            std::lock_guard<std::mutex> lock(link->m_mutex);
+            link->m_fd = -1;
         }
-        pollfd p[2] = {{fd, short(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0}, {m_wake[0], POLLIN, 0}};
+    } detach {this};
+    while (!m_stop) {
+        bool wantWrite = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            wantWrite = !m_pending.empty();
+        }
+        pollfd p[2] = {{fd, short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {m_wake[0], POLLIN, 0}};
         if (::poll(p, 2, 200) < 0 && errno != EINTR)
             return false;
         if (p[1].revents & POLLIN) {
@@ -229,12 +248,13 @@ bool BrokerLink::Pump(int fd)
             while (::read(m_wake[0], drain, sizeof(drain)) > 0) {
             }
         }
-        if ((p[0].revents & POLLOUT) && !pending.empty()) {
-            const ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL);
+        if (p[0].revents & POLLOUT) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const ssize_t n = m_pending.empty() ? 0 : ::send(fd, m_pending.data(), m_pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno != EAGAIN && errno != EINTR)
                 return false;
             if (n > 0)
-                pending.erase(0, size_t(n));
+                m_pending.erase(0, size_t(n));
         }
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,7 +58,8 @@ private:
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
     std::mutex m_mutex;
-    std::deque<std::string> m_queue;
+    std::string m_pending;  // request bytes not yet sent (under m_mutex)
+    int m_fd = -1;          // the connection while it is up (under m_mutex)
     Session m_session;
     uint64_t m_nextRef = 1;
     uint32_t m_fileSerial = 0;
