@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
+#include "trading/trading_engine.h"
 #include "trading_fixture.h"
 
 using trading::FieldText;
@@ -358,6 +359,20 @@ TEST_F(TradeReplies, RestoredLinkLogsInAgainWithTheSessionAccount)
     ASSERT_TRUE(WriteFileAtomic(settlement, "again"));
     Reply(4, 0, FakeBinding::Text(settlement));
     EXPECT_EQ(FakeBinding::calls.back(), "SettlementInfoConfirm");
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's dispatcher before a session exists still releases what the library posted.
+TEST(TradingServices, RepliesWithoutAnEngineAreReleased)
+{
+    trading::TraderDll() = FakeBinding::Make();
+    ASSERT_EQ(trading::ProgramEngine(), nullptr);
+    trading::OnTradeReply(21, LPARAM(FakeBinding::Text("order")));
+    EXPECT_EQ(FakeBinding::freed, 1);
+    trading::UnbindTraderDll();
 }
 
 }  // namespace
