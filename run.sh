@@ -5,6 +5,7 @@
 #   VEMO_DEMO_USER / VEMO_DEMO_PASSWORD   the server's account (without a password a new random one
 #                                         is made for each run); the terminal logs in with it
 #   VEMO_SERVER_ARGS                      more options of vemo-quote-server (e.g. "--time 10:00")
+#   VEMO_BROKER_ACCOUNT                   the simulated broker's account (default 8800; same password)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -22,13 +23,16 @@ if [ -z "$password" ]; then
   echo "Quote server account for this run: user \"$user\", password \"$password\" (VEMO_DEMO_PASSWORD chooses one)"
 fi
 printf '%s\n' "$password" | "$bin/vemo-quote-server" --data "$data" --add-account "$user"
+broker_account=${VEMO_BROKER_ACCOUNT:-8800}
+printf '%s\n' "$password" | "$bin/vemo-quote-server" --broker-folder "$data/broker" --add-broker-account "$broker_account"
 # The program's own version number, as the quote server's --client-version answers it.
 [ -f "$bin/version.txt" ] || echo 1 > "$bin/version.txt"  # written by the build; kept for old build folders
 
 out="$data/server.out"
 : > "$out"
 # shellcheck disable=SC2086
-"$bin/vemo-quote-server" --port 0 --data "$data" --write-ini "$bin/server.ini" ${VEMO_SERVER_ARGS:-} \
+"$bin/vemo-quote-server" --port 0 --data "$data" --write-ini "$bin/server.ini" \
+  --broker-port 0 --broker-folder "$data/broker" ${VEMO_SERVER_ARGS:-} \
   > "$out" 2> "$data/server.log" &
 server=$!
 stop_server() { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
@@ -46,6 +50,12 @@ if [ -z "$port" ]; then
   exit 1
 fi
 echo "Quote server on 127.0.0.1:$port (log: $data/server.log)"
+# The broker library beside the terminal finds the simulated broker through brokertrader.ini.
+broker_port=$(sed -n 's/^broker //p' "$out" | head -n 1)
+if [ -n "$broker_port" ]; then
+  printf 'server=%s,127.0.0.1,%s\n' "local-sim" "$broker_port" > "$bin/brokertrader.ini"
+  echo "Simulated broker on 127.0.0.1:$broker_port, account \"$broker_account\" (same password)"
+fi
 status=0
 # The terminal logs in with the account at start-up (read from its environment only).
 VEMO_QUOTE_USER="$user" VEMO_QUOTE_PASSWORD="$password" "$bin/vemo" "$@" || status=$?

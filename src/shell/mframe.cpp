@@ -116,6 +116,7 @@ TMFrame::TMFrame(QWidget* parent, const TMFrameOptions& options)
 TMFrame::~TMFrame()
 {
     KillTimer(m_hwnd, kTimer1);
+    trading::CloseTrading();
     UnregisterMessageTarget(m_hwnd);
     std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
     std::fill(m_pendingPasswordGbk.begin(), m_pendingPasswordGbk.end(), '\0');
@@ -263,7 +264,7 @@ void TMFrame::FormCreate()
     const int panelHeight = int(GetPrivateProfileInt("UI", "WndHeight", kDefaultSplitter2Min, UserFile("Consign.ini")));
     Panel7->setFixedHeight(std::max(panelHeight, kDefaultSplitter2Min));
     m_tradePanel->LoadTradeSettings(0);
-    trading::LoadTradingOptions();
+    trading::LoadTradingOptions(m_hwnd);
 
     // 4: the temporary folder.
     const std::string temp = QDir::tempPath().toStdString();

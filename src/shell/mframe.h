@@ -326,16 +326,12 @@ private:
     HWND m_hwnd = 0;
     TFrameRouter m_router{*this};
 
-    // Built in the constructor; freed in the destructor in reverse: transfers, presets, conditional
-    // orders, scripts, trades, orders, then the menu bar.
+    // Built in the constructor; freed in the destructor in reverse: presets, conditional orders,
+    // scripts, then the menu bar (the trading engine owns orders, trades and positions).
     std::unique_ptr<EMenuBar> m_menuBar;
-    EArray<CVemoOrderField> m_orders{128};
-    EArray<Trade_Lite> m_trades{256};
     EArray<OrderScript> m_scripts{32};
     EArray<ConditionOrder> m_conditionOrders{16};
     EArray<ConditionOrderPreset> m_presets{16};
-    EArray<BankTransfer> m_transfers{4};
-    EArray<InvestorPosition_Lite> m_positions{0};
 
     STKPTR m_current;  // the current instrument (none until a view chooses one)
     TUserRights m_rights;

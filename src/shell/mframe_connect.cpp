@@ -11,6 +11,7 @@
 #include "market/block_group.h"
 #include "market/data_agent.h"
 #include "market/data_io.h"
+#include "trading/trading_engine.h"
 #include "market/market_data.h"
 #include "market/market_env.h"
 #include "market/market_requests.h"
@@ -257,8 +258,9 @@ void TMFrame::UpdatePushList(bool onlyNew)
     if (!m_pushClient || !m_pushClient->IsOpen())
         return;
     push_list::PushSources sources;
-    for (const InvestorPosition_Lite& p : m_positions)
-        sources.positions.push_back(STKMS{p.market, p.index});
+    if (const TTradeEngine* engine = trading::ProgramEngine())
+        for (const InvestorPosition_Lite& p : engine->Positions())
+            sources.positions.push_back(STKMS{p.stock.market, p.stock.index});
     for (const ConditionOrder& c : m_conditionOrders)
         sources.conditionalOrders.push_back(STKMS{c.market, c.index});
     sources.alarmEngine = m_alarm != nullptr;

@@ -4,8 +4,8 @@ const std::vector<UnbuiltService>& UnbuiltServices()
 {
     static const std::vector<UnbuiltService> list = {
         {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
-        {"trading::LoadTradingOptions, OnTradeReply, CheckStopOrders, SetOrderContract", "trading",
-         "no broker library is loaded; no stop or conditional order is checked"},
+        {"trading::CheckStopOrders, SetOrderContract", "trading",
+         "no stop or conditional order is checked; a chart does not choose the order contract"},
         {"TTradePanel (LoadTradeSettings, RefreshOrderPrice, MenuItem142Click, OwnerDrawPanel1Exit)", "tradepanel",
          "the trading panel stays closed"},
         {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",

@@ -12,6 +12,7 @@
 
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "broker/broker_options.h"
 #include "quote_accounts.h"
 #include "quote_server.h"
 
@@ -138,6 +139,7 @@ int main(int argc, char** argv)
                                           "bytes", "0");
     const QCommandLineOption writeIni("write-ini", "Write the terminal's [Server] keys for this server into this file.",
                                       "file");
+    BrokerCommandLine broker(parser);
     parser.addOptions({port, bind, seed, data, accounts, addAccount, dataAddress, version, idle, pushPort, rate,
                        startTime, startDate, alwaysOpen, compression, fault, faultCode, faultCount, faultDelay, socketBuffer, writeIni});
     parser.process(app);
@@ -212,6 +214,8 @@ int main(int argc, char** argv)
         !IntOption(parser.value(faultDelay), "fault-delay-ms", 0, 600000, options.faultDelayMs))
         return 2;
 
+    if (broker.AddingAccount())
+        return broker.AddAccount();
     if (parser.isSet(addAccount)) {
         if (options.accountsFile.empty()) {
             std::fprintf(stderr, "vemo-quote-server: --add-account needs --accounts or --data\n");
@@ -233,9 +237,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vemo-quote-server: cannot write %s\n", parser.value(writeIni).toUtf8().constData());
         return 1;
     }
+    std::unique_ptr<BrokerServer> brokerServer;
+    if (!broker.Start(server.Live(), options.alwaysOpen, brokerServer))
+        return 1;
     // The first stdout line: the port (tests start the server with --port 0 and read it); the
-    // second: "push <port>".
+    // second: "push <port>"; with --broker-port the third: "broker <port>".
     std::printf("%u\npush %u\n", unsigned(server.Port()), unsigned(server.PushPort() ? server.PushPort() : server.Port()));
+    if (brokerServer)
+        std::printf("broker %u\n", unsigned(brokerServer->Port()));
     std::fflush(stdout);
 
     QTimer stopCheck;
@@ -245,6 +254,7 @@ int main(int argc, char** argv)
     });
     stopCheck.start(100);
     const int rc = app.exec();
+    brokerServer.reset();
     server.Stop();
     return rc;
 }

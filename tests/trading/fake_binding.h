@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "market/block_group.h"
+#include "trading/trade_texts.h"
+#include "trading/trader_dll.h"
+
+namespace trading_test {
+
+// An in-process binding whose requests are only counted and whose blocks are malloc copies;
+// TraderDllFree counts what it releases.
+struct FakeBinding {
+    static inline int freed = 0;
+    static inline std::vector<std::string> calls;
+    static inline std::string account = "8800";
+    static inline std::string tradeDate = "20270104";
+
+    static void* Block(const void* data, size_t size)
+    {
+        void* block = std::malloc(size);
+        std::memcpy(block, data, size);
+        return block;
+    }
+    static void* Text(const std::string& text) { return Block(text.c_str(), text.size() + 1); }
+
+    static TTraderDll Make()
+    {
+        freed = 0;
+        calls.clear();
+        TTraderDll d {};
+        d.GetTraderDllVersion = [] { return 8; };
+        d.TraderDllFree = [](void* b) {
+            ++freed;
+            std::free(b);
+        };
+        d.GetInvestor = [](char* name, char* acc, char* password) {
+            if (name)
+                trading::PutField(name, 64, "demo");
+            if (acc)
+                trading::PutField(acc, 64, account);
+            if (password)
+                trading::PutField(password, 64, "pw");
+        };
+        d.GetTradeDate = [](char* out) { trading::PutField(out, 16, tradeDate); };
+        d.Initialize = [](uint32_t, unsigned, int, const char* acc, const char* password, const char*) {
+            calls.push_back(std::string("Initialize ") + acc + " " + password);
+            return 0;
+        };
+        d.Finalize = [] { calls.push_back("Finalize"); };
+        d.QuerySettlementInfo = [](const char*, int, int) { calls.push_back("QuerySettlementInfo"); return 0; };
+        d.SettlementInfoConfirm = [] { calls.push_back("SettlementInfoConfirm"); return 0; };
+        d.QueryContract = [] { calls.push_back("QueryContract"); return 0; };
+        d.QueryOrder = [] { calls.push_back("QueryOrder"); return 0; };
+        d.QueryTrade = [] { calls.push_back("QueryTrade"); return 0; };
+        d.QueryInvestorPosition = [] { calls.push_back("QueryInvestorPosition"); return 0; };
+        d.QueryBank = [] { calls.push_back("QueryBank"); return 0; };
+        d.ProcessCloseToday = [](const char* exchange) { return std::strcmp(exchange, "FUTX") == 0 ? 1 : 0; };
+        return d;
+    }
+};
+
+// Market 3 holds the given codes (index = position in the list, class 0).
+class CodeDirectory final : public blocks::IMarketDirectory {
+public:
+    explicit CodeDirectory(std::vector<std::string> codes) : m_codes(std::move(codes)) {}
+    int MarketSlotCount() const override { return 4; }
+    bool IsMarketLoaded(int m) const override { return m == 3; }
+    std::string MarketFolder(int m) const override { return m == 3 ? "futx" : ""; }
+    std::string MarketName(int m) const override { return MarketFolder(m); }
+    int InstrumentCount(int m) const override { return m == 3 ? int(m_codes.size()) : 0; }
+    int ClassCount(int) const override { return 1; }
+    std::string ClassName(int, int) const override { return "c"; }
+    bool Instrument(int m, int i, uint8_t& cls, std::string& code) const override
+    {
+        if (m != 3 || i < 0 || i >= int(m_codes.size()))
+            return false;
+        cls = 0;
+        code = m_codes[size_t(i)];
+        return true;
+    }
+    int FindMarketByName(std::string_view) const override { return -1; }
+    int FindInstrumentInMarketByCode(int m, std::string_view code) const override
+    {
+        for (size_t i = 0; m == 3 && i < m_codes.size(); ++i)
+            if (m_codes[i] == code)
+                return int(i);
+        return -1;
+    }
+    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
+
+private:
+    std::vector<std::string> m_codes;
+};
+
+}  // namespace trading_test
