@@ -64,7 +64,7 @@ public:
         const QString accounts = m_server.Accounts();
         return m_server.Start(accounts, kUser, kPassword,
                               {"--port", "0", "--seed", "3", "--accounts", accounts, "--data", m_server.Folder(),
-                               "--always-open", "--rate", "200"});
+                               "--always-open", "--rate", "200", "--date", "2026-12-30", "--time", "10:00"});
     }
     int Port() const { return m_server.Port(); }
     int PushPort() const { return m_server.PushPort(); }
