@@ -83,6 +83,25 @@ int main(int argc, char** argv)
             }
         });
     }
+    // Each instrument's day values, as the quote server sends them (量比, the pivots, 仓差).
+    for (const sim::SimMarket& m : world.markets) {
+        TMarketData* store = market::StoreAt(uint8_t(m.number));
+        for (int i = 0; store && store->Work244() && i < store->Count(); ++i) {
+            const std::vector<sim::SimDay> days = sim::SimDays(world, m, i, 6);
+            if (days.size() < 2)
+                continue;
+            market::DAYVALUES v{};
+            v.present = 1;
+            for (const BAR32& b : sim::SimDayMinutes(world, m, i, days, days.size() - 2)) {
+                v.previousHigh = std::max(v.previousHigh, b.high);
+                v.previousLow = v.previousLow ? std::min(v.previousLow, b.low) : b.low;
+            }
+            v.previousInterest = market::IsTurnoverKind(m.info.kind) ? 0.0f : days[days.size() - 2].interest;
+            for (size_t d = 0; d + 1 < days.size(); ++d)
+                v.averageVolume += days[d].volume / float(days.size() - 1);
+            std::memcpy(store->Work244()[i].bytes, &v, sizeof v);
+        }
+    }
     store_support::StoreDirectory dir;
     blocks::SetMarketDirectory(&dir);
     const bool two = parser.isSet(twoOption);

@@ -257,7 +257,7 @@ SimInstrument Index(const char* code, const char* name, SimRandom& rnd)
     ins.divisor = 100;
     ins.tick = 1;
     ins.basePrice = uint32_t(rnd.Range(250000, 1100000));
-    ins.liquidity = 2.0e6;
+    ins.liquidity = 1.5e5;  // a five-day volume below the 1e8 that 量比 takes
     return ins;
 }
 
