@@ -258,19 +258,23 @@ bool QuoteLive::Advance(int64_t ms, int moves)
     return rolled;
 }
 
-std::vector<BAR32> QuoteLive::TodayDone(const LiveInstrument& ins) const
+size_t QuoteLive::DoneCount(const LiveInstrument& ins) const
 {
     const uint32_t date = PackedDateOf(m_nowMs);
-    const int minute = QuoteClock::MinuteOfDay(m_nowMs);
-    std::vector<BAR32> out;
-    for (const BAR32& b : ins.today) {
-        if (date == m_world.today && EndMinute(b) > minute)
-            break;
-        out.push_back(b);
-    }
     if (date < m_world.today)
-        out.clear();
-    return out;
+        return 0;
+    if (date > m_world.today)
+        return ins.today.size();
+    const int minute = QuoteClock::MinuteOfDay(m_nowMs);
+    size_t n = 0;
+    while (n < ins.today.size() && EndMinute(ins.today[n]) <= minute)
+        ++n;
+    return n;
+}
+
+std::vector<BAR32> QuoteLive::TodayDone(const LiveInstrument& ins) const
+{
+    return std::vector<BAR32>(ins.today.begin(), ins.today.begin() + long(DoneCount(ins)));
 }
 
 std::vector<BAR32> QuoteLive::RecentMinuteBars(const LiveInstrument& ins, int days)

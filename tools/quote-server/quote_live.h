@@ -80,8 +80,9 @@ public:
     std::vector<BAR32> RecentMinuteBars(const LiveInstrument& ins, int days);
     // Day bars of the history, today's bar from the minutes done so far.
     std::vector<BAR32> DayBars(const LiveInstrument& ins, int days) const;
-    // Today's complete minute bars.
+    // Today's complete minute bars, and their number.
     std::vector<BAR32> TodayDone(const LiveInstrument& ins) const;
+    size_t DoneCount(const LiveInstrument& ins) const;
     // The trend day of a date (opening record + one per minute); empty for a day without trading.
     std::vector<TRENDREC> TrendDay(const LiveInstrument& ins, uint32_t date);
     // True when the world's last trading day is the clock's day (its trading is not over before

@@ -355,8 +355,9 @@ QuoteRequests::Result QuoteRequests::Sort(const uint8_t* body, QuoteReplySink& o
         float a = float(q.last), b = float(q.reference), c = 0;
         switch (kind) {
         case 24: {
-            const std::vector<BAR32> done = m_live.TodayDone(*ins);
-            b = done.size() > 5 ? float(done[done.size() - 6].close) : float(q.reference);
+            // The price five minutes ago: the close of the sixth complete minute back.
+            const size_t done = m_live.DoneCount(*ins);
+            b = done > 5 ? float(ins->today[done - 6].close) : float(q.reference);
             break;
         }
         case 18:
