@@ -1,6 +1,7 @@
 // The simulated worlds: the full one of the program's run and how the months of a commodity and
 // the stocks of a market hang together.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -49,6 +50,17 @@ TEST(SimWorld, TheFullWorldHasTheMarketsOfTheChineseExchanges)
                 commodities.insert(m.info.folder + ":" + ins.group);
             }
         }
+    }
+    // The ranking view ranks class 1 (A股) of the stock markets: every market's A shares are there.
+    for (int number : {0, 1}) {
+        const sim::SimMarket* m = world.Market(number);
+        ASSERT_NE(m, nullptr);
+        const char* raw = reinterpret_cast<const char*>(m->info.raw.data() + market::mkinfo::kClasses +
+                                                        market::mkinfo::kClassSize);
+        EXPECT_EQ(GbkToUtf8(std::string(raw, strnlen(raw, 9))), "A股");
+        EXPECT_GE(std::count_if(m->instruments.begin(), m->instruments.end(),
+                                [](const sim::SimInstrument& ins) { return ins.cls == 1; }),
+                  1300);
     }
     EXPECT_EQ(stockMarkets, 2);
     EXPECT_EQ(futuresMarkets, 4);

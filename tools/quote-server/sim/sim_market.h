@@ -9,7 +9,7 @@
 
 // A deterministic simulated market world (seeded): futures exchanges (contracts of a commodity in
 // its listed months, price ticks, sessions with a break, open interest) and stock markets (indexes
-// and stocks in industry classes, turnover), with writers for every file the terminal reads:
+// and securities by class: A shares, B shares, funds, bonds, the growth board; turnover), with writers for every file the terminal reads:
 // mkinfo.cfg, systime.dat, nametbl / nametble / real, bar files, trend files and tick files.
 // The same seed and date always give the same bytes.
 namespace sim {
@@ -66,7 +66,7 @@ constexpr int kSimStockMarket = 0;
 // Small: one futures exchange of 5 commodities (20 contracts) and one stock market of an index and
 // 10 stocks (the tests' world). Full: four futures exchanges of some 70 commodities in their listed
 // months (about 650 contracts) and two stock markets of about 4 000 stocks with indexes and
-// industry classes.
+// classes.
 enum class SimWorldSize { Small, Full };
 
 // today: a packed date (hour and minute ignored); weekends step back to the Friday.

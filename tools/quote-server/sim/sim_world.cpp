@@ -210,27 +210,31 @@ const std::vector<Industry>& Industries()
     return kIndustries;
 }
 
-// Stock i of a market: its name and its industry (class 1 + industry).
-void StockName(size_t i, std::string& name, uint8_t& cls)
+// Company i: its name, a made-up first part and an industry word (unique up to 200 x 34 names).
+std::string CompanyName(size_t i)
 {
     const std::vector<Industry>& industries = Industries();
     size_t words = 0;
     for (const Industry& in : industries)
         words += in.words.size();
     const size_t prefixes = std::size(kFirst) * std::size(kSecond);
-    // A walk through every (prefix, word) pair: unique names up to prefixes x words.
+    // A walk through every (prefix, word) pair.
     const size_t pair = (i * 7919) % (prefixes * words);
     const size_t prefix = pair % prefixes;
     size_t word = pair / prefixes;
-    for (size_t k = 0; k < industries.size(); ++k) {
-        if (word < industries[k].words.size()) {
-            name = std::string(kFirst[prefix % std::size(kFirst)]) + kSecond[prefix / std::size(kFirst)] +
-                   industries[k].words[word];
-            cls = uint8_t(1 + k);
-            return;
-        }
-        word -= industries[k].words.size();
+    for (const Industry& in : industries) {
+        if (word < in.words.size())
+            return std::string(kFirst[prefix % std::size(kFirst)]) + kSecond[prefix / std::size(kFirst)] + in.words[word];
+        word -= in.words.size();
     }
+    return {};
+}
+
+// The first part of a name alone (funds, bonds and B shares take a word of their own after it).
+std::string NamePrefix(size_t i)
+{
+    const size_t prefix = (i * 37) % (std::size(kFirst) * std::size(kSecond));
+    return std::string(kFirst[prefix % std::size(kFirst)]) + kSecond[prefix / std::size(kFirst)];
 }
 
 SimInstrument Stock(std::string code, std::string name, uint8_t cls, SimRandom& rnd)
@@ -261,27 +265,43 @@ SimInstrument Index(const char* code, const char* name, SimRandom& rnd)
     return ins;
 }
 
-// firstName: the number of the market's first stock among the names (no two stocks share one).
-SimMarket StockMarket(int number, const char* folder, const char* ext, const char* nameUtf8,
+// The stock markets' classes: 0 指数, 1 A股, 2 B股, 3 基金, 4 债券, 5 the growth board (创业板 or
+// 科创板): the class numbers the rights, the ranking view and the sector menu know.
+enum StockClass : uint8_t { kIndexes = 0, kShares = 1, kBShares = 2, kFunds = 3, kBonds = 4, kGrowth = 5 };
+
+struct CodeRange {
+    uint8_t cls;
+    int first;
+    int count;
+};
+
+// firstName: the number of the market's first company among the names (no two share one).
+SimMarket StockMarket(int number, const char* folder, const char* ext, const char* nameUtf8, const char* growthUtf8,
                       const std::vector<std::pair<const char*, const char*>>& indexes,
-                      const std::vector<std::pair<int, int>>& codeRanges, size_t firstName, SimRandom& rnd)
+                      const std::vector<CodeRange>& ranges, size_t firstName, SimRandom& rnd)
 {
     const TClassInfo day = MakeClass({{570, 690}, {780, 900}}, 900);
-    std::vector<std::pair<const char*, TClassInfo>> classes = {{"指数", day}};
-    for (const Industry& in : Industries())
-        classes.emplace_back(in.name, day);
-    SimMarket m = MakeMarket(number, 1, folder, ext, nameUtf8, classes);
+    SimMarket m = MakeMarket(number, 1, folder, ext, nameUtf8,
+                             {{"指数", day}, {"A股", day}, {"B股", day}, {"基金", day}, {"债券", day}, {growthUtf8, day}});
     for (const auto& [code, name] : indexes)
         m.instruments.push_back(Index(code, name, rnd));
-    size_t i = firstName;
-    for (const auto& [first, count] : codeRanges) {
-        for (int k = 0; k < count; ++k, ++i) {
+    size_t company = firstName;
+    size_t other = firstName;
+    for (const CodeRange& r : ranges) {
+        for (int k = 0; k < r.count; ++k) {
             char code[8];
-            std::snprintf(code, sizeof code, "%06d", first + k);
+            std::snprintf(code, sizeof code, "%06d", r.first + k);
             std::string name;
-            uint8_t cls = 1;
-            StockName(i, name, cls);
-            m.instruments.push_back(Stock(code, name, cls, rnd));
+            switch (r.cls) {
+            case kBShares: name = NamePrefix(other++) + "B股"; break;
+            case kFunds: name = NamePrefix(other++) + "ETF"; break;
+            case kBonds: name = NamePrefix(other++) + "转债"; break;
+            default: name = CompanyName(company++); break;
+            }
+            SimInstrument ins = Stock(code, name, r.cls, rnd);
+            if (r.cls == kBonds)
+                ins.basePrice = uint32_t(rnd.Range(10000, 13000));  // around par, 100 yuan
+            m.instruments.push_back(std::move(ins));
         }
     }
     FitCapacity(m);
@@ -333,12 +353,24 @@ SimWorld FullWorld(uint64_t seed, uint32_t today)
     world.today = SimLastTradingDay(today);
     SimRandom rnd(Seed(seed, 11));
 
-    world.markets.push_back(StockMarket(kSimStockMarket, "stka", "sa", "上海证券交易所",
+    world.markets.push_back(StockMarket(kSimStockMarket, "stka", "sa", "上海证券交易所", "科创板",
                                         {{"000001", "综合指数"}, {"000002", "A股指数"}, {"000010", "成份指数"}},
-                                        {{600000, 1800}, {603000, 400}}, 0, rnd));
-    world.markets.push_back(StockMarket(1, "stkb", "sb", "深圳证券交易所",
+                                        {{kShares, 600000, 1700},
+                                         {kShares, 603000, 300},
+                                         {kBShares, 900901, 40},
+                                         {kFunds, 510010, 20},
+                                         {kBonds, 110001, 20},
+                                         {kGrowth, 688001, 250}},
+                                        0, rnd));
+    world.markets.push_back(StockMarket(1, "stkb", "sb", "深圳证券交易所", "创业板",
                                         {{"399001", "成份指数"}, {"399006", "创新指数"}, {"399106", "综合指数"}},
-                                        {{1, 900}, {2001, 500}, {300001, 500}}, 2200, rnd));
+                                        {{kShares, 1, 900},
+                                         {kShares, 2001, 500},
+                                         {kBShares, 200011, 40},
+                                         {kFunds, 159901, 20},
+                                         {kBonds, 127001, 20},
+                                         {kGrowth, 300001, 500}},
+                                        2250, rnd));
 
     const TClassInfo withBreak = MakeClass({{540, 615}, {630, 690}, {810, 900}}, 900);
     const TClassInfo indexDay = MakeClass({{570, 690}, {780, 900}}, 900);
