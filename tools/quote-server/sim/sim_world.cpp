@@ -97,12 +97,12 @@ constexpr uint16_t Months(std::initializer_list<int> list)
     return m;
 }
 
-// The next `listed` months of the mask from the month of today on (the current month included while
-// it is listed), as year * 12 + month - 1.
+// The next `listed` months of the mask from the month of today on (the current month until its
+// contracts expire in the middle of the month), as year * 12 + month - 1.
 std::vector<int> ListedMonths(uint32_t today, uint16_t mask, int listed)
 {
     std::vector<int> out;
-    int at = int(PackedYear(today) * 12 + PackedMonth(today) - 1);
+    int at = int(PackedYear(today) * 12 + PackedMonth(today) - 1) + (PackedDay(today) > 15 ? 1 : 0);
     for (int guard = 0; int(out.size()) < listed && guard < 60; ++guard, ++at)
         if (mask >> (at % 12) & 1)
             out.push_back(at);
