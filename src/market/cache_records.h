@@ -116,19 +116,21 @@ struct REALREC {
     uint32_t last;       // 0 = no trade yet
     float volume;
     float amountOrInterest;  // kept across a class reset for markets of kind 2
-    float lastVolume;        // volume of the last trade
+    float value28;           // turnover of a futures contract (0 for stocks)
+    float value32;           // volume of the last trade
     uint32_t bidPrice[5];    // order book, best first; 0: no order at that level
     float bidVolume[5];
     uint32_t askPrice[5];
     float askVolume[5];
     uint32_t quoteTime;      // time of the quote: second bits 0-5, minute 6-11, hour 12-16
-    uint8_t rest[8];
+    uint8_t rest[4];
 };
 static_assert(sizeof(REALREC) == 124);
 static_assert(offsetof(REALREC, amountOrInterest) == 24);
-static_assert(offsetof(REALREC, bidPrice) == 32 && offsetof(REALREC, askVolume) == 92);
-// Bytes 0-111 travel in the quote record of the wire; the quote time is filled by the receiver.
-static_assert(offsetof(REALREC, quoteTime) == 112);
+static_assert(offsetof(REALREC, bidPrice) == 36 && offsetof(REALREC, askVolume) == 96);
+// The quote record of the wire carries the book in a shorter form (reply_handler_quotes.h); the
+// quote time is filled by the receiver.
+static_assert(offsetof(REALREC, quoteTime) == 116);
 constexpr int kBookLevels = 5;
 
 // Bar files (.m1 .min .hr .day): ascending by time.

@@ -64,16 +64,35 @@ bool ApplyQuoteRecord(const uint8_t* record, STKPTR& key, uint32_t& changeBits)
         changeBits |= kChangedLast;
     if (std::memcmp(real + offsetof(market::REALREC, volume), data + offsetof(market::REALREC, volume), 4) != 0)
         changeBits |= kChangedVolume;
-    std::memcpy(real, data, kQuoteDataSize);
-    const uint32_t time = wire::GetU32(record + 12);
-    const uint32_t quoteTime = PackedHour(time) << 12 | PackedMinute(time) << 6 | std::min<uint32_t>(record[11], 59);
-    std::memcpy(real + offsetof(market::REALREC, quoteTime), &quoteTime, 4);
+    DecodeQuote(record, store->Real()[index]);
     MarkQuoteFresh(marketNumber, uint16_t(index));
     key = STKPTR(marketNumber, index);
     return true;
 }
 
 namespace {
+
+constexpr size_t kLeadingBytes = 36;  // reference ... the last trade's volume, as the record holds them
+constexpr uint16_t kNoLevel = 0xFFFF;
+
+// A deeper level as its distance from the best price (in price units); no order, a price on the
+// wrong side of the best, or a distance that does not fit: no level.
+uint16_t BookGap(uint32_t best, uint32_t price, bool ask)
+{
+    if (!best || !price)
+        return kNoLevel;
+    const int64_t gap = ask ? int64_t(price) - int64_t(best) : int64_t(best) - int64_t(price);
+    return gap < 0 || gap >= kNoLevel ? kNoLevel : uint16_t(gap);
+}
+
+uint32_t BookPrice(uint32_t best, uint16_t gap, bool ask)
+{
+    if (!best || gap == kNoLevel)
+        return 0;
+    if (ask)
+        return best + gap;
+    return best > gap ? best - gap : 0;
+}
 
 void PutHeader(uint8_t market, uint8_t kind, uint16_t index, const char* code, uint32_t time, int second,
                uint8_t* out)
@@ -94,8 +113,38 @@ void BuildQuoteRecord(uint8_t market, uint16_t index, const char* code, uint32_t
                       uint8_t* out, int second)
 {
     PutHeader(market, kQuoteKindReal, index, code, time, second, out);
-    if (real124)
-        std::memcpy(out + kQuoteDataOffset, real124, kQuoteDataSize);
+    if (!real124)
+        return;
+    market::REALREC r;
+    std::memcpy(&r, real124, sizeof r);
+    uint8_t* data = out + kQuoteDataOffset;
+    std::memcpy(data, &r, kLeadingBytes);
+    wire::PutU32(data + 36, r.bidPrice[0]);
+    wire::PutU32(data + 40, r.askPrice[0]);
+    for (int level = 1; level < market::kBookLevels; ++level) {
+        wire::PutU16(data + 44 + 2 * (level - 1), BookGap(r.bidPrice[0], r.bidPrice[level], false));
+        wire::PutU16(data + 52 + 2 * (level - 1), BookGap(r.askPrice[0], r.askPrice[level], true));
+    }
+    std::memcpy(data + 60, r.bidVolume, sizeof r.bidVolume);
+    std::memcpy(data + 80, r.askVolume, sizeof r.askVolume);
+}
+
+void DecodeQuote(const uint8_t* record, market::REALREC& out)
+{
+    const uint8_t* data = record + kQuoteDataOffset;
+    market::REALREC r = out;
+    std::memcpy(&r, data, kLeadingBytes);
+    r.bidPrice[0] = wire::GetU32(data + 36);
+    r.askPrice[0] = wire::GetU32(data + 40);
+    for (int level = 1; level < market::kBookLevels; ++level) {
+        r.bidPrice[level] = BookPrice(r.bidPrice[0], wire::GetU16(data + 44 + 2 * (level - 1)), false);
+        r.askPrice[level] = BookPrice(r.askPrice[0], wire::GetU16(data + 52 + 2 * (level - 1)), true);
+    }
+    std::memcpy(r.bidVolume, data + 60, sizeof r.bidVolume);
+    std::memcpy(r.askVolume, data + 80, sizeof r.askVolume);
+    const uint32_t time = wire::GetU32(record + 12);
+    r.quoteTime = PackedHour(time) << 12 | PackedMinute(time) << 6 | std::min<uint32_t>(record[11], 59);
+    out = r;
 }
 
 void BuildDayValuesRecord(uint8_t market, uint16_t index, const char* code, uint32_t time,

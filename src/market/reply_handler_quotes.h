@@ -18,10 +18,14 @@ class TMarketData;
 //               instrument when the index does not match (the tables of the two sides differ)
 //   11  u8      second of the server time (0-59)
 //   12  u32     server time of the quote (packed date-time)
-//   kind 0:
-//   16  112     bytes 0-111 of the instrument's 124-byte real-time record (reference, open, high,
-//               low, last, volume, turnover or open interest, last trade's volume, five-level
-//               book); the record's quote time (112) is set from the server time; 116-123 kept
+//   kind 0 (bytes 0-35 as the 124-byte real-time record holds them):
+//   16  u32 x 5 reference, open, high, low, last   36  f32 volume   40  f32 turnover or open interest
+//   44  f32     turnover of a futures contract       48  f32 volume of the last trade
+//   52  u32     best bid                             56  u32 best ask
+//   60  u16 x 4 bid levels 2-5 as their distance below the best bid (price units; 0xFFFF none)
+//   68  u16 x 4 ask levels 2-5 as their distance above the best ask
+//   76  f32 x 5 bid volumes                          96  f32 x 5 ask volumes      116-127 zero
+//   The record's quote time is set from the server time (bytes 11-15).
 //   kind 1 (the values that hold for the trading day):
 //   16  u32     previous trading day's high      20  u32  its low
 //   24  f32     previous trading day's open interest (futures)
@@ -50,6 +54,8 @@ constexpr uint8_t kQuoteKindDayValues = 1;
 // Writes a record from a store's instrument (the server side and tests); second: of the server time.
 void BuildQuoteRecord(uint8_t market, uint16_t index, const char* code, uint32_t time, const void* real124,
                       uint8_t* out, int second = 0);
+// Fills a real-time record from a kind-0 quote record (its bytes 116-123 are kept).
+void DecodeQuote(const uint8_t* record, market::REALREC& out);
 // Writes a day-values record (kind 1).
 void BuildDayValuesRecord(uint8_t market, uint16_t index, const char* code, uint32_t time,
                           const market::DAYVALUES& values, uint8_t* out);

@@ -221,7 +221,7 @@ int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, co
         return 1;
     }
     case 24:
-        value = r->lastVolume;
+        value = r->value32;
         return 1;
     case 25:
         return price(r->bidPrice[0]);

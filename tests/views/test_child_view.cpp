@@ -69,7 +69,7 @@ TEST_F(ChildViewTest, FieldValuesByCode)
     r.last = 2050;
     r.volume = 300;
     r.amountOrInterest = 615000;
-    r.lastVolume = 7;
+    r.value32 = 7;
     r.bidPrice[0] = 2049;
     r.askPrice[0] = 2051;
     // Five levels a side: 委比 sums them all, (60 - 40) x 100 / 100 (the first three alone give 50).
@@ -172,10 +172,17 @@ TEST_F(ChildViewTest, DayValuesRecordFillsTheComputedColumns)
     EXPECT_NEAR(v, 2.0, 1e-4);
 
     REALREC quote = r;
+    quote.bidPrice[0] = 3009;
     quote.bidPrice[4] = 2995;
+    quote.askPrice[0] = 3010;
+    quote.askPrice[1] = 3010 + 70000;  // too far for the wire's form: no level rather than a wrong one
     reply::BuildQuoteRecord(kFutures, 1, "f1", PackDateTime(2026, 12, 30, 10, 31), &quote, record, 45);
     ASSERT_TRUE(reply::ApplyQuoteRecord(record, applied));
+    EXPECT_EQ(+r.bidPrice[0], 3009u);
     EXPECT_EQ(+r.bidPrice[4], 2995u) << "the fifth level travels";
+    EXPECT_EQ(+r.bidPrice[1], 0u) << "no order at that level";
+    EXPECT_EQ(+r.askPrice[0], 3010u);
+    EXPECT_EQ(+r.askPrice[1], 0u);
     ASSERT_EQ(TChildView::GetStockFieldValue(key, 31, v), 1);
     uint32_t t = 0;
     std::memcpy(&t, &v, 4);

@@ -222,7 +222,8 @@ bool QuoteLive::Move(LiveInstrument& ins, int64_t ms)
     r.high = high > price ? high : price;
     r.low = low == 0 || low > price ? price : low;
     if (tradeVolume > 0)
-        r.lastVolume = tradeVolume;  // a quote without a trade keeps the last trade's volume
+        r.value32 = tradeVolume;  // a quote without a trade keeps the last trade's volume
+    r.value28 = ins.turnover ? 0.0f : float(double(r.volume) * price * 10 / ins.sim->divisor);
     // Five levels a tick apart; the last trade at the best bid or the best ask.
     const uint32_t bid = m_random.Range(0, 1) == 0 || price <= tick ? price : price - tick;
     const int lot = ins.turnover ? 100 : 1;

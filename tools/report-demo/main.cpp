@@ -199,7 +199,7 @@ int main(int argc, char** argv)
             const bool stocks = market::IsTurnoverKind(m.info.kind);
             const float trade = float((1 + Next(seed) % 20) * (stocks ? 100 : 1));
             r.volume += trade;
-            r.lastVolume = trade;
+            r.value32 = trade;
             if (stocks)
                 r.amountOrInterest += trade * float(r.last) / float(std::max<uint32_t>(1, ins.divisor));
             for (int level = 0; level < market::kBookLevels; ++level) {
