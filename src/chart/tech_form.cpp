@@ -1,17 +1,459 @@
 #include "chart/tech_form.h"
 
 #include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include "chart/chart_style.h"
+#include "formula/vm_index.h"
+#include "formula/vm_index_manager.h"
+#include "market/data_agent.h"
+#include "views/multi_view_main.h"
+#include "views/report_fields.h"
+#include "views/report_host.h"
+#include "views/view_colors.h"
+
+namespace {
+
+constexpr UINT kMsgIndicatorChanged = 2125;
+constexpr UINT kMsgIndicatorParams = 2126;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+
+struct PeriodItem {
+    uint8_t code;
+    const char* name;
+    const char* caption;
+};
+constexpr PeriodItem kPeriodItems[] = {
+    {1, "N16", "1分钟       1"},  {2, "N31", "3分钟"},        {4, "N51", "5分钟       2"},
+    {5, "N151", "15分钟      3"}, {6, "N301", "30分钟      4"}, {7, "N601", "60分钟      5"},
+    {13, "N1201", "120分钟"},     {14, "N2401", "240分钟"},     {3, "N22", "任意分      M"},
+    {8, "N12", "日线        6"},  {9, "N13", "周线        7"},  {10, "N14", "月线        8"},
+    {11, "N17", "季线        9"}, {12, "N21", "任意天      D"},
+};
+
+bool SameName(const char* a, const char* b) { return ::strncasecmp(a, b, 16) == 0; }
+
+}  // namespace
 
 TTechForm::TTechForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, std::shared_ptr<MVCDATA_12> layout,
                      std::shared_ptr<TViewHistory> history, SplitNode* node)
     : TDrawView(host, record, std::move(layout), std::move(history), node)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_zoomLevel = chartstyle::ReadZoomLevel();
+    chartstyle::ReadOnce();
+    if (m_attr.word336 < 1)
+        m_attr.word336 = 1;
+    RefreshInstrumentRecord();
+    LoadPaneIndicators();
+    float stored[5] = {};
+    if (const MVCDATA_12* d = Layout().get())
+        std::memcpy(stored, d->layoutValues, sizeof stored);
+    chartgeo::DefaultShares(m_paneCount, stored, m_paneShares);
+    m_selectedPane = m_paneCount < 2 ? 0 : m_paneCount - 1;
+    BuildChartMenus();
+    ApplyColors();
 }
 
-TTechForm::~TTechForm() = default;
+TTechForm::~TTechForm()
+{
+    if (m_agentId >= 0)
+        CDataAgent::Unsubscribe(m_agentId, uintptr_t(Handle()), 0);
+    m_agentId = -1;
+}
 
-void TTechForm::FormKeyDown(int, int) {}
+bool TTechForm::FillIndicator(CVmIndex& index, const char* name)
+{
+    const CVmIndexManager* library = VmIndexManager();
+    if (!library) {
+        index.SetError("指标未定义", 0, 0);
+        return false;
+    }
+    char key[17] = {};
+    std::memcpy(key, name, ::strnlen(name, 16));
+    if (!library->CopyIndex(key, &index))
+        return false;
+    index.LoadParamValues(m_attr.periodCode);
+    return true;
+}
 
-void TTechForm::SyncPeriodMenus() {}
+void TTechForm::LoadPaneIndicators()
+{
+    const MVCDATA_12* layout = Layout().get();
+    // A page's layout names the panes; a pane made without one takes the view record's.
+    if (layout && layout->chartWindows != 0) {
+        m_paneCount = chartgeo::ClampPaneCount(layout->chartWindows);
+        std::memcpy(m_attr.indicatorNames, layout->indicatorNames, sizeof m_attr.indicatorNames);
+    } else {
+        m_paneCount = chartgeo::ClampPaneCount(m_attr.indicatorCount);
+    }
+    m_attr.indicatorCount = m_paneCount;
+    for (uint32_t i = 0; i < m_paneCount; ++i) {
+        m_panes[i] = std::make_unique<CVmIndex>();
+        char* name = m_attr.indicatorNames[i];
+        if (!FillIndicator(*m_panes[i], name)) {
+            std::memset(name, 0, 16);
+            std::strcpy(name, i == 0 ? "K" : "VOL");
+            m_panes[i] = std::make_unique<CVmIndex>();
+            FillIndicator(*m_panes[i], name);
+        }
+    }
+    CVmIndex* head = m_panes[0].get();
+    head->refLineCount = 0;
+    CVmIndex* tail = head;
+    const bool overlays = layout && layout->overlayKeys[0][0] != 255;
+    for (int k = 0; layout && !overlays && k < 8 && layout->overlayNames[k][0]; ++k) {
+        auto extra = std::make_unique<CVmIndex>();
+        if (FillIndicator(*extra, layout->overlayNames[k])) {
+            tail->next = extra.release();
+            tail = tail->next;
+        }
+    }
+    if (chartstyle::Settings().maOnK && SameName(m_attr.indicatorNames[0], "K")) {
+        bool shown = false;
+        for (const CVmIndex* n = head->next; n; n = n->next)
+            shown = shown || SameName(n->name, "MA");
+        auto ma = std::make_unique<CVmIndex>();
+        if (!shown && FillIndicator(*ma, "MA"))
+            tail->next = ma.release();
+    }
+}
 
-void TTechForm::SetZoomLevel(int level) { m_zoomLevel = std::clamp(level, 0, kMaxZoomLevel); }
+void TTechForm::ApplyDefaultColours()
+{
+    for (uint32_t i = 0; i < m_paneCount; ++i) {
+        int n = 3;
+        for (CVmIndex* index = m_panes[i].get(); index; index = index->next)
+            n = index->SetDefaultColors(n, m_scheme);
+    }
+}
+
+void TTechForm::ApplyColors()
+{
+    chartstyle::Reread();
+    TDrawView::ApplyColors();
+    for (int i = 0; i < 64; ++i)
+        m_scheme[i] = views::ThemeColor(i + 1);
+    m_paneFont = chartstyle::SchemeFont(6, 12);
+    m_axisFont = chartstyle::SchemeFont(7, 12);
+    m_titleFont = chartstyle::SchemeFont(16, 14);
+    ApplyDefaultColours();
+    FormResize();
+}
+
+void TTechForm::BuildChartMenus()
+{
+    N1 = new QMenu(QStringLiteral("变换周期(&C)"), PopupMenu1);
+    N1->setObjectName(QStringLiteral("N1"));
+    auto* periods = new QActionGroup(N1);
+    for (const PeriodItem& item : kPeriodItems) {
+        QAction* a = N1->addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(QString::fromLatin1(item.name));
+        a->setCheckable(true);
+        a->setData(int(item.code));
+        periods->addAction(a);
+        m_periodItems.push_back(a);
+        const uint8_t code = item.code;
+        connect(a, &QAction::triggered, this, [this, code] {
+            int32_t length = m_attr.word336;
+            if (code == 3 || code == 12) {
+                bool ok = false;
+                length = QInputDialog::getInt(this, code == 3 ? QStringLiteral("任意分") : QStringLiteral("任意天"),
+                                              QStringLiteral("周期长度"), std::max(m_attr.word336, 1), 1, 1000, 1, &ok);
+                if (!ok) {
+                    SyncPeriodMenus();
+                    return;
+                }
+            }
+            SetPeriod(code, length);
+        });
+    }
+    NWeight = new QMenu(QStringLiteral("除权状态(&W)"), PopupMenu1);
+    NWeight->setObjectName(QStringLiteral("NWeight"));
+    auto* weights = new QActionGroup(NWeight);
+    const std::pair<const char*, const char*> items[] = {
+        {"N25", "不除权(&R)"}, {"N27", "前复权      Ctrl+V"}, {"N28", "后复权      Ctrl+B"}};
+    QAction* created[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = NWeight->addAction(QString::fromUtf8(items[i].second));
+        a->setObjectName(QString::fromLatin1(items[i].first));
+        a->setCheckable(true);
+        weights->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { SetExRightsMode(i); });
+        created[i] = a;
+    }
+    N25 = created[0];
+    N27 = created[1];
+    N28 = created[2];
+    N25->setChecked(true);
+    PopupMenu1->insertMenu(N4, N1);
+    PopupMenu1->insertMenu(N4, NWeight);
+    for (QAction* a : {N7, N8, N9, N10})
+        a->setVisible(false);  // pane counts are set by the page
+    SyncPeriodMenus();
+}
+
+void TTechForm::SyncPeriodMenus()
+{
+    for (QAction* a : m_periodItems)
+        a->setChecked(a->data().toInt() == m_attr.periodCode);
+}
+
+void TTechForm::AfterCreate()
+{
+    TDrawView::AfterCreate();
+    ReadExRights();
+    SubscribeAgents(0);
+    LoadBars(true, true, 0);
+    RecalcIndicators(nullptr, false);
+    m_created = true;
+    FormResize();
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::CollectVisibleStocks(EArray<STKMS>* list)
+{
+    if (!list || list->Count() >= 256)
+        return;
+    const STKPTR key = m_attr.Key();
+    if (key.market == 255 || !report::ReportHost()->HasMarketRight(key.market, key.cls))
+        return;
+    const STKMS ms {key.market, key.index};
+    for (int i = 0; i < list->Count(); ++i)
+        if ((*list)[i] == ms)
+            return;
+    list->Add(ms);
+}
+
+void TTechForm::CollectOwnData(MVCDATA_12* data)
+{
+    if (!data)
+        return;
+    data->chartWindows = m_paneCount;
+    float shares[5] = {};
+    for (uint32_t i = 0; i + 1 < m_paneCount && i < 5; ++i)
+        shares[i] = float(m_paneShares[i]);
+    std::memcpy(data->layoutValues, shares, sizeof shares);
+}
+
+LRESULT TTechForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_AGENT_DATA:
+        OnAgentData(wParam, lParam);
+        return 0;
+    case kMsgIndicatorChanged:
+    case kMsgIndicatorParams: {
+        if (msg == kMsgIndicatorParams && (wParam == WPARAM(this) || (lParam != 0 && lParam != m_attr.periodCode)))
+            return 0;
+        const char* changed = msg == kMsgIndicatorChanged ? reinterpret_cast<const char*>(wParam) : nullptr;
+        bool any = false;
+        for (uint32_t i = 0; i < m_paneCount; ++i)
+            for (CVmIndex* index = m_panes[i].get(); index; index = index->next) {
+                if (changed && !SameName(index->name, changed))
+                    continue;
+                CVmIndex* rest = index->next;
+                index->next = nullptr;
+                char name[17] = {};
+                std::memcpy(name, index->name, ::strnlen(index->name, 16));
+                if (changed)
+                    FillIndicator(*index, name);
+                else
+                    index->LoadParamValues(m_attr.periodCode);
+                index->next = rest;
+                any = true;
+            }
+        if (any) {
+            ApplyDefaultColours();
+            RecalcIndicators(nullptr, false);
+            PaintChart();
+            PresentChart(false);
+        }
+        return 0;
+    }
+    default:
+        return TDrawView::WindowProc(msg, wParam, lParam);
+    }
+}
+
+void TTechForm::OnAgentData(WPARAM wParam, LPARAM agent)
+{
+    if (wParam != 0 && wParam != CDataAgent::kRebuilt) {
+        m_loadPercent = uint32_t(std::min<WPARAM>(wParam, 100));
+        return;
+    }
+    m_loadPercent = 100;
+    if (agent != m_agentId)
+        return;  // the info window's agents: the info window is not part of this chart
+    const bool quote = wParam == 0;
+    m_deferredCalc = m_deferredCalc || quote;
+    m_deferredFlagCalc = m_deferredFlagCalc || quote;
+    LoadBars(false, false, 2, quote);
+    const STKPTR key = m_attr.Key();
+    RecalcIndicators(&key, quote);
+    if (quote) {
+        // Quotes may come faster than frames: the chart is painted once for the next frame.
+        PrintState |= kRepaintPending;
+        PresentChart(false);
+        return;
+    }
+    PaintChart();
+    PresentChart(false);
+}
+
+int TTechForm::Notify(int code, STKPTR stock, int param, const void* data)
+{
+    const bool mine = stock == m_attr.Key();
+    switch (code) {
+    case 0:
+        return TDrawView::Notify(code, stock, param, data);
+    case 1:
+        if (!mine && stock.market != 255)
+            SwitchInstrument(stock, param);
+        return 0;
+    case 8:
+        if (param == 3)
+            DeferredPass();
+        return 0;
+    case 14:
+    case 16:
+        if (mine) {
+            PaintChart();
+            PresentChart(false);
+        }
+        return 0;
+    case 18:
+        if (mine) {
+            ReadExRights();
+            LoadBars(false, false, 2);
+            RecalcIndicators(nullptr, false);
+            PaintChart();
+            PresentChart(false);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TTechForm::SwitchInstrument(STKPTR key, int block)
+{
+    m_attr.SetKey(key);
+    m_attr.blockId = uint32_t(block);
+    RefreshInstrumentRecord();
+    ReadExRights();
+    SubscribeAgents(0);
+    LoadBars(true, true, 0);
+    RecalcIndicators(nullptr, false);
+    PaintChart();
+    PresentChart(false);
+    if (Host() && Host()->MainWindow()) {
+        SendMessage(Host()->MainWindow(), 2550, 0, LPARAM(this));
+        PostMessage(Host()->MainWindow(), kMsgRebuildPushList, 0, 0);
+    }
+}
+
+void TTechForm::SetZoomLevel(int level)
+{
+    if (level < 0 || level > kMaxZoomLevel || level == m_zoomLevel)
+        return;
+    m_zoomLevel = level;
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::SetPeriod(uint8_t code, int32_t length)
+{
+    m_attr.periodCode = code;
+    m_attr.word336 = std::max(length, 1);
+    for (uint32_t i = 0; i < m_paneCount; ++i)
+        for (CVmIndex* index = m_panes[i].get(); index; index = index->next)
+            index->LoadParamValues(code);
+    SyncPeriodMenus();
+    SubscribeAgents(0);
+    LoadBars(true, false, 0);
+    RecalcIndicators(nullptr, false);
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::SetExRightsMode(int mode)
+{
+    m_exRightsMode = std::clamp(mode, 0, 2);
+    QAction* items[3] = {N25, N27, N28};
+    items[m_exRightsMode]->setChecked(true);
+    LoadBars(false, false, 2);
+    RecalcIndicators(nullptr, false);
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::ScrollBars(int delta)
+{
+    const uint32_t first = FirstVisibleBar();
+    const int32_t area = m_chartRect[2] - m_chartRect[0] - LeftInset() - RightInset();
+    const uint32_t follow = chartgeo::FirstVisibleBar(-1, m_barTimeCount, area, m_zoomLevel);
+    int64_t next = int64_t(first) + delta;
+    if (next < 0)
+        next = 0;
+    m_firstBar = next >= int64_t(follow) ? -1 : int32_t(next);
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::FormKeyDown(int key, int)
+{
+    switch (key) {
+    case kKeyLeft:
+        ScrollBars(-1);
+        break;
+    case kKeyRight:
+        ScrollBars(1);
+        break;
+    case kKeyUp:
+        SetZoomLevel(m_zoomLevel + 1);
+        break;
+    case kKeyDown:
+        SetZoomLevel(m_zoomLevel - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TTechForm::StepKey(int virtualKey) { FormKeyDown(virtualKey, 1); }
+
+void TTechForm::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        FormKeyDown(kKeyLeft, 0);
+        return;
+    case Qt::Key_Right:
+        FormKeyDown(kKeyRight, 0);
+        return;
+    case Qt::Key_Up:
+        FormKeyDown(kKeyUp, 0);
+        return;
+    case Qt::Key_Down:
+        FormKeyDown(kKeyDown, 0);
+        return;
+    case Qt::Key_Escape:
+        PostToHost(kMsgGoBack);
+        return;
+    default:
+        TDrawView::keyPressEvent(event);
+    }
+}

@@ -37,13 +37,18 @@ int FindExact(int count, uint32_t key, Get get)
     return -1;
 }
 
+// Every field in its range, the day only not 0: what the day steps accept.
+bool FieldsInRange(uint32_t t)
+{
+    const uint32_t m = PackedMonth(t);
+    return m >= 1 && m <= 12 && PackedDay(t) >= 1 && PackedHour(t) <= 23 && PackedMinute(t) <= 59;
+}
+
 }  // namespace
 
 bool IsValidPackedDateTime(uint32_t t)
 {
-    const uint32_t m = PackedMonth(t);
-    const uint32_t d = PackedDay(t);
-    return m >= 1 && m <= 12 && d >= 1 && PackedHour(t) <= 23 && PackedMinute(t) <= 59;
+    return FieldsInRange(t) && int(PackedDay(t)) <= MonthLength(PackedYear(t), PackedMonth(t));
 }
 
 int DayOfWeek(uint32_t t)
@@ -118,7 +123,7 @@ bool InRangeWrapped(uint32_t start, uint32_t now, uint32_t span)
 
 void StepPackedDateTime(uint32_t& t)
 {
-    if (!IsValidPackedDateTime(t))
+    if (!FieldsInRange(t))
         return;
     const uint32_t day = PackedDay(t);
     const uint32_t len = uint32_t(MonthLength(PackedYear(t), PackedMonth(t)));
@@ -137,7 +142,7 @@ void StepPackedDateTime(uint32_t& t)
 
 void StepPackedDateTimeBack(uint32_t& t)
 {
-    if (!IsValidPackedDateTime(t))
+    if (!FieldsInRange(t))
         return;
     const uint32_t day = PackedDay(t);
     if (day > 1) {

@@ -53,7 +53,8 @@ constexpr int64_t DayNumber(uint32_t t)
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
 }
-// Month 1-12, day 1-31, hour <= 23, minute <= 59.
+// Month 1-12, a day of that month (31 February is none; leap years Gregorian), hour <= 23,
+// minute <= 59.
 bool IsValidPackedDateTime(uint32_t t);
 
 // 0 = Sunday ... 6 = Saturday (Zeller's congruence).
@@ -76,8 +77,9 @@ int CompareUnsigned(uint32_t a, uint32_t b);
 // (tick counts in milliseconds).
 bool InRangeWrapped(uint32_t start, uint32_t now, uint32_t span);
 
-// One calendar day forward / back in place, time of day kept; a value that is
-// not a valid date-time is left unchanged.
+// One calendar day forward / back in place, time of day kept; a value whose month, hour or
+// minute is out of range, or whose day is 0, is left unchanged (a day past the month's end steps
+// back to a real one, never forward).
 void StepPackedDateTime(uint32_t& t);
 void StepPackedDateTimeBack(uint32_t& t);
 inline void NormalizePackedDateTime(uint32_t& t) { StepPackedDateTimeBack(t); }

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/system_time.h"
@@ -21,6 +24,24 @@ const char kNoAppDataFolder[] = "..\\cfg\\user";
 constexpr size_t kUserPathReadMax = 1023;
 
 TUtilData* g_utilData = nullptr;
+
+// A settings file over the profile cap reads as defaults and is never rewritten: the user is told,
+// once a run for each file.
+void WarnIfTooLarge(const std::string& file)
+{
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    if (!ProfileFileTooLarge(file))
+        return;
+    const std::string path = SystemPath(file);
+    {
+        std::lock_guard lock(mutex);
+        if (!told.insert(path).second)
+            return;
+    }
+    MessageBox(0, "设置文件 " + path + " 超过 16 MB，不能读取：程序按默认设置运行，该文件保持原样。  ", "提示",
+               MB_OK | MB_ICONWARNING | MB_TOPMOST);
+}
 
 // Theme defaults written once: [COLORn] keys for themes 0-3 (0 = not written).
 struct ThemeColorDefaults {
@@ -144,6 +165,8 @@ TUtilData::TUtilData()
     m_cycleOrder = core::ParseCycleOrder(core::kDefaultCycleOrder);
     SettleUserPath();
     m_settingFile = m_userPath + "SETTING.INI";
+    WarnIfTooLarge(kProgramSettingIni);
+    WarnIfTooLarge(m_settingFile);
     EnsureUserFiles();
 
     SetToday();

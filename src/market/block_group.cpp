@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 
 #include "core/string_helpers.h"
 #include "core/util_data.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/message_box.h"
 
 namespace blocks {
 namespace {
@@ -31,7 +33,9 @@ std::string TrimCopy(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
-std::vector<IniSection> ParseIni(const std::string& text)
+// The sections of a blocks file; damaged: a line outside every section or a header without its ']'
+// (the file's lines do not all parse).
+std::vector<IniSection> ParseIni(const std::string& text, bool& damaged)
 {
     std::vector<IniSection> sections;
     size_t pos = 0;
@@ -45,12 +49,16 @@ std::vector<IniSection> ParseIni(const std::string& text)
             continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            if (close == std::string::npos)
+            if (close == std::string::npos) {
+                damaged = true;
                 continue;
+            }
             sections.push_back({TrimCopy(std::string_view(line).substr(1, close - 1)), {}});
             continue;
         }
-        if (!sections.empty())
+        if (sections.empty())
+            damaged = true;
+        else
             sections.back().lines.push_back(std::move(line));
     }
     return sections;
@@ -71,6 +79,62 @@ bool SplitKeyValue(const std::string& line, std::string& key, std::string& value
     value = TrimCopy(std::string_view(line).substr(eq + 1));
     return true;
 }
+
+// The number of a new-form entry line "N=market-folder code" (N from 1); 0 for any other line.
+int EntryNumber(const std::string& line, std::string& value)
+{
+    std::string key;
+    if (!SplitKeyValue(line, key, value) || key.empty() || key.size() > 9 || value.empty())
+        return 0;
+    int n = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The entries of one block of the new form: "1", "2", ... up to the first missing number. A line that
+// is no numbered entry, a number given twice or a gap before further numbers is damage; then every
+// numbered entry is taken in the order of its number (the first of a repeated number).
+std::vector<std::string> NewFormEntries(const IniSection& section, int maxItems, bool& damaged)
+{
+    std::vector<std::pair<int, std::string>> numbered;
+    std::string value;
+    for (const std::string& line : section.lines) {
+        if (const int n = EntryNumber(line, value))
+            numbered.emplace_back(n, value);
+        else
+            damaged = true;
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> entries;
+    int expected = 1;
+    bool broken = false;
+    for (auto& [n, text] : numbered) {
+        if (n != expected)
+            broken = true;
+        if (n < expected)
+            continue;  // a repeated number
+        expected = n + 1;
+        entries.push_back(std::move(text));
+    }
+    if (broken)
+        damaged = true;
+    if (int(entries.size()) > maxItems)
+        entries.resize(size_t(maxItems));
+    return entries;
+}
+
+// A line of the new form ("N=..."), which a file in the old form never holds.
+bool IsNumberedLine(const std::string& line)
+{
+    std::string value;
+    return EntryNumber(line, value) != 0;
+}
+
 }  // namespace
 
 IMarketDirectory* MarketDirectory() { return g_directory; }
@@ -189,21 +253,35 @@ TBlock* TBlockGroup::TakeSlot(int16_t group, uint8_t kind, std::string_view name
     return nullptr;
 }
 
+// The form a file claims: new when it has a [FileInfo] section or numbered entries; it must then
+// carry a non-zero Version and every block line must be a numbered entry. An old-form file holds
+// "market-folder code" lines only. A file that does not parse completely in the form it claims is
+// read as far as it goes and never rewritten here.
 void TBlockGroup::LoadFile(const std::string& file, int16_t group, uint8_t kind, bool migrate)
 {
     std::string text;
     if (!ReadWholeFile(file, blocks::kMaxBlocksFileBytes, text))
         return;
-    const std::vector<blocks::IniSection> sections = blocks::ParseIni(text);
-    bool newForm = false;
+    bool damaged = false;
+    const std::vector<blocks::IniSection> sections = blocks::ParseIni(text, damaged);
+    bool fileInfo = false;
+    bool version = false;
+    bool numbered = false;
     for (const auto& s : sections) {
-        if (!blocks::EqualNoCase(s.name, "FileInfo"))
+        if (blocks::EqualNoCase(s.name, "FileInfo")) {
+            fileInfo = true;
+            std::string key, value;
+            for (const std::string& line : s.lines)
+                if (blocks::SplitKeyValue(line, key, value) && blocks::EqualNoCase(key, "Version"))
+                    version = std::atoi(value.c_str()) != 0;
             continue;
-        std::string key, value;
+        }
         for (const std::string& line : s.lines)
-            if (blocks::SplitKeyValue(line, key, value) && blocks::EqualNoCase(key, "Version"))
-                newForm = std::atoi(value.c_str()) != 0;
+            numbered = numbered || blocks::IsNumberedLine(line);
     }
+    const bool newForm = version || fileInfo || numbered;
+    if (newForm && !version)
+        damaged = true;
     bool allLoaded = true;
     for (const auto& s : sections) {
         if (blocks::EqualNoCase(s.name, "FileInfo"))
@@ -215,19 +293,14 @@ void TBlockGroup::LoadFile(const std::string& file, int16_t group, uint8_t kind,
         }
         std::vector<std::string> entries;
         if (newForm) {
-            std::unordered_map<std::string, std::string> keys;
-            std::string key, value;
-            for (const std::string& line : s.lines)
-                if (blocks::SplitKeyValue(line, key, value))
-                    keys.emplace(key, value);
-            for (int n = 1; n <= kMaxItems; ++n) {
-                auto it = keys.find(std::to_string(n));
-                if (it == keys.end())
-                    break;
-                entries.push_back(it->second);
-            }
+            entries = blocks::NewFormEntries(s, kMaxItems, damaged);
         } else {
-            entries = s.lines;
+            for (const std::string& line : s.lines) {
+                if (line.find('=') != std::string::npos)
+                    damaged = true;
+                else
+                    entries.push_back(line);
+            }
         }
         for (const std::string& e : entries) {
             if (b->items.size() >= size_t(kMaxItems))
@@ -238,11 +311,31 @@ void TBlockGroup::LoadFile(const std::string& file, int16_t group, uint8_t kind,
             b->items.push_back({k.market, k.cls, k.index, uint16_t(b->items.size())});
         }
     }
+    if (migrate && damaged) {
+        KeepDamagedFile(file, text);
+        return;
+    }
     // An old-form user file is rewritten in the new form. Without a registry its entries cannot be
     // resolved, and past the block limit not all of it was loaded: then it is left as it is rather
     // than rewritten with less than it holds.
     if (migrate && !newForm && m_dir && allLoaded)
         Save();
+}
+
+// A damaged user file stays where it is; a copy goes beside it (".bad") and the user is told, once:
+// a copy that holds these bytes already is neither written nor told again.
+void TBlockGroup::KeepDamagedFile(const std::string& file, const std::string& text) const
+{
+    const std::string aside = file + ".bad";
+    std::string previous;
+    if (ReadWholeFile(aside, blocks::kMaxBlocksFileBytes, previous) && previous == text)
+        return;
+    const bool copied = WriteFileAtomic(aside, text);
+    const size_t slash = file.find_last_of("/\\");
+    const std::string name = GbkToUtf8(slash == std::string::npos ? file : file.substr(slash + 1));
+    const std::string message = "用户板块文件 " + name + " 已损坏，只读出了其中能读的部分；该文件保持原样。" +
+                                (copied ? "原文件已另存为 " + name + ".bad。" : std::string()) + "  ";
+    MessageBox(0, message, "提示", MB_OK | MB_ICONWARNING | MB_TOPMOST);
 }
 
 void TBlockGroup::BuildClassGroup()

@@ -12,7 +12,8 @@
 // blocks.ini, new form ([FileInfo] Version=1): one section per block, keys "1", "2", ... each
 // "market-folder code"; reading stops at the first missing number or at 7168 entries.
 // Old form (no Version): each line of a section is "market-folder code"; a user file read in the
-// old form is saved in the new form at once.
+// old form is saved in the new form at once. A user file that does not parse completely in the form
+// it claims is read as far as it goes, kept as it is and copied to "blocks.ini.bad".
 
 namespace blocks {
 
@@ -134,6 +135,7 @@ public:
 private:
     void Clear();
     void LoadFile(const std::string& file, int16_t group, uint8_t kind, bool migrate);
+    void KeepDamagedFile(const std::string& file, const std::string& text) const;
     void BuildClassGroup();
     TBlock* TakeSlot(int16_t group, uint8_t kind, std::string_view name);
 

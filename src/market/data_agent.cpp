@@ -1,6 +1,7 @@
 #include "market/data_agent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -142,6 +143,46 @@ bool SamePeriod(uint8_t type, uint32_t a, uint32_t b)
     }
 }
 
+bool IsTurnoverKind(int marketKind) { return marketKind == 1 || marketKind == 6; }
+
+// A volume or turnover that would make its running sum fall (below 0, or not a number) becomes 0.
+float NonNegative(float v) { return v > 0 ? v : 0.0f; }
+
+// What a cleaned series adds up to: the sum of its volumes, the range of its prices (0: none).
+struct SeriesTotals {
+    double volume = 0;
+    uint32_t low = 0;
+    uint32_t high = 0;
+};
+
+// Cleans count records in place: a price of 0 takes the price before it (the first the reference
+// price); a record's volume (and, where the field is a turnover, its turnover) never takes the
+// day's running sum down: the records carry each trade's own amounts (docs/protocol.md), so the
+// cumulative values are their running sums. The sum of the volumes and the range of the traded
+// prices come back.
+SeriesTotals CleanSeries(uint8_t* records, int count, const Layout& layout, bool turnover, uint32_t reference)
+{
+    SeriesTotals totals;
+    uint32_t previous = reference;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* r = records + size_t(i) * size_t(layout.size);
+        const uint32_t price = LoadLE32(r + layout.price);
+        if (price == 0) {
+            StoreLE32(r + layout.price, previous);  // a price taken over is no trade of its own
+        } else {
+            previous = price;
+            totals.high = std::max(totals.high, price);
+            totals.low = totals.low == 0 ? price : std::min(totals.low, price);
+        }
+        const float volume = NonNegative(F32(r + layout.volume));
+        PutF32(r + layout.volume, volume);
+        totals.volume += double(volume);
+        if (turnover)
+            PutF32(r + layout.turnover, NonNegative(F32(r + layout.turnover)));
+    }
+    return totals;
+}
+
 }  // namespace
 
 CDataAgent::Params CDataAgent::PeriodParams(int periodCode, uint32_t n)
@@ -241,8 +282,7 @@ int CDataAgent::Subscribe(STKPTR key, uint8_t type, uint32_t n, uintptr_t subscr
     auto& agents = Table();
     for (size_t i = 0; i < agents.size(); ++i) {
         CDataAgent& a = agents[i];
-        if (!a.Live() || a.m_key.market != key.market || a.m_key.index != key.index || a.m_type != type ||
-            a.m_n != n)
+        if (!a.Live() || a.m_key.market != key.market || a.m_key.index != key.index || !a.IsSeries(type, n))
             continue;
         if (list == 0 && a.m_windowCount < kMaxWindows) {
             a.m_windows[a.m_windowCount++] = HWND(subscriber);
@@ -331,20 +371,25 @@ bool CDataAgent::BuildSeries(int agent, bool request, bool fromFiles)
     return a.IsTickKind() ? a.BuildTicks(request) : a.BuildBars(request, fromFiles);
 }
 
-// Ticks, tick details and trades: the file's records, cleaned (a price of 0 takes the one before
-// it, the first the reference price), then the records appended from quotes since the last build
-// that lie beyond the file's last record.
+// Ticks, tick details and trades: the file's records, cleaned, then the records appended from
+// quotes since the last build that lie beyond what the file holds.
 bool CDataAgent::BuildTicks(bool request)
 {
     const Layout layout = LayoutOf(m_type);
     const size_t size = size_t(layout.size);
     const int kept = std::min<int>(int(m_n), m_len);
     std::vector<uint8_t> appended;
-    if (kept > 0)
+    std::vector<float> appendedTotals;
+    if (kept > 0) {
         appended.assign(m_series.begin() + std::ptrdiff_t(size_t(m_len - kept) * size),
                         m_series.begin() + std::ptrdiff_t(size_t(m_len) * size));
+        const size_t totals = std::min(m_appendedTotals.size(), size_t(kept));
+        appendedTotals.assign(m_appendedTotals.end() - std::ptrdiff_t(totals), m_appendedTotals.end());
+        appendedTotals.insert(appendedTotals.begin(), size_t(kept) - totals, 0.0f);
+    }
     m_n = 0;
     m_len = 0;
+    m_appendedTotals.clear();
     ++m_builds;
     std::vector<uint8_t> records;
     int count = 0;
@@ -356,27 +401,56 @@ bool CDataAgent::BuildTicks(bool request)
         return false;  // no memory: an empty series, the subscribers are still told
     if (count)
         std::memcpy(m_series.data(), records.data(), size_t(count) * size);
-    uint32_t previous = g_source ? g_source->ReferencePrice(m_key) : 0;
-    for (int i = 0; i < count; ++i) {
-        uint8_t* r = m_series.data() + size_t(i) * size;
-        const uint32_t price = LoadLE32(r + layout.price);
-        if (price == 0)
-            StoreLE32(r + layout.price, previous);
-        else
-            previous = price;
-    }
+    const bool turnover = g_source && layout.turnover >= 0 && IsTurnoverKind(g_source->MarketKind(m_key.market));
+    const SeriesTotals file = CleanSeries(m_series.data(), count, layout, turnover,
+                                          g_source ? g_source->ReferencePrice(m_key) : 0);
+    if (g_source && file.high != 0)
+        g_source->WidenRange(m_key, file.low, file.high);
     m_len = count;
-    const uint32_t lastTime = count ? LoadLE32(m_series.data() + size_t(count - 1) * size) : 0;
-    for (size_t off = 0; off + size <= appended.size(); off += size) {
-        if (LoadLE32(appended.data() + off) < lastTime)
+    ReappendBeyondFile(appended, appendedTotals, file.volume, count);
+    return ok;
+}
+
+// The kept records go back behind the file's records when they lie beyond them. A .tik or .trd file
+// holds the whole day, so the running sum of its volumes is the day's cumulative volume at its end,
+// and each kept record carries the quote's cumulative volume after it: those at or below the file's
+// total are in the file (a record that the file holds in part keeps only the part beyond). A .nnt file
+// holds only the last records of the day: there the kept records after the file's last minute go back.
+void CDataAgent::ReappendBeyondFile(const std::vector<uint8_t>& appended, const std::vector<float>& totals,
+                                    double fileVolume, int fileCount)
+{
+    const Layout layout = LayoutOf(m_type);
+    const size_t size = size_t(layout.size);
+    const bool byVolume = m_type != kTickDetails;
+    const uint32_t lastTime = fileCount ? LoadLE32(m_series.data() + size_t(fileCount - 1) * size) : 0;
+    for (size_t i = 0, off = 0; off + size <= appended.size(); ++i, off += size) {
+        const uint8_t* r = appended.data() + off;
+        const double total = i < totals.size() ? double(totals[i]) : 0.0;
+        float volume = F32(r + layout.volume);
+        if (byVolume) {
+            // A cumulative f32 volume is exact to its last bit or two: what lies within them is the same.
+            const double beyond = total - fileVolume;
+            if (fileCount && beyond <= std::abs(total) * 2.5e-7)
+                continue;
+            if (fileCount && beyond < double(volume))
+                volume = float(beyond);
+        } else if (fileCount && LoadLE32(r) <= lastTime) {
             continue;
+        }
         if (size_t(m_len + 1) * size > m_series.size() && !Grow(m_series, m_series.size() + size_t(kTickSlack) * size))
             break;
-        std::memcpy(m_series.data() + size_t(m_len) * size, appended.data() + off, size);
+        uint8_t* out = m_series.data() + size_t(m_len) * size;
+        std::memcpy(out, r, size);
+        const float whole = F32(r + layout.volume);
+        if (volume != whole) {
+            PutF32(out + layout.volume, volume);
+            if (layout.turnover >= 0 && whole > 0)
+                PutF32(out + layout.turnover, F32(r + layout.turnover) * (volume / whole));
+        }
+        m_appendedTotals.push_back(float(total));
         ++m_len;
         ++m_n;
     }
-    return ok;
 }
 
 // Bars of a period: history from the files (none when only today's minutes are shown), then
@@ -555,11 +629,13 @@ void CDataAgent::AppendQuote(const REALREC& quote, uint32_t time)
     const bool first = !m_seenQuote;
     const bool grew = quote.volume > m_lastVolume;
     const float volume = quote.volume - m_lastVolume;
-    const float turnover = quote.amountOrInterest - m_lastTurnover;
+    const float turnover = quote.amountOrInterest - m_lastTurnover;  // open interest change for futures
+    const float contractTurnover = quote.value28 - m_lastValue28;     // a futures contract's turnover
     m_seenQuote = true;
     if (first || grew) {
         m_lastVolume = quote.volume;
         m_lastTurnover = quote.amountOrInterest;
+        m_lastValue28 = quote.value28;
     }
     if (first || !grew || quote.last == 0)
         return;
@@ -568,6 +644,9 @@ void CDataAgent::AppendQuote(const REALREC& quote, uint32_t time)
     if (size_t(m_len + 1) * size > m_series.size() &&
         !Grow(m_series, std::max(m_series.size() + size_t(kTickSlack) * size, size_t(kMinTickCapacity) * size)))
         return;
+    if (m_appendedTotals.size() == m_appendedTotals.capacity())
+        m_appendedTotals.reserve(m_series.size() / size);  // grows with the series, not per quote
+    const bool turnoverKind = g_source && IsTurnoverKind(g_source->MarketKind(m_key.market));
     uint8_t* r = m_series.data() + size_t(m_len) * size;
     std::memset(r, 0, size);
     StoreLE32(r, time);
@@ -580,14 +659,19 @@ void CDataAgent::AppendQuote(const REALREC& quote, uint32_t time)
         StoreLE32(r + 16, LoadLE32(q + 60));  // first ask
         break;
     case kTickDetails:
-        PutF32(r + 12, quote.amountOrInterest);
+        // As in the .nnt file: the record's turnover where the field is one, else the open interest.
+        PutF32(r + 12, turnoverKind ? NonNegative(turnover) : quote.amountOrInterest);
         StoreLE32(r + 16, 1);
         break;
     default:
-        PutF32(r + 16, turnover);
+        // As in the .trd file: 16 the trade's turnover, 24 (futures) its open interest change.
+        PutF32(r + 16, NonNegative(turnoverKind ? turnover : contractTurnover));
         StoreLE32(r + 20, 1);
+        if (!turnoverKind)
+            PutF32(r + 24, turnover);
         break;
     }
+    m_appendedTotals.push_back(quote.volume);
     ++m_len;
     ++m_n;
 }
@@ -625,10 +709,8 @@ void CDataAgent::DispatchUpdate(STKPTR key, int t, uint32_t n, WPARAM wParam)
                 else if (n == 1)
                     take = a.m_n % 5 != 0;
             }
-        } else if (t == kTicks || t == kTickDetails)
-            take = a.m_type == t;
-        else
-            take = a.m_type == t && a.m_n == n;
+        } else
+            take = a.IsSeries(uint8_t(t), n);
         if (take)
             chosen.push_back(i);
     }
@@ -673,6 +755,7 @@ void CDataAgent::ResetMarket(uint8_t market, uint8_t cls)
             CDataAgent& a = Table()[size_t(i)];
             a.m_lastVolume = 0;
             a.m_lastTurnover = 0;
+            a.m_lastValue28 = 0;
             a.m_seenQuote = false;
             a.m_n = a.IsTickKind() ? 0 : a.m_n;
         }
@@ -684,8 +767,13 @@ void CDataAgent::ResetMarket(uint8_t market, uint8_t cls)
 
 namespace market {
 
+namespace {
+// The readers' request flag is the agent's id (ids start at 1; a request never goes out as 0).
+uint32_t RequestFlag(bool request, uint32_t tag) { return request ? std::max(tag, 1u) : 0; }
+}  // namespace
+
 bool RegistryAgentSource::ReadRecords(int type, STKPTR key, std::vector<uint8_t>& out, int& count, bool request,
-                                      uint32_t)
+                                      uint32_t tag)
 {
     count = 0;
     out.clear();
@@ -695,12 +783,13 @@ bool RegistryAgentSource::ReadRecords(int type, STKPTR key, std::vector<uint8_t>
     int n = 0;
     int r = 0;
     uint32_t header[4] = {};
+    const uint32_t flag = RequestFlag(request, tag);
     if (type == CDataAgent::kTicks)
-        r = m_registry->ReadTicks(holder, key, n, request);
+        r = m_registry->ReadTicks(holder, key, n, flag);
     else if (type == CDataAgent::kTickDetails)
-        r = m_registry->ReadTickDetail(holder, key, n, request);
+        r = m_registry->ReadTickDetail(holder, key, n, flag);
     else
-        r = m_registry->ReadTrades(holder, key, n, header, request);
+        r = m_registry->ReadTrades(holder, key, n, header, flag);
     const size_t size = type == CDataAgent::kTrades ? sizeof(TRADE28) : sizeof(TICK20);
     if (holder && n > 0 && size_t(n) * size <= size_t(MemSize(holder))) {
         const auto* p = static_cast<const uint8_t*>(holder);
@@ -712,7 +801,7 @@ bool RegistryAgentSource::ReadRecords(int type, STKPTR key, std::vector<uint8_t>
 }
 
 bool RegistryAgentSource::ReadBars(STKPTR key, int periodCode, int n, std::vector<BAR32>& out, int wanted,
-                                   bool request, uint32_t, int& lastComplete)
+                                   bool request, uint32_t tag, int& lastComplete)
 {
     out.clear();
     lastComplete = 1;
@@ -722,8 +811,8 @@ bool RegistryAgentSource::ReadBars(STKPTR key, int periodCode, int n, std::vecto
     void* holder = nullptr;
     int count = 0;
     const std::string_view code = FieldText(name->code, sizeof name->code);
-    const int r = m_registry->ReadHistory(holder, key.market, code, count, periodCode, n, wanted, 1, request,
-                                          lastComplete);
+    const int r = m_registry->ReadHistory(holder, key.market, code, count, periodCode, n, wanted, 1,
+                                          RequestFlag(request, tag), lastComplete);
     if (holder && count > 0 && size_t(count) * sizeof(BAR32) <= size_t(MemSize(holder))) {
         const auto* bars = static_cast<const BAR32*>(holder);
         out.assign(bars, bars + count);
@@ -751,7 +840,9 @@ uint32_t RegistryAgentSource::TradingDay(STKPTR key) const
     const TMarketData* store = m_registry ? m_registry->Store(key.market) : nullptr;
     if (!store || key.index >= uint16_t(store->Count()))
         return 0;
-    return PackedDate(store->ClassDate(store->ClassOf(key.index)));
+    // The day of the trades being made: the market clock's date. (The class date is the last
+    // finished session's, the day before while a session runs: no trade of it would be folded.)
+    return PackedDate(store->MarketTime());
 }
 
 bool RegistryAgentSource::ClassDayOver(STKPTR key) const
@@ -761,6 +852,16 @@ bool RegistryAgentSource::ClassDayOver(STKPTR key) const
         return false;
     const uint32_t classDay = PackedDate(store->ClassDate(store->ClassOf(key.index)));
     return classDay != 0 && PackedDate(store->MarketTime()) == classDay;
+}
+
+void RegistryAgentSource::WidenRange(STKPTR key, uint32_t low, uint32_t high)
+{
+    TMarketData* store = m_registry ? m_registry->Store(key.market) : nullptr;
+    if (!store || !store->Real() || key.index >= uint16_t(store->Count()) || low == 0 || low > high)
+        return;
+    REALREC& real = store->Real()[key.index];
+    real.high = std::max(real.high, high);
+    real.low = real.low == 0 ? low : std::min(real.low, low);
 }
 
 }  // namespace market

@@ -33,6 +33,8 @@ public:
     virtual uint32_t TradingDay(STKPTR key) const = 0;
     // The market's date equals the class's date: the class's day is over.
     virtual bool ClassDayOver(STKPTR key) const = 0;
+    // The real-time record's high and low widen to a series' price range (low <= high, both > 0).
+    virtual void WidenRange(STKPTR, uint32_t /*low*/, uint32_t /*high*/) {}
 };
 
 // CDataAgent: one series of one instrument (ticks, tick details, trade records, or bars of a
@@ -104,11 +106,15 @@ public:
 private:
     bool Live() const { return m_windowCount > 0 || m_dependentCount > 0; }
     bool IsTickKind() const { return m_type >= kTicks && m_type <= kTrades; }
+    // The series of a type and N; a tick kind has no N (its m_n counts the appended records).
+    bool IsSeries(uint8_t type, uint32_t n) const { return m_type == type && (IsTickKind() || m_n == n); }
     static bool IsBarType(uint8_t type) { return type >= kBarsFree && type <= kBarsFree2; }
     static void Notify(int agent, WPARAM wParam);
     // fromFiles: bars re-read their history (else only today's bars are made again).
     static bool BuildSeries(int agent, bool request, bool fromFiles);
     bool BuildTicks(bool request);
+    void ReappendBeyondFile(const std::vector<uint8_t>& appended, const std::vector<float>& totals,
+                            double fileVolume, int fileCount);
     bool BuildBars(bool request, bool fromFiles);
     void AppendQuote(const REALREC& quote, uint32_t time);
     void Reset();
@@ -120,6 +126,7 @@ private:
     int m_recordSize = 0;
     float m_lastVolume = 0;          // cumulative volume and turnover of the last quote seen
     float m_lastTurnover = 0;
+    float m_lastValue28 = 0;         // and a futures contract's turnover (the real-time record's 28)
     bool m_seenQuote = false;
     int m_todayOnly = 0;
     std::vector<BAR32> m_work;       // today's 1-minute bars of the base's first m_folded records
@@ -128,6 +135,8 @@ private:
     int m_foldedBaseId = 0;
     uint32_t m_foldedBaseBuilds = 0;
     uint32_t m_builds = 0;           // tick kinds: series builds so far (the records were replaced)
+    std::vector<float> m_appendedTotals;  // tick kinds: the quote's cumulative volume after each of
+                                          // the last m_n records (those appended since the build)
     int m_historyLen = 0;            // bars from the files at the front of the series
     BAR32 m_lastHistory{};           // the last of them as read (today may be joined into it)
     bool m_historyValid = false;
@@ -153,6 +162,7 @@ public:
     int MarketKind(int market) const override;
     uint32_t TradingDay(STKPTR key) const override;
     bool ClassDayOver(STKPTR key) const override;
+    void WidenRange(STKPTR key, uint32_t low, uint32_t high) override;
 
 private:
     const TDataIO* m_registry;

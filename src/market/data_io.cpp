@@ -250,7 +250,8 @@ int TDataIO::TickCountOf(STKPTR key) const
     return store ? store->TickCount(key.index) : 0;
 }
 
-int TDataIO::ReadTickKind(void*& holder, STKPTR key, int& count, bool request, int kind, uint32_t header[4]) const
+int TDataIO::ReadTickKind(void*& holder, STKPTR key, int& count, uint32_t requestFlag, int kind,
+                          uint32_t header[4]) const
 {
     const TMarketData* store = KeyStore(key);
     if (!store)
@@ -258,16 +259,17 @@ int TDataIO::ReadTickKind(void*& holder, STKPTR key, int& count, bool request, i
     const int index = key.index;
     const int n = kind == 0 ? store->TickCount(index) : kind == 1 ? store->NnTCount(index) : store->TradeCount(index);
     count = n;
-    IMarketRequests* client = request ? market::MarketRequests() : nullptr;
+    IMarketRequests* client = requestFlag ? market::MarketRequests() : nullptr;
+    // The whole file is asked for again only when the local copy may lack what the server has.
     auto ask = [&] {
-        if (!client)
+        if (!client || (n > 0 && store->TickFileCurrent(index, kind == 0 ? ".tik" : kind == 1 ? ".nnt" : ".trd")))
             return;
         if (kind == 0)
-            client->RequestTicks(key.market, index);
+            client->RequestTicks(key.market, index, requestFlag);
         else if (kind == 1)
-            client->RequestTickDetail(key.market, index, 30);
+            client->RequestTickDetail(key.market, index, 30, requestFlag);
         else
-            client->RequestTrades(key.market, index);
+            client->RequestTrades(key.market, index, requestFlag);
     };
     if (n == 0) {
         ask();
@@ -294,24 +296,24 @@ int TDataIO::ReadTickKind(void*& holder, STKPTR key, int& count, bool request, i
     return result;
 }
 
-int TDataIO::ReadTicks(void*& holder, STKPTR key, int& count, bool request) const
+int TDataIO::ReadTicks(void*& holder, STKPTR key, int& count, uint32_t requestFlag) const
 {
     count = 0;
-    return ReadTickKind(holder, key, count, request, 0, nullptr);
+    return ReadTickKind(holder, key, count, requestFlag, 0, nullptr);
 }
 
-int TDataIO::ReadTickDetail(void*& holder, STKPTR key, int& count, bool request) const
+int TDataIO::ReadTickDetail(void*& holder, STKPTR key, int& count, uint32_t requestFlag) const
 {
     count = 0;
-    return ReadTickKind(holder, key, count, request, 1, nullptr);
+    return ReadTickKind(holder, key, count, requestFlag, 1, nullptr);
 }
 
-int TDataIO::ReadTrades(void*& holder, STKPTR key, int& count, uint32_t header[4], bool request) const
+int TDataIO::ReadTrades(void*& holder, STKPTR key, int& count, uint32_t header[4], uint32_t requestFlag) const
 {
     count = 0;
     if (header)
         std::fill(header, header + 4, 0u);
-    return ReadTickKind(holder, key, count, request, 2, header);
+    return ReadTickKind(holder, key, count, requestFlag, 2, header);
 }
 
 int TDataIO::ReadTrendRecords(STKPTR key, uint32_t date, TRENDREC* buffer, int capacity, int& count,
@@ -343,7 +345,7 @@ int TDataIO::ReadDayFile(int market, std::string_view code, uint32_t date, BAR32
 }
 
 int TDataIO::ReadHistory(void*& holder, int market, std::string_view code, int& count, int periodCode, int n,
-                         int wanted, int requestKind, bool request, int& lastComplete) const
+                         int wanted, int requestKind, uint32_t requestFlag, int& lastComplete) const
 {
     count = 0;
     lastComplete = 1;
@@ -393,8 +395,8 @@ int TDataIO::ReadHistory(void*& holder, int market, std::string_view code, int& 
         market::BuildPeriodBars(periodCode, n, scratch, read, static_cast<BAR32*>(holder),
                                 int(MemSize(holder) / sizeof(BAR32)), count, store->Kind(), lastComplete);
     }
-    if (request)
+    if (requestFlag)
         if (IMarketRequests* client = market::MarketRequests())
-            client->RequestHistory(market, store->FindCode(code), 0, periodCode, n, requestKind, 1);
+            client->RequestHistory(market, store->FindCode(code), 0, periodCode, n, requestKind, int(requestFlag));
     return 1;
 }

@@ -57,24 +57,27 @@ public:
     static const NAMETBL* FindInstrumentInMarketByCode(std::string_view code, const TMarketData* store);
 
     int TickCountOf(STKPTR key) const;
-    // holder: a MemAlloc block the reader grows as needed (the caller frees it).
-    int ReadTicks(void*& holder, STKPTR key, int& count, bool request) const;
-    int ReadTickDetail(void*& holder, STKPTR key, int& count, bool request) const;
-    int ReadTrades(void*& holder, STKPTR key, int& count, uint32_t header[4], bool request) const;
+    // holder: a MemAlloc block the reader grows as needed (the caller frees it). requestFlag: 0, or
+    // the caller's request id, with which the server is asked for the file unless the local copy
+    // is current.
+    int ReadTicks(void*& holder, STKPTR key, int& count, uint32_t requestFlag) const;
+    int ReadTickDetail(void*& holder, STKPTR key, int& count, uint32_t requestFlag) const;
+    int ReadTrades(void*& holder, STKPTR key, int& count, uint32_t header[4], uint32_t requestFlag) const;
     int ReadTrendRecords(STKPTR key, uint32_t date, TRENDREC* buffer, int capacity, int& count, bool request) const;
     bool MergeTrendDay(STKPTR key, uint32_t date) const;
     int ReadDayFile(int market, std::string_view code, uint32_t date, BAR32 out[2]) const;
     // Bars of a period into holder (a MemAlloc block of at least MaxDataRecords + 16 bars,
-    // allocated when null). 1 = bars built (count may be 0).
+    // allocated when null). 1 = bars built (count may be 0). requestFlag: 0, or the caller's request
+    // id, passed with the history request.
     int ReadHistory(void*& holder, int market, std::string_view code, int& count, int periodCode, int n,
-                    int wanted, int requestKind, bool request, int& lastComplete) const;
+                    int wanted, int requestKind, uint32_t requestFlag, int& lastComplete) const;
 
 private:
     void DestroyStore(int market);
     void DestroyStores();
     void Post(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) const;
     const TMarketData* KeyStore(STKPTR key) const;
-    int ReadTickKind(void*& holder, STKPTR key, int& count, bool request, int kind, uint32_t header[4]) const;
+    int ReadTickKind(void*& holder, STKPTR key, int& count, uint32_t requestFlag, int kind, uint32_t header[4]) const;
 
     int m_loading = 1;
     int m_status = 0;

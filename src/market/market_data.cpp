@@ -19,7 +19,6 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/system_time.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ void TidyTextField(char* field, size_t size)
 inline uint64_t HashCode(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
 inline uint32_t HashTag(uint64_t hash) { return uint32_t(hash >> 16); }
 
-// Last-write time of a file as a packed UTC minute; 0 when unknown.
+// Last-write time of a file as a packed minute of the server clock (on which the market time
+// runs); 0 when unknown.
 uint32_t FileWritePacked(const std::string& path)
 {
     std::error_code ec;
@@ -59,10 +59,7 @@ uint32_t FileWritePacked(const std::string& path)
         return 0;
     const auto sys = std::chrono::file_clock::to_sys(ft);
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
-    SYSTEMTIME st{};
-    if (!SystemTimeFromEpochMs(ms, false, &st))
-        return 0;
-    return PackDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+    return market::ServerClockAt(ms);
 }
 
 }  // namespace
@@ -565,6 +562,29 @@ void TMarketData::CheckStaleFile(int index, std::string_view ext) const
     if (dow >= 1 && dow <= 5 && PackedDate(m_classDate[cls]) == PackedDate(m_marketTime) &&
         minute < m_info.classes[cls].dayEnd)
         DeleteFile(path);
+}
+
+bool TMarketData::TickFileCurrent(int index, std::string_view ext) const
+{
+    const std::string path = InstrumentFile("tick", CodeOf(index), ext);
+    uint32_t written = path.empty() ? 0 : FileWritePacked(path);
+    if (written == 0)
+        return false;
+    uint32_t now = market::ServerClock();
+    ShiftPackedHours(written, m_info.hourOffset);
+    ShiftPackedHours(now, m_info.hourOffset);
+    if (PackedDate(written) != PackedDate(now))
+        return false;
+    const int dow = DayOfWeek(now);
+    if (dow < 1 || dow > 5)
+        return true;  // no trading on that day
+    const int from = int(PackedHour(written) * 60 + PackedMinute(written));
+    const int to = int(PackedHour(now) * 60 + PackedMinute(now));
+    const TClassInfo& c = m_info.classes[ClassOf(index)];
+    for (int s = 0; s < c.sessionCount; ++s)
+        if (c.start[s] <= to && from < c.end[s])
+            return false;  // a session minute lies in [from, to]
+    return true;
 }
 
 void TMarketData::CheckTickFile(int index) const { CheckStaleFile(index, ".tik"); }

@@ -89,6 +89,10 @@ public:
     int TickCount(int index) const;
     int NnTCount(int index) const;
     int TradeCount(int index) const;
+    // The local .tik / .nnt / .trd (ext) is current: written today, and no minute of the class's
+    // sessions has passed between its last write and now (both on the server clock); the server
+    // has nothing newer to send.
+    bool TickFileCurrent(int index, std::string_view ext) const;
     // Up to count records (count := records read); 1 = file opened.
     int ReadTickFile(void* buffer, int index, int& count) const;
     int ReadNnTFile(void* buffer, int index, int& count) const;

@@ -5,6 +5,7 @@
 
 #include "core/packed_time.h"
 #include "core/util_data.h"
+#include "market/market_time.h"
 #include "platform/system_time.h"
 
 namespace market {
@@ -69,7 +70,19 @@ uint32_t ServerClock()
         return t;
     SYSTEMTIME st{};
     GetSystemTime(&st);
-    return PackDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+    uint32_t packed = PackDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+    ShiftPackedHours(packed, kServerClockUtcOffsetMinutes / 60);
+    return packed;
+}
+
+uint32_t ServerClockAt(int64_t msSinceEpochUtc)
+{
+    SYSTEMTIME st{};
+    if (!SystemTimeFromEpochMs(msSinceEpochUtc, false, &st))
+        return 0;
+    uint32_t packed = PackDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+    ShiftPackedHours(packed, kServerClockUtcOffsetMinutes / 60);
+    return packed;
 }
 
 void SetServerClock(uint32_t packed) { g_serverClock.store(packed); }

@@ -18,9 +18,15 @@ void SetUserFolder(const std::string& folder);  // empty restores the default
 int MaxDataRecords();
 void SetMaxDataRecords(int records);  // 0 restores the default
 
-// The packed server clock, kept current by the clients; 0 (never set) means the
-// current UTC minute.
+// The server clock runs on UTC + 8 hours: the quotes' times, the market time and the file times
+// that are compared with it.
+constexpr int kServerClockUtcOffsetMinutes = 8 * 60;
+// The packed server clock, kept current by the clients; 0 (never set) means the current
+// minute on that clock.
 uint32_t ServerClock();
+// An instant (milliseconds since 1970-01-01 UTC) as a packed minute of the server clock; 0 when
+// outside the packed range.
+uint32_t ServerClockAt(int64_t msSinceEpochUtc);
 void SetServerClock(uint32_t packed);
 
 }  // namespace market

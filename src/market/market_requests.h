@@ -10,9 +10,10 @@ public:
     virtual ~IMarketRequests() = default;
     // Downloads the market's instrument tables into the store; >= 0 when it worked.
     virtual int DownloadNameTable(int market) = 0;
-    virtual void RequestTicks(int market, int index) = 0;
-    virtual void RequestTickDetail(int market, int index, int count) = 0;
-    virtual void RequestTrades(int market, int index) = 0;
+    // tag: the caller's request id (a chart data agent's), carried with the request.
+    virtual void RequestTicks(int market, int index, uint32_t tag) = 0;
+    virtual void RequestTickDetail(int market, int index, int count, uint32_t tag) = 0;
+    virtual void RequestTrades(int market, int index, uint32_t tag) = 0;
     virtual void RequestTrendDay(int market, int index, uint32_t date) = 0;
     virtual void RequestHistory(int market, int index, int zero, int periodCode, int periodLength,
                                 int requestKind, int flag) = 0;

@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kTextNetInit = "网络初始化失败。";
 constexpr const char* kTextNetError = "网络连接发生错误。";
 constexpr const char* kTextUnknown = "未知错误。";
-constexpr const char* kTextNewVersion = "客户端软件已更新，但无法启动自动升级程序。请稍后手动下载更新。  ";
+// A newer version is never installed by the program itself (no downloaded program is run).
+constexpr const char* kTextNewVersion = "服务器上有新版本的客户端软件（版本 %u），请手动下载并安装。  ";
 
 // The 32-byte file name at the start of a code-206 frame, compared without regard to ASCII case
 // with name (upper-case ASCII).
@@ -470,8 +471,11 @@ uint32_t TNormalClnt::CheckVersion(HWND notifyWindow)
         local = std::strtoull(text.c_str(), nullptr, 10);
     }
     // A newer version is announced only; no program is started on the server's word.
-    if (m_serverVersion != 0 && local < m_serverVersion)
-        MessageBox(notifyWindow, kTextNewVersion, "提示", MB_OK | MB_TOPMOST | MB_ICONERROR);
+    if (m_serverVersion != 0 && local < m_serverVersion) {
+        char text[160];
+        std::snprintf(text, sizeof text, kTextNewVersion, unsigned(m_serverVersion));
+        MessageBox(notifyWindow, text, "提示", MB_OK | MB_TOPMOST | MB_ICONINFORMATION);
+    }
     return m_serverVersion;
 }
 

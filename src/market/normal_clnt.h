@@ -67,7 +67,7 @@ public:
     bool RequestBars(int market, int index, uint8_t fileKind, uint32_t tag);
     bool RequestTicksFile(int market, int index, uint32_t tag);
     bool RequestTradesFile(int market, int index, uint32_t tag);
-    bool RequestTickDetailFile(int market, int index, uint32_t a, uint32_t b);
+    bool RequestTickDetailFile(int market, int index, uint32_t a, uint32_t b, uint32_t tag = 0);
     bool RequestTrend(int market, int index, uint32_t date, uint32_t tag);
     // older 0: items newer than the newest of the column; 1: older than its oldest. column 0 = any.
     bool RequestNewsIndex(int older, uint32_t column);
@@ -88,9 +88,9 @@ public:
     bool RequestChangePassword(const char* newPassword);
 
     // IMarketRequests (the store and the history readers).
-    void RequestTicks(int market, int index) override;
-    void RequestTickDetail(int market, int index, int count) override;
-    void RequestTrades(int market, int index) override;
+    void RequestTicks(int market, int index, uint32_t tag) override;
+    void RequestTickDetail(int market, int index, int count, uint32_t tag) override;
+    void RequestTrades(int market, int index, uint32_t tag) override;
     void RequestTrendDay(int market, int index, uint32_t date) override;
     void RequestHistory(int market, int index, int zero, int periodCode, int periodLength, int requestKind,
                         int flag) override;

@@ -130,13 +130,14 @@ bool TNormalClnt::RequestTradesFile(int marketNumber, int index, uint32_t tag)
     return Queue(r);
 }
 
-bool TNormalClnt::RequestTickDetailFile(int marketNumber, int index, uint32_t a, uint32_t b)
+bool TNormalClnt::RequestTickDetailFile(int marketNumber, int index, uint32_t a, uint32_t b, uint32_t tag)
 {
     REQUEST r = NewRequest(11);
     if (!FillInstrument(r, marketNumber, index))
         return false;
     r.arg1 = a;
     r.arg2 = b;
+    r.tag = tag;
     return Queue(r);
 }
 
@@ -286,19 +287,19 @@ bool TNormalClnt::RequestChangePassword(const char* newPassword)
     return Queue(r);
 }
 
-void TNormalClnt::RequestTicks(int marketNumber, int index)
+void TNormalClnt::RequestTicks(int marketNumber, int index, uint32_t tag)
 {
-    RequestTicksFile(marketNumber, index, 0);
+    RequestTicksFile(marketNumber, index, tag);
 }
 
-void TNormalClnt::RequestTickDetail(int marketNumber, int index, int count)
+void TNormalClnt::RequestTickDetail(int marketNumber, int index, int count, uint32_t tag)
 {
-    RequestTickDetailFile(marketNumber, index, uint32_t(count), 0);
+    RequestTickDetailFile(marketNumber, index, uint32_t(count), 0, tag);
 }
 
-void TNormalClnt::RequestTrades(int marketNumber, int index)
+void TNormalClnt::RequestTrades(int marketNumber, int index, uint32_t tag)
 {
-    RequestTradesFile(marketNumber, index, 0);
+    RequestTradesFile(marketNumber, index, tag);
 }
 
 void TNormalClnt::RequestTrendDay(int marketNumber, int index, uint32_t date)

@@ -56,12 +56,8 @@ bool WriteAll(int fd, const void* data, size_t n)
 // Creates a fresh temporary file beside target; -1 on failure.
 int CreateTempBeside(const std::string& target, std::string& tempPath)
 {
-    const std::string folder = FolderOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + base + ".tmp" + std::to_string(getpid()) + "_"
-                   + std::to_string(g_tempCounter.fetch_add(1));
+        tempPath = AtomicTempPath(target, int64_t(getpid()), g_tempCounter.fetch_add(1));
         const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -123,6 +119,37 @@ bool WriteBytes(int fd, std::string_view bytes)
 namespace platform_test {
 void FailAtomicWriteStep(int step) { g_failAtomicStep.store(step); }
 }  // namespace platform_test
+
+std::string AtomicTempPath(const std::string& target, int64_t pid, unsigned serial)
+{
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return FolderOf(target) + "/." + base + ".tmp" + std::to_string(pid) + "_" + std::to_string(serial);
+}
+
+int64_t AtomicTempWriter(std::string_view name)
+{
+    // ".<base>.tmp<pid>_<serial>": a dot, a base of at least one byte, digits on both sides of '_'.
+    const size_t tmp = name.rfind(".tmp");
+    if (name.size() < 2 || name[0] != '.' || tmp == std::string_view::npos || tmp < 2)
+        return 0;
+    const std::string_view rest = name.substr(tmp + 4);
+    const size_t underscore = rest.find('_');
+    if (underscore == 0 || underscore == std::string_view::npos || underscore > 10 ||
+        underscore + 1 == rest.size() || rest.size() - underscore - 1 > 10)
+        return 0;
+    int64_t pid = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (i == underscore)
+            continue;
+        if (c < '0' || c > '9')
+            return 0;
+        if (i < underscore)
+            pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes)
 {

@@ -70,6 +70,18 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& out);
 // the old file is left as it was and the temporary file is removed.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// The temporary file of an atomic write of target: ".<name>.tmp<pid>_<serial>" beside it, so that a
+// save cut short by the end of its process can be told from one in progress.
+std::string AtomicTempPath(const std::string& target, int64_t pid, unsigned serial);
+// The writer's process id of such a file name; 0 for any other name.
+int64_t AtomicTempWriter(std::string_view name);
+// True while a process of that id runs (another user's counts as running).
+bool ProcessRunning(int64_t pid);
+// Removes the atomic-write temporary files in folder and its subfolders (down to depth levels;
+// symbolic links are not followed) whose writer no longer runs; those of running processes stay.
+// The number removed.
+int RemoveStaleTempFiles(const std::string& folder, int depth);
+
 struct FoundFile {
     std::string name;
     bool isDirectory = false;

@@ -14,9 +14,6 @@ using platform::ProfileFile;
 
 namespace {
 
-// A profile file bigger than this is not one: reads give the defaults, writes fail.
-constexpr size_t kMaxProfileBytes = 16u << 20;
-
 std::mutex g_writeMutex;  // one read-modify-write at a time within the process
 
 ProfileFile Load(const std::string& file)
@@ -47,8 +44,9 @@ DWORD CopyString(std::string_view s, char* buf, DWORD size)
 }
 
 // NUL-separated list ending in a double NUL. When it does not fit, the last string is cut and
-// followed by two NULs, and the result is size - 2.
-DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size)
+// followed by two NULs, and the result is size - 2. Section names count a list that fills the buffer
+// exactly as cut too (size - 2, nothing lost), as Windows does.
+DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size, bool exactFitIsCut = false)
 {
     if (!buf || size == 0)
         return 0;
@@ -58,7 +56,8 @@ DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size)
     }
     size_t pos = 0;
     for (const std::string& item : items) {
-        if (pos + item.size() + 1 <= size_t(size) - 1) {
+        const size_t room = size_t(size) - 1 - pos;  // before the final NUL
+        if (item.size() + 1 < room || (!exactFitIsCut && item.size() + 1 == room)) {
             std::memcpy(buf + pos, item.data(), item.size());
             pos += item.size();
             buf[pos++] = '\0';
@@ -115,7 +114,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
         return 0;
     const ProfileFile profile = Load(file);
     if (!section)
-        return CopyList(profile.SectionNames(), buf, size);
+        return CopyList(profile.SectionNames(), buf, size, true);
     if (!key)
         return CopyList(profile.SectionItems(section, false), buf, size);
     if (const ProfileFile::Line* line = profile.FindKey(section, key))
@@ -213,6 +212,12 @@ BOOL WritePrivateProfileSection(const char* section, const char* lines, const st
         p.ReplaceSection(sec, items);
         return true;
     });
+}
+
+bool ProfileFileTooLarge(const std::string& file)
+{
+    FileHandle handle(FileOpen(SystemPath(file), kFileRead, FileDisposition::OpenExisting));
+    return handle.fd() >= 0 && FileSize(handle.fd()) > int64_t(kMaxProfileBytes);
 }
 
 std::string ReadProfileString(const char* section, const char* key, const char* def, const std::string& file,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/win_types.h"
@@ -11,7 +12,8 @@
 // `file` takes the system's path forms (`..\CFG\SETTING.INI`) and goes through SystemPath.
 
 // section null: the section names; key null: the keys of the section; both as NUL-separated lists
-// ending in a double NUL, cut to size-2 characters + two NULs. Otherwise the value (or def when the
+// ending in a double NUL, cut to size-2 characters + two NULs (section names that fill the buffer
+// exactly count as cut: size-2). Otherwise the value (or def when the
 // key is missing; def null counts as ""), cut to size-1 characters + NUL. Returns the number of
 // characters copied, not counting the final NUL (Windows: size-1 / size-2 when cut).
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf, DWORD size,
@@ -19,7 +21,8 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 // Leading blanks, an optional sign, "0x" hex or decimal digits up to the first non-digit; def when
 // the key is missing or empty. A value without digits gives 0.
 UINT GetPrivateProfileInt(const char* section, const char* key, int def, const std::string& file);
-// The "key=value" lines of a section (comments left out) as a double-NUL list, cut as above.
+// The lines of a section as a double-NUL list, cut as above: "key=value" lines, and lines without
+// "=" as they stand; blank lines and comments left out.
 DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const std::string& file);
 DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& file);
 
@@ -28,6 +31,11 @@ DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& fi
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file);
 // Replaces the section's lines with the double-NUL list `lines` ("key=value\0...\0\0").
 BOOL WritePrivateProfileSection(const char* section, const char* lines, const std::string& file);
+
+// A profile file bigger than this is not one: reads give the defaults, writes fail (it is kept).
+constexpr size_t kMaxProfileBytes = 16u << 20;
+// True when file exists and is bigger than kMaxProfileBytes.
+bool ProfileFileTooLarge(const std::string& file);
 
 // Convenience: the value as a std::string, cut to maxLen bytes as a buffer of maxLen+1 would.
 std::string ReadProfileString(const char* section, const char* key, const char* def, const std::string& file,

@@ -21,6 +21,12 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+bool IsBlankOrComment(std::string_view text)
+{
+    const std::string_view t = Trim(text);
+    return t.empty() || t[0] == ';';
+}
+
 bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && GbkCompareNoCase(a, b) == 0;
@@ -52,6 +58,7 @@ void ProfileFile::Classify(Line& line)
     line.value = std::string(Trim(t.substr(eq + 1)));
 }
 
+// Lines end at CR LF, at LF or at a lone CR, as Windows reads them; each line keeps its own end.
 void ProfileFile::Parse(std::string_view data)
 {
     m_lines.clear();
@@ -59,32 +66,33 @@ void ProfileFile::Parse(std::string_view data)
     m_bom = data.size() >= 3 && std::memcmp(data.data(), "\xEF\xBB\xBF", 3) == 0;
     if (m_bom)
         data.remove_prefix(3);
-    bool sawLf = false, sawCrLf = false;
+    bool sawLf = false, sawCrLf = false, sawCr = false;
     size_t pos = 0;
     while (pos < data.size()) {
-        const size_t end = data.find('\n', pos);
+        const size_t end = data.find_first_of("\r\n", pos);
         Line line;
         if (end == std::string_view::npos) {
             line.text = std::string(data.substr(pos));
             pos = data.size();
         } else {
-            size_t textEnd = end;
-            if (textEnd > pos && data[textEnd - 1] == '\r') {
-                --textEnd;
+            line.text = std::string(data.substr(pos, end - pos));
+            if (data[end] == '\n') {
+                line.eol = "\n";
+                sawLf = true;
+            } else if (end + 1 < data.size() && data[end + 1] == '\n') {
                 line.eol = "\r\n";
                 sawCrLf = true;
             } else {
-                line.eol = "\n";
-                sawLf = true;
+                line.eol = "\r";
+                sawCr = true;
             }
-            line.text = std::string(data.substr(pos, textEnd - pos));
-            pos = end + 1;
+            pos = end + line.eol.size();
         }
         Classify(line);
         m_lines.push_back(std::move(line));
     }
-    if (sawLf && !sawCrLf)
-        m_eol = "\n";
+    if (!sawCrLf && sawLf != sawCr)
+        m_eol = sawLf ? "\n" : "\r";
 }
 
 std::string ProfileFile::Serialize() const
@@ -135,6 +143,8 @@ std::vector<std::string> ProfileFile::SectionItems(std::string_view section, boo
         const Line& line = m_lines[i];
         if (line.kind == Kind::Key)
             items.push_back(withValues ? line.name + "=" + line.value : line.name);
+        else if (withValues && !IsBlankOrComment(line.text))
+            items.emplace_back(Trim(line.text));  // a line without "=" is listed as it stands
     }
     return items;
 }
@@ -152,19 +162,17 @@ const ProfileFile::Line* ProfileFile::FindKey(std::string_view section, std::str
     return nullptr;
 }
 
+// A new section goes right after the file's last line, with no blank line before it (as Windows
+// writes one).
 size_t ProfileFile::AppendSection(std::string_view section)
 {
-    if (!m_lines.empty()) {
-        if (m_lines.back().eol.empty())
-            m_lines.back().eol = m_eol;
-        if (!Trim(m_lines.back().text).empty()) {
-            Line blank;
-            blank.eol = m_eol;
-            m_lines.push_back(blank);
-        }
-    }
+    if (!m_lines.empty() && m_lines.back().eol.empty())
+        m_lines.back().eol = m_eol;
     Line header;
-    header.text = "[" + std::string(section) + "]";
+    header.text.reserve(section.size() + 2);
+    header.text += '[';
+    header.text += section;
+    header.text += ']';
     header.eol = m_eol;
     Classify(header);
     m_lines.push_back(std::move(header));

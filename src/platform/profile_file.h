@@ -18,7 +18,7 @@ public:
     enum class Kind { Other, Section, Key };
     struct Line {
         std::string text;  // without the line end
-        std::string eol;   // "\r\n", "\n" or "" (last line)
+        std::string_view eol;  // "\r\n", "\n", "\r" or "" (last line); a literal
         Kind kind = Kind::Other;
         std::string name;   // section or key name
         std::string value;  // key value (quotes kept)
@@ -28,7 +28,8 @@ public:
     std::string Serialize() const;
 
     std::vector<std::string> SectionNames() const;
-    // Key names, or "key=value" lines, of the section; empty when it is missing.
+    // Key names, or the section's lines ("key=value", and other lines that are no comment as they
+    // stand); empty when it is missing.
     std::vector<std::string> SectionItems(std::string_view section, bool withValues) const;
     const Line* FindKey(std::string_view section, std::string_view key) const;
 
@@ -50,7 +51,7 @@ private:
     void InsertLine(size_t pos, std::string text);
 
     std::vector<Line> m_lines;
-    std::string m_eol = "\r\n";  // for added lines: the file's own, CRLF for a new file
+    std::string_view m_eol = "\r\n";  // for added lines: the file's own, CRLF for a new file
     bool m_bom = false;          // a UTF-8 byte-order mark before the first line, written back
 };
 

@@ -73,7 +73,7 @@ QString TAboutBox::FormatEndDate(int yymmdd)
 
 void TAboutBox::Fill(const std::string& userSettingFile, const std::string& serverFile)
 {
-    TitleLabel->setText(Setting("UserInfo", "name", "Quorix 行情分析与交易终端", userSettingFile, 512));
+    TitleLabel->setText(Setting("UserInfo", "name", "Vemo 行情分析与交易终端", userSettingFile, 512));
     CompanyLabel->setText(Setting("UserInfo", "company", "行情与交易服务商", userSettingFile, 512));
     PhoneLabel->setText(Setting("UserInfo", "telephone", "客服电话：请咨询您的服务商", userSettingFile, 512));
     if (!loggedIn)

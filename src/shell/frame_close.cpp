@@ -29,7 +29,7 @@ bool IsDefaultPage(const std::string& name, const std::string& path)
 CloseDecision DecideClose(const std::string& pageName, const std::string& pagePath, bool anyEmptyPane, const Ask& ask)
 {
     if (!IsDefaultPage(pageName, pagePath)) {
-        const int answer = ask("确定要退出Quorix吗？  ", "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_DEFBUTTON2);
+        const int answer = ask("确定要退出Vemo吗？  ", "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_DEFBUTTON2);
         return answer == IDYES ? CloseDecision::Close : CloseDecision::Refuse;
     }
     const int answer = ask("对默认页面所作的修改不会被保存，是否另存当前页面？  ", "确认",

@@ -382,7 +382,8 @@ void TFrameHotkeyHost::FrameCommand(int command)
     case 58: m_frame.N55Click(); return;
     case 61: case 75: m_frame.ToolButton23Click(); return;
     case 62: m_frame.ToolButton9Click(); return;
-    default: return;  // 81 alarm settings: the alarm windows are not built
+    case 81: m_frame.S1Click(); return;
+    default: return;
     }
 }
 

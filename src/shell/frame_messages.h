@@ -24,6 +24,9 @@ constexpr UINT kMsgMessengerLogin = 2564;  // not answered: see TFrameRouter
 constexpr UINT kMsgTradeReply = 2566;
 constexpr UINT kMsgFocusLeft = 2567;
 constexpr UINT kMsgReply = 2624;           // wParam: reply code << 16 | request id
+// Notices of replies to the views (Notify kind).
+constexpr int kNoticeInfoMineIndex = 14;
+constexpr int kNoticeQuoteArrived = 17;
 constexpr UINT kMsgRebuildPushList = 2626;
 constexpr UINT kMsgStripReply = 2627;
 constexpr UINT kMsgRefreshCharts = 2628;

@@ -61,3 +61,7 @@ void TFrameReportHost::NotifyAllViews(int code, STKPTR stock, int param, const v
 {
     m_frame.NotifyAllViews(code, stock, param, data);
 }
+
+bool TFrameReportHost::HasAlarmEditor() const { return m_frame.Alarms() != nullptr; }
+
+void TFrameReportHost::AddAlarm(STKPTR stock, const std::string&) { m_frame.AddAlarmFor(stock); }

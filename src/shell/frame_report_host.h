@@ -5,8 +5,8 @@
 class TMFrame;
 
 // The main window's answers to the quote table: rights, the request client and its server sorts,
-// the menu items, the broadcast to every view, the block chooser and the block settings. The alarm
-// editor comes with its subsystem and keeps the table's default here. While it lives, the block
+// the menu items, the broadcast to every view, the block chooser, the block settings and the alarm
+// editor of "加入预警". While it lives, the block
 // editor's changes reach the main window (BlocksEdited).
 class TFrameReportHost final : public IReportHost {
 public:
@@ -29,6 +29,8 @@ public:
     // "选择板块": the user blocks, "新建" and "修改" hidden.
     bool ChooseBlock(STKPTR stock, int& blockId) override;
     void BlockSettings() override;
+    bool HasAlarmEditor() const override;
+    void AddAlarm(STKPTR stock, const std::string& caption) override;
 
 private:
     TMFrame& m_frame;

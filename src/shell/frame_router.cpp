@@ -170,7 +170,10 @@ std::optional<LRESULT> TFrameRouter::OnReply(WPARAM wParam, LPARAM lParam, const
             m_routes.MarketTablesLoaded();
         return 0;
     case 9:
-    case 18:
+        // Quote records of the instrument: the views' notice 17 (a quote arrived).
+        m_routes.NotifyInstrument(kNoticeQuoteArrived, ReplyInstrument(lParam), id);
+        return 0;
+    case 18:  // the ex-rights file arrived: notice 18
     case 31:
     case 33:
         m_routes.NotifyInstrument(code, ReplyInstrument(lParam), id);
@@ -191,6 +194,10 @@ std::optional<LRESULT> TFrameRouter::OnReply(WPARAM wParam, LPARAM lParam, const
         m_routes.ReloadF10Panes(ReplyInstrument(lParam));
         return 0;
     case 40:
+        // An index file: the info links reload, the instrument's views get notice 14.
+        m_routes.ReloadInfoLinks(code);
+        m_routes.NotifyInstrument(kNoticeInfoMineIndex, ReplyInstrument(lParam), id);
+        return 0;
     case 41:
         m_routes.ReloadInfoLinks(code);
         return 0;

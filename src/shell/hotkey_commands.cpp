@@ -177,7 +177,7 @@ const std::vector<CaptionFormat>& CaptionFormats()
         {9, "240分钟   %s", false},        {14, "任意分    %s", false},      {70, "前复权      %s", false},
         {71, "后复权      %s", false},     {69, "画线工具      %s", false},  {72, "指标管理      %s", false},
         {44, "即时新闻      %s", false},   {46, "背景资料      %s", false},  {49, "信息地雷      %s", false},
-        {50, "上证信息      %s", false},   {51, "深证信息      %s", false},  {48, "Quorix交易  %s", false},
+        {50, "上证信息      %s", false},   {51, "深证信息      %s", false},  {48, "Vemo交易  %s", false},
         {58, "循环报价      %s", false},   {62, "数据刷新      %s", false},  {44, "新闻 %s", true},
         {46, "背景资料 %s", true},         {62, "数据刷新 %s", true},        {61, "页面循环 %s", true},
         {66, "信息窗口 %s", true},         {69, "画线工具 %s", true},        {48, "交易 %s", true},

@@ -20,8 +20,11 @@
 #include <QWindowStateChangeEvent>
 
 #include "alarms/alarm.h"
-#include "alarms/ui/alarm_win.h"
+#include "alarms/ui/alarm_ui.h"
+#include "alarms/ui/sound_effect_player.h"
 #include "chart/agent_formula_market.h"
+#include "chart/chart_views.h"
+#include "chart/draw_view.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
 #include "formula/vm_index.h"
@@ -61,6 +64,7 @@
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
 #include "views/page_mngr.h"
+#include "views/table_def.h"
 #include "views/view_attr.h"
 #include "views/report.h"
 
@@ -100,7 +104,7 @@ TMFrame::TMFrame(QWidget* parent, const TMFrameOptions& options)
 {
     // The global is the form's own from the start: FormCreate and the views reach the window by it.
     MFrame = this;
-    setWindowTitle(QStringLiteral("Quorix"));
+    setWindowTitle(QStringLiteral("Vemo"));
     setObjectName(QStringLiteral("MFrame"));
     m_hwnd = RegisterMessageTarget(this);
     m_menuBar = std::make_unique<EMenuBar>(menuBar());
@@ -125,7 +129,7 @@ TMFrame::~TMFrame()
         qApp->removeEventFilter(m_hotkeyHost.get());
     m_hotkeyHost.reset();
     m_popup.reset();
-    m_alarmWin.reset();
+    m_alarmUi.reset();
     m_smartKb.reset();
     if (m_pushClient)
         m_pushClient->Close();
@@ -138,6 +142,7 @@ TMFrame::~TMFrame()
     if (report::ReportHost() == m_reportHost.get())
         report::SetReportHost(nullptr);
     views::SetNotifyAllViews(nullptr);
+    chart::SetBrokerQueueRequester(nullptr);
     views::SetIndicatorKindLookup(nullptr);
     SetBlockGroup(nullptr);
     m_blocks.reset();
@@ -288,6 +293,10 @@ void TMFrame::FormCreate()
     }
     // Formula cross references read other instruments' bars through the agents.
     chart::InstallAgentFormulaMarket();
+    chart::SetBrokerQueueRequester([this](STKPTR key) {
+        if (m_requestClient)
+            m_requestClient->RequestType16(key.market, key.index);
+    });
     m_reportHost = std::make_unique<TFrameReportHost>(*this);
     report::SetReportHost(m_reportHost.get());
     views::SetNotifyAllViews([this](int code, STKPTR stock, int param) { NotifyAllViews(code, stock, param, nullptr); });
@@ -335,8 +344,8 @@ void TMFrame::FormCreate()
     m_menuBar->CreateWindow(Panel9);
     m_menuBar->Layout();
     if (!m_alarm) {
-        m_alarm = std::make_unique<TAlarm>();
-        m_alarm->Load();
+        m_alarm = std::make_unique<TAlarm>(UserFile("ALARM.SET"), m_hwnd, std::make_unique<TSoundEffectPlayer>());
+        m_alarmUi = std::make_unique<TAlarmUi>(m_alarm.get(), static_cast<TAlarmHost*>(this));
     }
     LookUpIndexInstruments();
 
@@ -364,6 +373,7 @@ void TMFrame::OpenStartPage()
     static bool viewsRegistered = false;
     if (!viewsRegistered) {
         report::RegisterReportView();
+        chart::RegisterChartViews();
         viewsRegistered = true;
     }
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);
@@ -401,8 +411,11 @@ void TMFrame::ResetRealRecords()
 void TMFrame::ReadViewOptions()
 {
     const std::string file = UserSettingFile();
-    T1->setChecked(ReadFlag("Parameter", "TickFirst", 1, file));
-    MenuItem94->setChecked(ReadFlag("Parameter", "TrendFirst", 1, file));
+    // "TrendFirst": Enter opens the intraday chart; "TickFirst": that chart opens as the tick chart.
+    const bool trendFirst = ReadFlag("Parameter", "TrendFirst", 1, file);
+    const bool tickFirst = ReadFlag("Parameter", "TickFirst", 1, file);
+    MenuItem94->setChecked(trendFirst && !tickFirst);
+    T1->setChecked(trendFirst && tickFirst);
     N51->setChecked(ReadFlag("Parameter", "ReportGridding", 0, file));
     MenuItem100->setChecked(ReadFlag("Parameter", "ToolBar", 1, file));
     ToolBar1->setVisible(MenuItem100->isChecked());
@@ -480,8 +493,8 @@ void TMFrame::SaveSettings()
     // The shut-down's [Parameter] keys; the tool bar, status bar, grid-line and auto-save options are
     // written when the user changes them.
     frame_shutdown::Parameters p;
-    p.tickFirst = T1->isChecked();
-    p.trendFirst = MenuItem94->isChecked();
+    p.tickFirst = TickFirst();
+    p.trendFirst = TrendFirst();
     p.directBySell = ToolButton17->isChecked();  // read back as "the button is down when Directbysell is not 0"
     p.lastTheme = UtilData() ? UtilData()->LastTheme() : 0;
     p.quoteBoard = Q1->isChecked();
@@ -491,6 +504,8 @@ void TMFrame::SaveSettings()
     const bool fullScreen = isFullScreen() || (m_hotkeyHost && m_hotkeyHost->IsFullScreen());
     p.windowPosition = frame_close::FormatWindowPosition(fullScreen, isMaximized(), normalGeometry());
     frame_shutdown::SaveParameters(UserSettingFile(), p);
+    // Columns moved in the quote tables live in the table definitions until here.
+    report::SaveTableDefs();
 }
 
 void TMFrame::closeEvent(QCloseEvent* event)
@@ -553,7 +568,7 @@ QString TMFrame::NetworkHint() const { return Panel5->text(); }
 
 QString TMFrame::ClockText() const { return Panel6->text(); }
 
-bool TMFrame::TrendFirst() const { return MenuItem94 && MenuItem94->isChecked(); }
+bool TMFrame::TrendFirst() const { return (MenuItem94 && MenuItem94->isChecked()) || TickFirst(); }
 
 bool TMFrame::TickFirst() const { return T1 && T1->isChecked(); }
 

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include "alarms/ui/alarm_host.h"
 #include "core/earray.h"
 #include "market/cache_records.h"
 #include "market/stkptr.h"
@@ -26,7 +27,7 @@ class QToolBar;
 class QWidget;
 class EMenuBar;
 class TAlarm;
-class TAlarmWin;
+class TAlarmUi;
 class TFrameReportHost;
 class TFrameHotkeyHost;
 class TFrameSmartKbSource;
@@ -62,10 +63,11 @@ struct TMFrameOptions {
     int smartKeyboard = -1;
 };
 
-// The program's one main window (caption "Quorix"): the menus, tool bar, status panels and the page
+// The program's one main window (caption "Vemo"): the menus, tool bar, status panels and the page
 // host, and the post office of the program: every numbered message of the clients, views and engines
 // arrives at WindowProc, which TFrameRouter turns into the calls below.
-class TMFrame final : public QMainWindow, public IMessageTarget, public IConnectHost, private IFrameRoutes {
+class TMFrame final : public QMainWindow, public IMessageTarget, public IConnectHost, private IFrameRoutes,
+                     private TAlarmHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMFrame)
 
@@ -177,6 +179,13 @@ public:
     TDataIO* Registry() const { return m_registry.get(); }
     TBlockGroup* Blocks() const { return m_blocks.get(); }
     TAlarm* Alarms() const { return m_alarm.get(); }
+    TAlarmUi* AlarmWindows() const { return m_alarmUi.get(); }
+    // "预警设置(&S)" (hot key 81) and "预警列表(&L)": asks to switch alarms on when they are off, then
+    // opens the alarm list / the triggered-alarm window.
+    void S1Click();
+    void L1Click();
+    // "加入预警(&A)" of the views.
+    bool AddAlarmFor(STKPTR stock);
     const TFrameRouter& Router() const { return m_router; }
     QMenu* SectorMenu() const { return N2; }
     QMenu* WebMenu() const { return N25; }
@@ -194,6 +203,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // No toolkit menu of tool bars on a right click (the menus' 工具栏 item shows and hides it).
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     struct Notice {
@@ -261,6 +272,13 @@ private:
     void ShowSystemMessage(const std::string& file, const char* titleUtf8);
     const REALREC* QuoteRecord(STKPTR stock) const;
     std::vector<TMultiViewChild*> PanesLastFirst() const;
+
+    // TAlarmHost
+    bool PickInstrument(QWidget* owner, STKPTR& chosen) override;
+    void SetModalDialog(bool) override {}  // a modal dialog already keeps the keys from this window
+    void PushListChanged() override;
+    void ShowIntraday(STKPTR stock) override;
+    void OpenAlarmSettings() override { S1Click(); }
 
     // IFrameRoutes
     RECT WorkArea() override;
@@ -338,7 +356,7 @@ private:
     std::unique_ptr<blocks::IMarketDirectory> m_directory;
     std::unique_ptr<TBlockGroup> m_blocks;
     std::unique_ptr<TAlarm> m_alarm;
-    std::unique_ptr<TAlarmWin> m_alarmWin;
+    std::unique_ptr<TAlarmUi> m_alarmUi;
     std::unique_ptr<TTradePanel> m_tradePanel;
     std::unique_ptr<TQQMsgDlg> m_popup;
     std::unique_ptr<TFrameReportHost> m_reportHost;

@@ -264,7 +264,7 @@ void TMFrame::UpdatePushList(bool onlyNew)
     sources.alarmEngine = m_alarm != nullptr;
     if (m_alarm)
         for (const AlarmData& a : m_alarm->Alarms())
-            sources.alarms.push_back(push_list::AlarmSource{STKMS{a.market, a.index}, a.triggerFlags});
+            sources.alarms.push_back(push_list::AlarmSource{ToStkms(a.stock), a.triggerFlags});
     if (m_pageHost) {
         const std::vector<TMultiViewChild*>& panes = m_pageHost->Panes();
         for (auto it = panes.rbegin(); it != panes.rend(); ++it) {

@@ -29,6 +29,7 @@
 #include "views/multi_view_main.h"
 #include "views/page_index.h"
 #include "views/page_mngr.h"
+#include "views/table_def.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void TMFrame::OpenQuoteOptions()
     TQuoteOptionDlg dlg(UserFolderPath(), IndicatorKindOf, m_hwnd, this);
     dlg.SetFuturesItems(false);
     dlg.LoadFromSettings();
-    dlg.exec();
+    if (dlg.exec() == QDialog::Accepted)
+        report::SaveTableDefs();  // the settings are saved: the quote tables' moved columns with them
 }
 
 bool TMFrame::QuoteOptionsOfTable(int& scrollMode)

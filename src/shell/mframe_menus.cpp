@@ -107,6 +107,11 @@ void TMFrame::BuildMainMenu()
     QMenu* analysis = bar->addMenu(QStringLiteral("行情(&Q)"));
     MenuItem94 = Checkable(analysis, QStringLiteral("走势图优先(&M)"), "MenuItem94");
     T1 = Checkable(analysis, QStringLiteral("闪电图优先(&T)"), "T1");
+    // What Enter opens first: the minute chart, the tick chart, or (neither checked) the K-line chart.
+    auto* chartFirst = new QActionGroup(analysis);
+    chartFirst->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    chartFirst->addAction(MenuItem94);
+    chartFirst->addAction(T1);
     analysis->addSeparator();
     QMenu* ranking = analysis->addMenu(QStringLiteral("综合排名(&R)"));
     ranking->setObjectName(QStringLiteral("RankingMenu"));
@@ -168,6 +173,13 @@ void TMFrame::BuildMainMenu()
     QMenu* tools = bar->addMenu(QStringLiteral("工具(&O)"));
     AlarmSwitch = Checkable(tools, QStringLiteral("预警开关(&O)"), "AlarmSwitch");
     AlarmSwitch->setChecked(true);
+    QAction* alarmSettings = tools->addAction(QStringLiteral("预警设置(&S)"));
+    alarmSettings->setObjectName(QStringLiteral("S1"));
+    alarmSettings->setProperty(TFrameHotkeyHost::kCommandProperty, 81);
+    connect(alarmSettings, &QAction::triggered, this, [this] { S1Click(); });
+    QAction* alarmList = tools->addAction(QStringLiteral("预警列表(&L)"));
+    alarmList->setObjectName(QStringLiteral("L1"));
+    connect(alarmList, &QAction::triggered, this, [this] { L1Click(); });
     N37 = Checkable(tools, QStringLiteral("买卖确认(&C)"), "N37");
     N50 = tools->addAction(QStringLiteral("手机行情"));
     N50->setObjectName(QStringLiteral("N50"));

@@ -15,7 +15,7 @@
 #include <QScreen>
 
 #include "alarms/alarm.h"
-#include "alarms/ui/alarm_win.h"
+#include "alarms/ui/alarm_ui.h"
 #include "chart/draw_view.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
@@ -55,6 +55,7 @@ namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int kNotifyPeriodic = 8;  // Notify code of the timer's periodic notices
+constexpr int kNotifyDeferredPass = 3;  // its value for the charts' deferred indicator pass
 constexpr int kNoticeFontPixels = 15;
 
 template <class View>
@@ -123,6 +124,8 @@ void TMFrame::OnTimer1()
         NotifyAllViews(kNotifyPeriodic, STKPTR::None(), 1, nullptr);
     if (PeriodDue(m_timerTicks, RefreshTimes().refreshTime))
         NotifyAllViews(kNotifyPeriodic, STKPTR::None(), 2, nullptr);
+    // 3: the charts' deferred indicator pass, once a second.
+    NotifyAllViews(kNotifyPeriodic, STKPTR::None(), kNotifyDeferredPass, nullptr);
 }
 
 void TMFrame::Reconnect()
@@ -371,13 +374,8 @@ void TMFrame::ClientClosed(int which)
 
 void TMFrame::ShowTriggeredAlarms()
 {
-    if (!m_alarmWin)
-        m_alarmWin = std::make_unique<TAlarmWin>(this, m_alarm.get());
-    else
-        m_alarmWin->RefreshGrid();
-    m_alarmWin->Show();
-    if (TAlartfm* list = AlarmListWindow())
-        list->RefreshGrid();
+    if (m_alarmUi)
+        m_alarmUi->ShowTriggered();
 }
 
 void TMFrame::MessengerToFront()
@@ -456,7 +454,7 @@ void TMFrame::MarketTablesLoaded()
     if (DrawGrid1->isVisible() && m_stripBlock)
         WritePrivateProfileString("Parameter", "QuoteBlock", m_stripBlock->name, file);
     if (m_alarm)
-        m_alarm->Load();
+        m_alarm->Reload();
     ResetRealRecords();
     if (m_blocks)
         m_blocks->Reload();

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kDefaultWebSite[] = "https://www.quorix.example";
+const char kDefaultWebSite[] = "https://www.vemo.example";
 
 QLabel* Text(QWidget* parent, const QString& text, int x, int y)
 {
@@ -49,7 +49,7 @@ QPixmap BuiltInBanner()
     f.setPixelSize(30);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(20, 0, 398, 80), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quorix"));
+    p.drawText(QRect(20, 0, 398, 80), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Vemo"));
     return banner;
 }
 
@@ -85,7 +85,7 @@ Trighrbox::Trighrbox(uint32_t version, QString webSite, QWidget* owner)
         picture = BuiltInBanner();
     Image1->setPixmap(picture.scaled(418, 80));
 
-    Text(this, QStringLiteral("Quorix 行情分析与交易终端"), 20, 92);
+    Text(this, QStringLiteral("Vemo 行情分析与交易终端"), 20, 92);
     Text(this, QStringLiteral("期货与证券行情、技术分析、下单交易"), 20, 116);
     Label3 = Text(this, QStringLiteral("版本: "), 20, 148);
     Label10 = Link(this, FormatVersion(version), 80, 148);

@@ -25,12 +25,12 @@ namespace {
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR | MB_TOPMOST;
 constexpr UINT kWarningBox = MB_OK | MB_ICONWARNING | MB_TOPMOST;
 
-const char kPathTooDeep[] = "Quorix安装路径太深，无法正常运行。  ";
+const char kPathTooDeep[] = "Vemo安装路径太深，无法正常运行。  ";
 const char kNoWriteAccess[] =
-    "由于以下原因，Quorix无法正常运行:\n\n    * 您没有写入Quorix安装目录的权限。\n\n解决问题的方法:\n\n"
-    "    * 重新安装Quorix，并将安装路径设置为“C:\\”、“D:\\”等根目录。\n";
+    "由于以下原因，Vemo无法正常运行:\n\n    * 您没有写入Vemo安装目录的权限。\n\n解决问题的方法:\n\n"
+    "    * 重新安装Vemo，并将安装路径设置为“C:\\”、“D:\\”等根目录。\n";
 // The updater's hand-over would run a downloaded program unchecked; the user installs it instead.
-const char kUpdateByHand[] = "有一个已下载的更新等待完成。Quorix不会自动运行更新程序，请手动安装该更新。  ";
+const char kUpdateByHand[] = "有一个已下载的更新等待完成。Vemo不会自动运行更新程序，请手动安装该更新。  ";
 
 void WarnOnLowDiskSpace(const std::string &folder, uint64_t minFree, const char *limitText)
 {
@@ -48,7 +48,7 @@ CTime64 LocalToday()
 
 int RunMainWindow(QApplication &app)
 {
-    QApplication::setApplicationName(QStringLiteral("Quorix"));
+    QApplication::setApplicationName(QStringLiteral("Vemo"));
     if (FileExists(SystemPath(".\\vemoico.ico"))) {
         const QIcon icon(QString::fromStdString(SystemPath(".\\vemoico.ico")));
         if (!icon.isNull())
@@ -88,6 +88,7 @@ int WinMain(int argc, char **argv)
     // The settings object settles the user folder; it lives until the program ends.
     auto utilData = std::make_unique<TUtilData>();
     SetUtilData(utilData.get());
+    startup::RemoveInterruptedSaves(GetCurrentDirectory(), utilData->UserPath());
 
     if (startup::IsUpdatePending())
         MessageBox(0, kUpdateByHand, "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);

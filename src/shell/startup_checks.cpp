@@ -14,8 +14,8 @@ namespace startup {
 namespace {
 
 const char kUpdateIni[] = ".\\update\\update.ini";
-const char kBrokerLogPattern[] = "KSInterB2C*.klg";
-const char kBrokerLogPrefix[] = "KSINTERB2C";
+const char kBrokerLogPattern[] = "BrokerLogin*.klg";
+const char kBrokerLogPrefix[] = "BROKERLOGIN";
 constexpr size_t kBrokerLogPrefixLength = sizeof(kBrokerLogPrefix) - 1;
 constexpr int kBrokerLogDays = 30;
 
@@ -59,7 +59,7 @@ std::string LowDiskSpaceWarning(const std::string &folder, uint64_t minFree, con
     uint64_t freeBytes = 0;
     if (!DiskFreeBytes(folder, freeBytes) || freeBytes >= minFree)
         return {};
-    return folder + " 盘剩余空间小于" + limitText + "，Quorix可能无法正常运行。  ";
+    return folder + " 盘剩余空间小于" + limitText + "，Vemo可能无法正常运行。  ";
 }
 
 bool BrokerLogDate(const std::string &name, CTime64 &date)
@@ -115,6 +115,17 @@ int PurgeBrokerLogs(const std::string &folder, CTime64 today)
             ++deleted;
     }
     return deleted;
+}
+
+int RemoveInterruptedSaves(const std::string &programFolder, const std::string &userFolder)
+{
+    std::string program = programFolder;
+    if (!program.empty() && program.back() != '/')
+        program += '/';
+    int removed = RemoveStaleTempFiles(program, 1);
+    removed += RemoveStaleTempFiles(SystemPath(program + "..\\CFG\\"), 2);
+    removed += RemoveStaleTempFiles(userFolder, 4);  // data/<market>/<kind>/ lies three levels down
+    return removed;
 }
 
 } // namespace startup

@@ -22,7 +22,7 @@ bool IsUpdatePending();
 // failed. The text names the file system (its mount point) where the original named the drive.
 std::string LowDiskSpaceWarning(const std::string &folder, uint64_t minFree, const char *limitText);
 
-// The date a broker log name carries ("KSInterB2C<yyyymmdd>.klg", any case); false when the name does not
+// The date a broker log name carries ("BrokerLogin<yyyymmdd>.klg", any case); false when the name does not
 // match or its date part is no real calendar date.
 bool BrokerLogDate(const std::string &name, CTime64 &date);
 
@@ -32,5 +32,9 @@ bool BrokerLogExpired(CTime64 date, CTime64 today);
 // Deletes the expired broker logs of `folder`; folders and logs without a real date are kept.
 // Returns the number of files deleted.
 int PurgeBrokerLogs(const std::string &folder, CTime64 today);
+
+// Removes the temporary files that saves cut short left in the program's own folders (the program
+// folder, its ..\CFG\ and the user folder with its market cache), when their writer no longer runs.
+int RemoveInterruptedSaves(const std::string &programFolder, const std::string &userFolder);
 
 } // namespace startup

@@ -9,7 +9,7 @@
 namespace version {
 
 namespace {
-constexpr const char* kLinkLine = "Quorix\r\n";
+constexpr const char* kLinkLine = "Vemo\r\n";
 }
 
 std::string Format(uint32_t number)

@@ -21,9 +21,13 @@ namespace {
 
 constexpr int kDefaultWidth = 8;
 
-QString Title(int code)
+// The title a code has in the tables that definition k (0..6) serves, as those tables draw it
+// (definition 1 futures markets, 7 user blocks and the rest).
+QString Title(int code, int k)
 {
-    const char* title = report::ColumnTitle(code);
+    static constexpr int kMarketKinds[TTableDefs::kDefinitionCount] = {2, 1, 3, 4, 6, 7, 0};
+    const bool userBlock = k == TTableDefs::kDefinitionCount - 1;
+    const char* title = report::ColumnTitleFor(code, kMarketKinds[std::clamp(k, 0, 6)], userBlock);
     return title ? QString::fromUtf8(title) : QString::number(code);
 }
 
@@ -164,7 +168,7 @@ void TAdjTitle::TabSheet1Show()
     UpDown1->setValue(firstWidth);
     ListBox1->clear();
     for (int i = 0; i < def.count; ++i)
-        ListBox1->addItem(Title(def.columns[i]));
+        ListBox1->addItem(Title(def.columns[i], m_shown));
     if (ListBox1->count() > 0)
         ListBox1->setCurrentRow(0);
     m_available.clear();
@@ -175,7 +179,7 @@ void TAdjTitle::TabSheet1Show()
             held = def.columns[i] == code;
         if (!held) {
             m_available.push_back(code);
-            ListBox2->addItem(Title(code));
+            ListBox2->addItem(Title(code, m_shown));
         }
     }
     if (ListBox2->count() > 0)

@@ -97,6 +97,8 @@ void TMultiViewMain::AddPane(TMultiViewChild* pane)
 void TMultiViewMain::RemovePane(TMultiViewChild* pane)
 {
     std::erase(m_panes, pane);
+    if (m_previousActive == pane)
+        m_previousActive = nullptr;
     if (m_activePane == pane)
         m_activePane = nullptr;
     if (m_zoomedPane == pane)
@@ -303,6 +305,8 @@ void TMultiViewMain::DestroyPane(TMultiViewChild* pane, bool)
         return;
     if (m_activePane == pane)
         m_activePane = nullptr;
+    if (m_previousActive == pane)
+        m_previousActive = nullptr;
     if (m_zoomedPane == pane)
         m_zoomedPane = nullptr;
     pane->WindowProc(WM_CLOSE, 0, 0);
@@ -370,6 +374,7 @@ void TMultiViewMain::SetActivePane(TMultiViewChild* pane)
         old->SetActiveFlag(false);
         old->OnPaneDeactivate();
     }
+    m_previousActive = m_activePane;
     m_activePane = pane;
     pane->SetActiveFlag(true);
     pane->OnPaneActivate();
@@ -519,6 +524,20 @@ void TMultiViewMain::GoBack(TMultiViewChild* pane)
     }
     if (pane->Kind() == kViewReport)
         return;
+    if (m_panes.size() > 1) {
+        // A pane of the page that was handed an instrument (a linked chart, a hot key's chart) has no
+        // view of its own to go back to: back to the page as it was and to the pane the user came from.
+        if (pane == m_zoomedPane)
+            ZoomPane(pane, false);
+        TMultiViewChild* back = HasPane(m_previousActive) && m_previousActive != pane ? m_previousActive : nullptr;
+        for (TMultiViewChild* p : m_panes)
+            if (!back && p != pane && p->Kind() == kViewReport)
+                back = p;
+        if (back) {
+            SetActivePane(back);
+            return;
+        }
+    }
     VIEW_ATTR_12 record;
     InitViewAttr(kViewReport, &record);
     record.SetKey(pane->Attr().Key());

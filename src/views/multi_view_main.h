@@ -142,6 +142,7 @@ private:
     std::vector<TMultiViewChild*> m_panes;
     TMultiViewChild* m_activePane = nullptr;
     TMultiViewChild* m_zoomedPane = nullptr;
+    TMultiViewChild* m_previousActive = nullptr;  // the pane active before the active one
     std::string m_pageName;
     bool m_autoSave = false;
     bool m_closing = false;

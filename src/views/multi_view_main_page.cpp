@@ -230,6 +230,7 @@ void TMultiViewMain::FreeTree()
     ClearDrag();
     m_zoomedPane = nullptr;
     m_activePane = nullptr;
+    m_previousActive = nullptr;
     if (!m_root)
         return;
     SplitNode* first = m_root->first;

@@ -324,6 +324,10 @@ void TReport::ApplyColors()
 {
     for (int i = 1; i <= 64; ++i)
         m_colors[i] = views::ToQColor(views::ThemeColor(i));
+    for (int i = 0; i <= 64; ++i)
+        m_flashText[i] = i ? report::FlashTextColor(i, uint32_t(views::ThemeColor(i)),
+                                                    uint32_t(views::ThemeColor(report::kColorInvertBack)))
+                           : 0;
     CreateFonts();
     LayoutColumns();
 }

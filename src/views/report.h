@@ -254,6 +254,7 @@ private:
     const QFont* m_painterFont = nullptr;
     // Theme colours, looked up once per ApplyColors.
     QColor m_colors[65];
+    int m_flashText[65] = {};  // text colour number of each colour on the flash background
 };
 
 namespace report {

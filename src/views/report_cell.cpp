@@ -1,5 +1,6 @@
 #include "views/report_cell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,11 +59,8 @@ double QuotePriceOf(int code, const CellQuote& q)
     }
 }
 
-void Invert(CellOutput& out)
-{
-    out.background = kColorInvertBack;
-    out.color = kColorInvertText;
-}
+// A flashing cell: the background lights up, the text keeps its rise/fall colour.
+void Invert(CellOutput& out) { out.background = kColorInvertBack; }
 
 }  // namespace
 
@@ -129,6 +127,22 @@ size_t GbkLength(const char* utf8)
             n += 2;  // a lead byte: one double-byte character
     }
     return n;
+}
+
+int FlashTextColor(int color, uint32_t text, uint32_t background)
+{
+    // Relative luminance of sRGB (WCAG 2).
+    auto luminance = [](uint32_t c) {
+        auto channel = [](uint32_t v) {
+            const double x = double(v & 0xFF) / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c) + 0.7152 * channel(c >> 8) + 0.0722 * channel(c >> 16);
+    };
+    const double a = luminance(text);
+    const double b = luminance(background);
+    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return contrast >= 2.5 ? color : kColorInvertText;
 }
 
 int RiseFallColor(double reference, double value)

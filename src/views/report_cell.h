@@ -29,12 +29,12 @@ constexpr int kColorTitle = 22;
 constexpr int kColorSortTitle = 23;
 constexpr int kColorInvertBack = 25;
 constexpr int kColorGridPen = 26;
+constexpr int kColorInvertText = 42;  // flash text where its own colour would not read on COLOR25
 constexpr int kColorTitleBack = 34;
 constexpr int kColorFlashDown = 36;
 constexpr int kColorFlashFlat = 37;
 constexpr int kColorFlashUp = 38;
 constexpr int kColorFlashVolume = 39;
-constexpr int kColorInvertText = 42;
 constexpr int kColorCode = 47;
 constexpr int kColorVolume = 48;
 constexpr int kColorAmount = 49;
@@ -71,6 +71,10 @@ size_t GbkLength(const char* utf8);
 
 // 0 or equal reference: flat; below: down; else up.
 int RiseFallColor(double reference, double value);
+// The text colour number of a flashing cell on the flash background (COLOR25): its own, unless the
+// two (COLORREF 0x00BBGGRR) differ in luminance by less than 2.5:1 (a theme saved by an older release
+// or set by the user), then COLOR42.
+int FlashTextColor(int color, uint32_t text, uint32_t background);
 
 // The quote prices of an instrument in its raw units (0 = none).
 struct CellQuote {

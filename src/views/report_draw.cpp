@@ -214,6 +214,8 @@ void TReport::DrawGrid1DrawCell(int col, int row, const QRect& rect, QPainter& p
     report::FormatCell(in, out);
     if (out.background) {
         p.fillRect(wide, m_colors[out.background]);
+        if (out.background == report::kColorInvertBack && out.color > 0 && out.color <= 64)
+            out.color = m_flashText[out.color];
     }
     // 6.
     if (out.pair) {

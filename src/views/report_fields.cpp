@@ -9,6 +9,7 @@
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "market/reply_handler_quotes.h"
+#include "platform/gbk.h"
 #include "platform/text.h"
 #include "views/child_view.h"
 
@@ -250,7 +251,23 @@ QString TabTitle(const TBlock* block)
 {
     if (!block)
         return QString();
-    QString name = GbkToQString(market::FieldText(block->name, sizeof block->name));
+    // A market's block is named by its folder (drag texts and hidden codes key on it); the tab
+    // shows the market's own name, bytes 2-16 of its mkinfo.cfg record.
+    constexpr size_t kMarketName = 2;
+    constexpr size_t kMarketNameSize = 15;
+    std::string_view shown = market::FieldText(block->name, sizeof block->name);
+    const bool marketBlock =
+        block->kind == TBlockGroup::kKindMarket && block->number1 >= 0 && block->number1 < market::kMaxMarkets;
+    if (const TMarketData* store = marketBlock ? StoreOf(uint8_t(block->number1)) : nullptr) {
+        std::string_view own =
+            market::FieldText(reinterpret_cast<const char*>(store->Info().raw.data()) + kMarketName, kMarketNameSize);
+        own = own.substr(0, GbkCutLength(own, own.size()));
+        while (!own.empty() && own.back() == ' ')
+            own.remove_suffix(1);
+        if (!own.empty())
+            shown = own;
+    }
+    QString name = GbkToQString(shown);
     if (name.endsWith(QStringLiteral("市场")))
         name.chop(2);
     return name;

@@ -236,10 +236,12 @@ bool ApplySortData(int s, const uint8_t* data, size_t length, TReportRows& rows,
         const float c = recordSize >= 15 ? LoadF32(p + 11) : 0.0f;
         double v = missing;
         bool have = false;
+        // a is the last price for the change columns: before the first trade there is no change.
+        const bool traded = a != 0.0f;
         switch (s) {
         case 10: {
             const double d = ctx.divisor ? ctx.divisor(market, index) : 0;
-            if (d != 0) {
+            if (d != 0 && traded) {
                 v = (double(a) - b) / d;
                 have = true;
             }
@@ -247,7 +249,7 @@ bool ApplySortData(int s, const uint8_t* data, size_t length, TReportRows& rows,
         }
         case 11:
         case 21:
-            if (int64_t(b) != 0) {
+            if (int64_t(b) != 0 && traded) {
                 v = (double(a) - b) * 100.0 / b;
                 have = true;
             }
@@ -270,7 +272,7 @@ bool ApplySortData(int s, const uint8_t* data, size_t length, TReportRows& rows,
             break;
         }
         case 14:
-            if (b != 0 && haveMarketChange) {
+            if (b != 0 && haveMarketChange && traded) {
                 v = (double(a) - b) * 100.0 / b - marketChange;
                 have = true;
             }

@@ -133,7 +133,8 @@ void TReport::ApplyQuickChangeReply(const uint8_t* data, size_t length)
         float b = 0;
         std::memcpy(&a, p + 3, 4);
         std::memcpy(&b, p + 7, 4);
-        if (!std::isfinite(a) || !std::isfinite(b) || std::fabs(b) >= 9e18f || int64_t(b) == 0)
+        // a = 0: no trade yet, so no change to show.
+        if (!std::isfinite(a) || !std::isfinite(b) || std::fabs(b) >= 9e18f || int64_t(b) == 0 || a == 0)
             continue;
         report::SetQuickChange(m, i, (double(a) - b) * 100.0 / b);
     }
@@ -205,6 +206,8 @@ int TReport::Notify(int code, STKPTR stock, int param, const void* data)
         }
         // data: the sort column code as a u32 (null: the natural order).
         m_attr.displayMode = data ? *static_cast<const uint32_t*>(data) : 0;
+        // The natural order runs up the codes; a sort column starts largest first.
+        m_descending = m_attr.displayMode == 0 ? 0 : 1;
         ++m_requestSeq;
         RefreshRows(true);
         return 1;

@@ -76,6 +76,23 @@ TEST(PackedTime, InvalidValuesAreLeftAlone)
     EXPECT_EQ(NextPackedDay(D(2023, 12, 31, 15, 0)), D(2024, 1, 1, 15, 0));
 }
 
+TEST(PackedTime, ValidDatesHaveADayOfTheirMonth)
+{
+    struct Case {
+        uint32_t t;
+        bool valid;
+    };
+    const Case cases[] = {
+        {D(2024, 2, 29, 23, 59), true}, {D(2023, 2, 29), false}, {D(2024, 2, 30), false},
+        {D(2024, 2, 31), false},        {D(1900, 2, 29), false}, {D(2000, 2, 29), true},
+        {D(2024, 4, 30), true},         {D(2024, 4, 31), false}, {D(2024, 12, 31), true},
+        {D(2024, 1, 31), true},         {D(2024, 5, 0), false},  {D(2024, 0, 5), false},
+        {D(2024, 13, 1), false},        {D(2024, 5, 1, 24, 0), false}, {D(2024, 5, 1, 0, 60), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidPackedDateTime(c.t), c.valid) << std::hex << c.t;
+}
+
 TEST(PackedTime, DayOfWeekAndWeeks)
 {
     struct Case {

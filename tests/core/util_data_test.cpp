@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/system_time.h"
@@ -141,6 +143,29 @@ TEST_F(UtilDataTest, FirstRunCreatesTheUserFiles)
     WriteTextFile(data.UserFile("blocks.ini"), "[FileInfo]\r\nVersion=1\r\n[mine]\r\n");
     TUtilData again;
     EXPECT_EQ(ReadTextFile(data.UserFile("blocks.ini")), "[FileInfo]\r\nVersion=1\r\n[mine]\r\n");
+}
+
+// A SETTING.INI over the profile cap reads as defaults and is kept; the user is told once.
+TEST_F(UtilDataTest, ASettingFileOverTheCapIsToldOnceAndKept)
+{
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](HWND, const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    const std::string user = DefaultUserFolder() + "SETTING.INI";
+    std::string big = "[Parameter]\r\nThemeVer=1\r\nLastTheme=2\r\n";
+    big.resize(kMaxProfileBytes + 1, ';');
+    WriteTextFile(user, big);
+    {
+        TUtilData data;
+        EXPECT_EQ(data.LastTheme(), 0);  // the defaults hold
+    }
+    TUtilData again;
+    SetMessageBoxHandler({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("SETTING.INI"), std::string::npos) << boxes[0];
+    EXPECT_EQ(ReadTextFile(user).size(), big.size());  // not rewritten by the theme defaults
 }
 
 TEST_F(UtilDataTest, ThemeDefaultsAreWrittenOnce)

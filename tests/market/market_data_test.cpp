@@ -240,6 +240,40 @@ TEST_F(MarketStore, TickFilesOfAnotherDayOrOfAFinishedSessionAreRemoved)
     }
 }
 
+// The server clock runs 8 hours ahead of UTC: a file written moments ago is of today on that clock
+// whatever the hour, also after the day end and just after midnight.
+TEST_F(MarketStore, ATickFileWrittenMomentsAgoIsKeptAtAnyHour)
+{
+    std::vector<NAMETBL> names = {TestName("A")};
+    WriteRecords(Folder() + "nametbl.x", names);
+    const std::string tik = Folder() + "tick/A.tik";
+    const std::string records(20 * 3, 'r');
+    struct Case {
+        uint32_t now, written;
+    };
+    const Case cases[] = {
+        {PackDateTime(2024, 3, 5, 16, 30), PackDateTime(2024, 3, 5, 16, 29)},  // Tuesday, the day is over
+        {PackDateTime(2024, 3, 5, 23, 50), PackDateTime(2024, 3, 5, 23, 49)},
+        {PackDateTime(2024, 3, 6, 0, 10), PackDateTime(2024, 3, 6, 0, 5)},    // just after midnight
+        {PackDateTime(2024, 3, 6, 7, 59), PackDateTime(2024, 3, 6, 7, 58)},   // before the UTC day turns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.now);
+        market::SetServerClock(c.now);
+        TMarketData store(0, TestMarket("mk", "x"));
+        ASSERT_EQ(store.Load(1), 1);
+        Write(tik, records);
+        SetWriteTime(tik, c.written);
+        EXPECT_EQ(store.TickCount(0), 3);
+    }
+    // The program's own clocks: the clock not yet set by a quote, a file written now.
+    market::SetServerClock(0);
+    TMarketData store(0, TestMarket("mk", "x"));
+    ASSERT_EQ(store.Load(1), 1);
+    Write(tik, records);
+    EXPECT_EQ(store.TickCount(0), 3);
+}
+
 TEST_F(MarketStore, ReadBarsTakesTheNewestRecords)
 {
     std::vector<BAR32> bars;

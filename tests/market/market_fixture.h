@@ -138,12 +138,15 @@ inline BAR32 Bar(uint32_t time, uint32_t open, uint32_t high, uint32_t low, uint
     return b;
 }
 
-// Sets a file's modification time to a packed UTC date-time.
-inline void SetWriteTime(const std::string& path, uint32_t packedUtc)
+// Sets a file's modification time to the instant that the server clock reads as packedServer: the
+// program's files carry real instants, while the market time runs on the server clock (UTC + 8 h).
+inline void SetWriteTime(const std::string& path, uint32_t packedServer)
 {
     using namespace std::chrono;
-    const sys_days day{year{int(PackedYear(packedUtc))} / month{PackedMonth(packedUtc)} / PackedDay(packedUtc)};
-    const auto t = day + hours{PackedHour(packedUtc)} + minutes{PackedMinute(packedUtc)};
+    const sys_days day{year{int(PackedYear(packedServer))} / month{PackedMonth(packedServer)} /
+                       PackedDay(packedServer)};
+    const auto t = day + hours{PackedHour(packedServer)} + minutes{PackedMinute(packedServer)} -
+                   minutes{market::kServerClockUtcOffsetMinutes};
     std::filesystem::last_write_time(path, file_clock::from_sys(time_point_cast<seconds>(t)));
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "market/block_group.h"
 #include "market/fake_directory.h"
 #include "platform/gbk.h"
+#include "platform/message_box.h"
 #include "platform/temp_folder.h"
 
 namespace {
@@ -69,13 +71,63 @@ TEST_F(BlockGroupTest, OldPresetFileIsReadButNeverRewritten)
     EXPECT_EQ(folder.Read("preset.ini"), preset);
 }
 
-TEST_F(BlockGroupTest, NewFormSkipsUnknownEntriesAndStopsAtTheFirstMissingNumber)
+TEST_F(BlockGroupTest, NewFormSkipsUnknownEntries)
 {
-    folder.Write("blocks.ini", "[FileInfo]\r\nVersion=1\r\n[b]\r\n1=SHFE cu0\r\n2=NYMEX CL\r\n3=DCE a0\r\n4=SHFE nope\r\n"
-                               "5=SHFE cu0\r\n6=DCE m0\r\n8=SHFE al0\r\n");
+    const std::string text = "[FileInfo]\r\nVersion=1\r\n[b]\r\n1=SHFE cu0\r\n2=NYMEX CL\r\n3=DCE a0\r\n"
+                             "4=SHFE nope\r\n5=SHFE cu0\r\n6=DCE m0\r\n";
+    folder.Write("blocks.ini", text);
     TBlockGroup g(Preset(), User(), &dir);
-    // 2 (unknown market) and 4 (unknown code) are skipped, 5 repeats cu0, 7 is missing.
+    // 2 (unknown market) and 4 (unknown code) are skipped, 5 repeats cu0; the file is whole.
     EXPECT_EQ(EntriesOf(g.FindBlockByName("b")), (std::vector<Entry>{{0, 0}, {1, 1}, {1, 0}}));
+    EXPECT_EQ(folder.Read("blocks.ini"), text);
+    EXPECT_FALSE(std::filesystem::exists(User() + ".bad"));
+}
+
+// One damaged byte in a user file: the file is kept as it is, copied aside once, the user is told
+// once, and the blocks start with what could be read.
+TEST_F(BlockGroupTest, ADamagedUserFileIsKeptCopiedAsideAndReadAsFarAsItGoes)
+{
+    const std::string body = "[mine]\r\n1=SHFE cu0\r\n2=DCE m0\r\n3=SHFE zn0\r\n";
+    const std::vector<Entry> all = {{0, 0}, {1, 0}, {0, 2}};
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"key of the version", "[FileInfo]\r\nVersi\xB0n=1\r\n" + body, all},
+        {"value of the version", "[FileInfo]\r\nVersion=\x01\r\n" + body, all},
+        {"section name", "[FileInf\xAF]\r\nVersion=1\r\n" + body, all},
+        {"closing bracket", "[FileInfo\r\nVersion=1\r\n" + body, all},
+        {"no header at all", body, all},
+        {"an entry's '='", "[FileInfo]\r\nVersion=1\r\n[mine]\r\n1=SHFE cu0\r\n2-DCE m0\r\n3=SHFE zn0\r\n",
+         {{0, 0}, {0, 2}}},
+        {"an entry's number", "[FileInfo]\r\nVersion=1\r\n[mine]\r\n1=SHFE cu0\r\n\x32\x7F=DCE m0\r\n3=SHFE zn0\r\n",
+         {{0, 0}, {0, 2}}},
+        {"a block's header", "[FileInfo]\r\nVersion=1\r\n[mine\r\n1=SHFE cu0\r\n", {}},
+        {"an old-form line", "[mine]\r\nSHFE cu0\r\nDCE=m0\r\n", {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("blocks.ini", c.text);
+        std::filesystem::remove(User() + ".bad");
+        std::vector<std::string> boxes;
+        SetMessageBoxHandler([&](HWND, const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        for (int run = 0; run < 2; ++run) {
+            TBlockGroup g(Preset(), User(), &dir);
+            if (!c.entries.empty()) {
+                EXPECT_EQ(EntriesOf(g.FindBlockByName("mine")), c.entries);
+            }
+            EXPECT_EQ(folder.Read("blocks.ini"), c.text);
+            EXPECT_EQ(folder.Read("blocks.ini.bad"), c.text);
+        }
+        SetMessageBoxHandler({});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("blocks.ini.bad"), std::string::npos) << boxes[0];
+    }
 }
 
 TEST_F(BlockGroupTest, SixHundredSectionsGiveFiveHundredTwelveBlocksInAll)

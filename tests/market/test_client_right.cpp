@@ -443,6 +443,8 @@ TEST_F(ClientRight, WithoutASecretStoreTheStatusLineSaysSoAndNothingIsSaved)
     auto d = Make(false);
     EXPECT_TRUE(d->NoSecretStore());
     EXPECT_EQ(d->Label6->text(), QString::fromUtf8(TClientRight::NoStoreText()));
+    // The check box promises what can be kept: the user name.
+    EXPECT_EQ(d->CheckBox1->text(), QStringLiteral("保存用户名"));
     // The clear password is gone from the file and still serves this session.
     EXPECT_EQ(ReadProfileString("Server", "Password", "", UserFile("SERVER.INI")), "");
     EXPECT_EQ(d->Edit2->text(), QStringLiteral("clearpw"));

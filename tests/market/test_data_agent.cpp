@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -45,7 +46,8 @@ public:
         return true;
     }
     uint32_t ReferencePrice(STKPTR) const override { return reference; }
-    int MarketKind(int) const override { return 1; }
+    int MarketKind(int) const override { return kind; }
+    void WidenRange(STKPTR, uint32_t low, uint32_t high) override { widened.push_back({low, high}); }
     uint32_t TradingDay(STKPTR) const override { return kToday; }
     bool ClassDayOver(STKPTR) const override { return dayOver; }
 
@@ -58,15 +60,34 @@ public:
     int lastN = -1;
     uint32_t reference = 1000;
     bool dayOver = false;
+    int kind = 1;
+    std::vector<std::pair<uint32_t, uint32_t>> widened;
 };
 
-void AddTrade(std::vector<uint8_t>& file, uint32_t time, uint32_t price, float volume)
+void AddTrade(std::vector<uint8_t>& file, uint32_t time, uint32_t price, float volume, float turnover = 0)
 {
     uint8_t t[28] = {};
     std::memcpy(t, &time, 4);
     std::memcpy(t + 8, &price, 4);
     std::memcpy(t + 12, &volume, 4);
+    std::memcpy(t + 16, &turnover, 4);
     file.insert(file.end(), t, t + 28);
+}
+
+float FloatAt(const uint8_t* series, int i, int size, int offset)
+{
+    float v;
+    std::memcpy(&v, series + size_t(i) * size_t(size) + size_t(offset), 4);
+    return v;
+}
+
+// The sum of a field over a series of trade records.
+double SumOf(const uint8_t* series, int len, int offset)
+{
+    double sum = 0;
+    for (int i = 0; i < len; ++i)
+        sum += FloatAt(series, i, 28, offset);
+    return sum;
 }
 
 void AddTick(std::vector<uint8_t>& file, uint32_t time, uint32_t price)
@@ -110,9 +131,9 @@ public:
 class Requests final : public IMarketRequests {
 public:
     int DownloadNameTable(int) override { return 0; }
-    void RequestTicks(int, int) override {}
-    void RequestTickDetail(int, int, int) override {}
-    void RequestTrades(int, int) override {}
+    void RequestTicks(int, int, uint32_t) override {}
+    void RequestTickDetail(int, int, int, uint32_t) override {}
+    void RequestTrades(int, int, uint32_t) override {}
     void RequestTrendDay(int, int, uint32_t) override {}
     void RequestHistory(int market, int index, int zero, int period, int length, int kind, int flag) override
     {
@@ -503,6 +524,113 @@ TEST_F(DataAgents, TickSeriesIsCleanedKeepsAppendedRecordsAndGrows)
     CDataAgent::GetData(agent, len);
     EXPECT_EQ(len, 3 + CDataAgent::kMinTickCapacity + 10);
     EXPECT_EQ(chart.got.back().first, WPARAM(100));
+}
+
+// The cleaning rules: cumulative volume and turnover never fall, a zero price takes the one before
+// (no trade of its own), and the real-time range widens to the traded prices.
+TEST_F(DataAgents, TradeSeriesKeepsItsRunningSumsAndWidensTheRealTimeRange)
+{
+    auto& trades = source.records[{3, 3}];
+    AddTrade(trades, Packed(2026, 12, 30, 9, 30), 0, 2, 20);  // takes the reference price 1000
+    AddTrade(trades, Packed(2026, 12, 30, 9, 31), 1020, -4, -40);
+    AddTrade(trades, Packed(2026, 12, 30, 9, 32), 990, 3, 30);
+    AddTrade(trades, Packed(2026, 12, 30, 9, 33), 1005, std::nanf(""), 10);
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        CDataAgent::Clear();
+        source.kind = kind;
+        source.widened.clear();
+        Chart chart;
+        const int agent = CDataAgent::Subscribe(Key(3), CDataAgent::kTrades, 0, chart.Id(), 0);
+        int len = 0;
+        const uint8_t* s = CDataAgent::GetData(agent, len);
+        ASSERT_EQ(len, 4);
+        EXPECT_EQ(PriceAt(s, 0, 28, 8), 1000u);
+        EXPECT_FLOAT_EQ(FloatAt(s, 1, 28, 12), 0);
+        EXPECT_FLOAT_EQ(FloatAt(s, 3, 28, 12), 0);
+        EXPECT_DOUBLE_EQ(SumOf(s, len, 12), 5);
+        // Turnover is cleaned where the field is one (kinds 1 and 6), left alone elsewhere.
+        EXPECT_FLOAT_EQ(FloatAt(s, 1, 28, 16), kind == 1 ? 0.0f : -40.0f);
+        ASSERT_EQ(source.widened.size(), 1u);
+        EXPECT_EQ(source.widened[0], (std::pair<uint32_t, uint32_t>{990, 1020}));  // not the reference
+    }
+}
+
+// A quote appended to a trade series carries the fields of a .trd record: for futures the contract's
+// turnover at 16 and the open interest change at 24, for stocks the turnover at 16.
+TEST_F(DataAgents, AppendedTradesCarryTurnoverAndOpenInterestChange)
+{
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        CDataAgent::Clear();
+        source.kind = kind;
+        Chart chart;
+        const int agent = CDataAgent::Subscribe(Key(12), CDataAgent::kTrades, 0, chart.Id(), 0);
+        REALREC q{};
+        q.last = 1000;
+        q.volume = 10;
+        q.amountOrInterest = kind == 1 ? 10000 : 500;  // turnover, or open interest
+        q.value28 = kind == 1 ? 0 : 100000;
+        CDataAgent::DispatchQuote(Key(12), q, Packed(2026, 12, 30, 9, 40));
+        q.volume = 13;
+        q.amountOrInterest = kind == 1 ? 13000 : 498;
+        q.value28 = kind == 1 ? 0 : 130000;
+        CDataAgent::DispatchQuote(Key(12), q, Packed(2026, 12, 30, 9, 41));
+        int len = 0;
+        const uint8_t* s = CDataAgent::GetData(agent, len);
+        ASSERT_EQ(len, 1);
+        EXPECT_FLOAT_EQ(FloatAt(s, 0, 28, 12), 3);
+        EXPECT_FLOAT_EQ(FloatAt(s, 0, 28, 16), kind == 1 ? 3000.0f : 30000.0f);
+        EXPECT_FLOAT_EQ(FloatAt(s, 0, 28, 24), kind == 1 ? 0.0f : -2.0f);
+    }
+}
+
+// Quotes appended in the file's last minute go back after a rebuild only for what the file does not
+// hold yet: a record is counted once, and one the file holds in part keeps the rest.
+TEST_F(DataAgents, RebuildReappendsOnlyWhatLiesBeyondTheFilesVolume)
+{
+    const uint32_t minute = Packed(2026, 12, 30, 9, 31);
+    struct Case {
+        float fileHolds;  // of the appended volume (records of 1, then 2): what the newer file holds
+        int len;
+        float lastVolume;
+    };
+    for (const Case c : {Case{0, 4, 2}, Case{1, 4, 2}, Case{2, 4, 1}, Case{3, 3, 3}}) {
+        SCOPED_TRACE(c.fileHolds);
+        CDataAgent::Clear();
+        auto& trades = source.records[{8, 3}];
+        trades.clear();
+        AddTrade(trades, Packed(2026, 12, 30, 9, 30), 1000, 2, 2000);
+        AddTrade(trades, minute, 1010, 3, 3030);
+        Chart chart;
+        const int agent = CDataAgent::Subscribe(Key(8), CDataAgent::kTrades, 0, chart.Id(), 0);
+        REALREC q{};
+        q.last = 1010;
+        q.volume = 5;
+        CDataAgent::DispatchQuote(Key(8), q, minute);  // the running totals: what the file holds
+        q.volume = 6;
+        q.amountOrInterest = 1010;
+        CDataAgent::DispatchQuote(Key(8), q, minute);
+        q.volume = 8;
+        q.amountOrInterest = 3030;
+        CDataAgent::DispatchQuote(Key(8), q, minute);
+        int len = 0;
+        CDataAgent::GetData(agent, len);
+        ASSERT_EQ(len, 4);
+        // The records appended since the build do not make it another series.
+        Chart second;
+        EXPECT_EQ(CDataAgent::Subscribe(Key(8), CDataAgent::kTrades, 0, second.Id(), 0), agent);
+
+        // The server's newer file holds the first fileHolds units of the appended volume.
+        if (c.fileHolds > 0)
+            AddTrade(trades, minute, 1010, c.fileHolds, c.fileHolds * 1010);
+        CDataAgent::DispatchUpdate(Key(8), CDataAgent::kTrades, 0, CDataAgent::kRebuilt);
+        const uint8_t* s = CDataAgent::GetData(agent, len);
+        EXPECT_EQ(len, c.len);
+        EXPECT_DOUBLE_EQ(SumOf(s, len, 12), 8);  // the quote's cumulative volume, counted once
+        EXPECT_FLOAT_EQ(FloatAt(s, len - 1, 28, 12), c.lastVolume);
+        EXPECT_NEAR(SumOf(s, len, 16), 2000 + 3030 + 3 * 1010, 1e-3);  // and so is the turnover
+    }
 }
 
 TEST_F(DataAgents, RequestOlderAsksForThePeriodWithTheAgentsId)

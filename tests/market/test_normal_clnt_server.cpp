@@ -184,7 +184,7 @@ TEST_F(ClientServerTest, DownloadsLandInTheirFiles)
         EXPECT_EQ(m_client->CheckVersion(m_sink.Handle()), 9u);
         ASSERT_EQ(m_boxes.size(), v.boxes);
         if (v.boxes) {
-            EXPECT_EQ(m_boxes[0], "客户端软件已更新，但无法启动自动升级程序。请稍后手动下载更新。  ");
+            EXPECT_EQ(m_boxes[0], "服务器上有新版本的客户端软件（版本 9），请手动下载并安装。  ");
         }
         ASSERT_EQ(m_sink.Count(WM_VERSION_CHECKED), 1);
         EXPECT_EQ(m_sink.messages.back().wParam, 1u);

@@ -8,6 +8,7 @@
 
 #include "market/ui/change_diag.h"
 #include "market/ui/form_add_srv.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/test_app.h"
 
@@ -133,6 +134,23 @@ TEST_F(ServerDialogs, PasswordChecksInOrder)
         if (c.message[0] && std::string(c.current) == "secret1") {
             EXPECT_TRUE(dlg.Edit3->text().isEmpty() && dlg.Edit4->text().isEmpty());
         }
+    }
+    // The stored password is GBK, as are the passwords handed back; the limits count GBK bytes (the
+    // request carries 11): six Chinese characters are 12 bytes, too long.
+    {
+        boxes.clear();
+        TChangeDiag chinese("user", Utf8ToGbk("密码ab12"), false);
+        chinese.Edit2->setText(QStringLiteral("密码ab12"));
+        chinese.Edit3->setText(QStringLiteral("六个汉字太长"));
+        chinese.Edit4->setText(QStringLiteral("六个汉字太长"));
+        EXPECT_FALSE(chinese.Button1Click());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "输入的“新密码”太长，请重新输入。  ");
+        chinese.Edit3->setText(QStringLiteral("新密码99"));
+        chinese.Edit4->setText(QStringLiteral("新密码99"));
+        EXPECT_TRUE(chinese.Button1Click());
+        EXPECT_EQ(chinese.CurrentPassword(), Utf8ToGbk("密码ab12"));
+        EXPECT_EQ(chinese.NewPassword(), Utf8ToGbk("新密码99"));
     }
     // A twelfth character cannot be typed.
     TChangeDiag dlg("user", "", true);

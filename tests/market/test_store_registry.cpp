@@ -12,6 +12,7 @@
 
 #include "core/mem_alloc.h"
 #include "core/packed_time.h"
+#include "market/data_agent.h"
 #include "market/data_io.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
@@ -33,9 +34,12 @@ public:
         calls.push_back("names " + std::to_string(market));
         return download ? download(market) : 0;
     }
-    void RequestTicks(int market, int index) override { Call("ticks", market, index); }
-    void RequestTickDetail(int market, int index, int count) override { Call("detail", market, index, count); }
-    void RequestTrades(int market, int index) override { Call("trades", market, index); }
+    void RequestTicks(int market, int index, uint32_t tag) override { Call("ticks", market, index, -1, tag); }
+    void RequestTickDetail(int market, int index, int count, uint32_t tag) override
+    {
+        Call("detail", market, index, count, tag);
+    }
+    void RequestTrades(int market, int index, uint32_t tag) override { Call("trades", market, index, -1, tag); }
     void RequestTrendDay(int market, int index, uint32_t date) override
     {
         Call("trend", market, index, int(PackedDay(date)));
@@ -54,11 +58,13 @@ public:
     bool abandoned = false;
 
 private:
-    void Call(const char* what, int market, int index, int extra = -1)
+    void Call(const char* what, int market, int index, int extra = -1, uint32_t tag = 0)
     {
         std::string s = std::string(what) + " " + std::to_string(market) + " " + std::to_string(index);
         if (extra >= 0)
             s += " " + std::to_string(extra);
+        if (tag)
+            s += " #" + std::to_string(tag);
         calls.push_back(s);
     }
 };
@@ -685,8 +691,92 @@ TEST_F(Registry, ReadersAskTheClientForWhatIsMissing)
     EXPECT_EQ(io.ReadDayFile(0, Stocks().instruments[2].code, world.today, nullptr), 0);
 
     const std::vector<std::string> expected = {
-        "ticks 0 2",   "ticks 0 5", "detail 0 2 30", "trades 0 2", "trend 0 2 6", "history 0 2 0 5 0 3 1",
+        "ticks 0 2 #1", "ticks 0 5 #1", "detail 0 2 30 #1", "trades 0 2 #1", "trend 0 2 6", "history 0 2 0 5 0 3 1",
     };
     EXPECT_EQ(client.calls, expected);
     market::SetMarketRequests(nullptr);
+}
+
+// A read that may ask the server asks for the whole file only when the local copy may lack what the
+// server has: not when no session minute has passed since it was written (after the close, in a break,
+// on a weekend), always when it is missing or trading went on since.
+TEST_F(Registry, ACurrentLocalTickFileIsNotAskedForAgain)
+{
+    sim::SimFolderOptions options;
+    options.ticks = true;
+    WriteWorld(options);
+    const std::string code = Stocks().instruments[2].code;
+    const std::string tik = UserFile("data/stka/tick/" + code + ".tik");
+    const std::string ticks = Read(tik);
+    TClassInfo c;
+    {
+        market::SetServerClock(PackDateTime(2024, 3, 5, 10, 30));
+        TDataIO io;
+        ASSERT_NE(io.Store(0), nullptr);
+        c = io.Store(0)->Info().classes[io.Store(0)->ClassOf(2)];
+        ASSERT_GE(c.sessionCount, 2);
+    }
+    auto at = [](uint32_t day, int minute) { return PackDateTime(2024, 3, day, uint32_t(minute / 60), uint32_t(minute % 60)); };
+    const int breakMinute = (c.end[0] + c.start[1]) / 2;
+    struct Case {
+        const char* what;
+        uint32_t now, written;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"after the close", at(5, c.dayEnd + 30), at(5, c.dayEnd + 1), false},
+        {"in the break, written after the morning", at(5, breakMinute), at(5, c.end[0]), false},
+        {"in the break, written in the morning", at(5, breakMinute), at(5, c.end[0] - 1), true},
+        {"in the session", at(5, c.start[0] + 30), at(5, c.start[0] + 29), true},
+        {"in the session, written this minute", at(5, c.start[0] + 30), at(5, c.start[0] + 30), true},
+        {"on a Saturday", at(9, c.start[0] + 30), at(9, c.start[0] + 20), false},
+        {"missing", at(5, c.dayEnd + 30), 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        market::SetServerClock(k.now);
+        if (k.written) {
+            Write(tik, ticks);
+            SetWriteTime(tik, k.written);
+        } else {
+            std::filesystem::remove(tik);
+        }
+        TDataIO io;
+        FakeClient client;
+        market::SetMarketRequests(&client);
+        void* holder = nullptr;
+        int count = 0;
+        EXPECT_EQ(io.ReadTicks(holder, STKPTR(0, 2), count, 7), 1);
+        EXPECT_EQ(count, k.written ? int(ticks.size() / 20) : 0);
+        EXPECT_EQ(client.calls, k.asked ? std::vector<std::string>{"ticks 0 2 #7"} : std::vector<std::string>{});
+        market::SetMarketRequests(nullptr);
+        MemFree(holder);
+    }
+}
+
+// The chart data agents pass their id with every request they make, bars and ticks alike.
+TEST_F(Registry, DataAgentsAskWithTheirOwnId)
+{
+    WriteWorld();
+    market::SetServerClock(PackDateTime(2024, 3, 5, 10, 30));
+    TDataIO io;
+    FakeClient client;
+    market::SetMarketRequests(&client);
+    market::RegistryAgentSource source(&io);
+    CDataAgent::Clear();
+    CDataAgent::SetSource(&source);
+    const HWND chart = HWND(1);
+    const int ticks = CDataAgent::Subscribe(STKPTR(0, 2), CDataAgent::kTicks, 0, uintptr_t(chart), 0);
+    const int fiveMinutes = CDataAgent::Subscribe(STKPTR(0, 2), CDataAgent::kMinuteBars, 5, uintptr_t(chart), 0);
+    ASSERT_GE(ticks, 0);
+    ASSERT_GE(fiveMinutes, 0);
+    const std::string tickId = std::to_string(CDataAgent::At(ticks)->Id());
+    const std::string barId = std::to_string(CDataAgent::At(fiveMinutes)->Id());
+    const std::string baseId = std::to_string(CDataAgent::At(CDataAgent::At(fiveMinutes)->Base())->Id());
+    CDataAgent::Clear();
+    CDataAgent::SetSource(nullptr);
+    market::SetMarketRequests(nullptr);
+    const std::vector<std::string> expected = {"ticks 0 2 #" + tickId, "trades 0 2 #" + baseId,
+                                               "history 0 2 0 4 5 1 " + barId};
+    EXPECT_EQ(client.calls, expected);
 }

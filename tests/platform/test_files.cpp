@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include "core_test_app.h"
 #include "platform/files.h"
 #include "temp_folder.h"
 
@@ -103,6 +106,53 @@ TEST(Files, AtomicWriteAndCopy)
     EXPECT_FALSE(DeleteFile(f));
 }
 
+// Saves cut short by the end of their process leave their temporary files behind: the start-up sweep
+// removes those whose writer is gone, in subfolders too, and never one of a running writer.
+TEST(Files, TemporaryFilesOfGoneWritersAreRemoved)
+{
+    CoreTestApp();
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const int64_t deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    ASSERT_FALSE(ProcessRunning(deadPid));
+    QProcess other;  // another instance, still writing
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    const int64_t livePid = other.processId();
+    ASSERT_TRUE(ProcessRunning(livePid));
+
+    TempFolder dir;
+    auto temp = [&](const std::string& target, int64_t pid) {
+        const std::string path = AtomicTempPath(dir.Path(target), pid, 7);
+        const std::string name = path.substr(dir.Path().size() + 1);
+        dir.Write(name, "half a page");
+        EXPECT_EQ(AtomicTempWriter(name.substr(name.rfind('/') + 1)), pid) << name;
+        return name;
+    };
+    const std::vector<std::string> stale = {temp("page0.pag", deadPid), temp("data/stka/tick/A.tik", deadPid)};
+    const std::vector<std::string> kept = {
+        temp("SETTING.INI", livePid), temp("blocks.ini", QCoreApplication::applicationPid()),
+        temp("a/b/c/d/e/deep.ini", deadPid),  // below the depth swept
+    };
+    const std::vector<std::string> others = {"notes.tmp123_4", ".x.tmp_5", ".x.tmp12_", ".x.tmpab_1", ".tmp12_3",
+                                             "page.tmp", ".page.tmp 12_3"};
+    for (const std::string& name : others) {
+        dir.Write(name, "not ours");
+        EXPECT_EQ(AtomicTempWriter(name), 0) << name;
+    }
+    EXPECT_EQ(RemoveStaleTempFiles(dir.Path() + "/", 4), 2);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(FileExists(dir.Path(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(FileExists(dir.Path(name))) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(FileExists(dir.Path(name))) << name;
+    other.kill();
+    other.waitForFinished();
+}
+
 TEST(Files, ReadWholeFileBoundsItsSize)
 {
     TempFolder dir;
@@ -124,18 +174,18 @@ TEST(Files, FoldersAndListing)
     EXPECT_TRUE(DirectoryExists(dir.Path("A\\B\\C")));
     EXPECT_TRUE(CreateDirectory(dir.Path("a")));
     EXPECT_FALSE(CreateDirectory(dir.Path("x/y")));
-    dir.Write("KSInterB2C20081101.klg", "12");
-    dir.Write("ksinterb2c20081102.KLG", "");
+    dir.Write("BrokerLogin20081101.klg", "12");
+    dir.Write("brokerlogin20081102.KLG", "");
     dir.Write("other.txt", "");
-    EXPECT_TRUE(CreateDirectory(dir.Path("KSInterB2Cdir.klg")));
+    EXPECT_TRUE(CreateDirectory(dir.Path("BrokerLogindir.klg")));
 
-    const std::vector<FoundFile> found = FindFiles(dir.Path(), "KSInterB2C*.klg");
+    const std::vector<FoundFile> found = FindFiles(dir.Path(), "BrokerLogin*.klg");
     ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0].name, "KSInterB2C20081101.klg");
+    EXPECT_EQ(found[0].name, "BrokerLogin20081101.klg");
     EXPECT_EQ(found[0].size, 2u);
     EXPECT_FALSE(found[0].isDirectory);
     EXPECT_TRUE(found[1].isDirectory);
-    EXPECT_EQ(found[2].name, "ksinterb2c20081102.KLG");
+    EXPECT_EQ(found[2].name, "brokerlogin20081102.KLG");
     EXPECT_EQ(FindFiles(dir.Path(), "*").size(), 5u);  // a/ as well
     EXPECT_TRUE(FindFiles(dir.Path("none"), "*").empty());
 

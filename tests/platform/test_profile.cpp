@@ -131,10 +131,49 @@ TEST_F(ProfileTest, Lists)
     EXPECT_EQ(List(nullptr, 2, &n), (std::vector<std::string> {}));
     EXPECT_EQ(n, 0u);
 
+    // Names that fill the buffer exactly count as cut (size - 2), nothing lost; key lists do not.
+    const DWORD exact = DWORD(std::strlen("Parameter") * 2 + std::strlen("colour0") + 4);
+    EXPECT_EQ(List(nullptr, exact, &n), (std::vector<std::string> {"Parameter", "colour0", "Parameter"}));
+    EXPECT_EQ(n, exact - 2);
+    EXPECT_EQ(List(nullptr, exact + 1, &n).size(), 3u);
+    EXPECT_EQ(n, exact - 1);
+    EXPECT_EQ(List("colour0", 17, &n), (std::vector<std::string> {"COLOR01", "COLOR02"}));
+    EXPECT_EQ(n, 16u);
+
     std::vector<char> buf(200);
     n = GetPrivateProfileSection("colour0", buf.data(), DWORD(buf.size()), file);
     EXPECT_EQ(Split(buf.data(), DWORD(buf.size())), (std::vector<std::string> {"COLOR01=15198183", "COLOR02=8404992"}));
     EXPECT_EQ(n, std::strlen("COLOR01=15198183") + std::strlen("COLOR02=8404992") + 2);
+    // A section's lines without "=" are listed as they stand; blank lines and comments are not, and
+    // the key list leaves them out.
+    dir.Write("lines.ini", "[S]\r\n  loose words  \r\n\r\n; note\r\nk = v\r\n[T\r\n[U]\r\n");
+    n = GetPrivateProfileSection("s", buf.data(), DWORD(buf.size()), dir.Path("lines.ini"));
+    EXPECT_EQ(Split(buf.data(), DWORD(buf.size())), (std::vector<std::string> {"loose words", "k=v", "[T"}));
+    EXPECT_EQ(n, std::strlen("loose words") + std::strlen("k=v") + std::strlen("[T") + 3);
+    n = GetPrivateProfileString("S", nullptr, nullptr, buf.data(), DWORD(buf.size()), dir.Path("lines.ini"));
+    EXPECT_EQ(Split(buf.data(), DWORD(buf.size())), (std::vector<std::string> {"k"}));
+}
+
+// A lone CR ends a line as CR LF and LF do: sections of a CR file are told apart, and a write
+// lands in its own section with the file's line ends.
+TEST_F(ProfileTest, LoneCarriageReturnsEndLines)
+{
+    dir.Write("cr.ini", "[A]\rk=1\r[B]\rk=2\rj=3");
+    const std::string f = dir.Path("cr.ini");
+    EXPECT_EQ(ReadProfileString("A", "k", "", f), "1");
+    EXPECT_EQ(ReadProfileString("B", "k", "", f), "2");
+    char names[32];
+    EXPECT_EQ(GetPrivateProfileSectionNames(names, sizeof names, f), 4u);
+    EXPECT_EQ(Split(names, sizeof names), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(WritePrivateProfileString("A", "n", "4", f), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("B", "k", "5", f), TRUE);
+    EXPECT_EQ(dir.Read("cr.ini"), "[A]\rk=1\rn=4\r[B]\rk=5\rj=3");
+    EXPECT_EQ(ReadProfileString("A", "n", "", f), "4");
+    // Mixed ends: each line keeps its own, CR LF is one end, not two.
+    dir.Write("mixed.ini", "[A]\r\nk=1\r[B]\nk=2\r\n");
+    EXPECT_EQ(ReadProfileString("B", "k", "", dir.Path("mixed.ini")), "2");
+    EXPECT_EQ(WritePrivateProfileString("A", "k", "7", dir.Path("mixed.ini")), TRUE);
+    EXPECT_EQ(dir.Read("mixed.ini"), "[A]\r\nk=7\r[B]\nk=2\r\n");
 }
 
 TEST_F(ProfileTest, IntegersParseAsWindows)
@@ -181,10 +220,10 @@ TEST_F(ProfileTest, WritesKeepOtherLines)
         // erasing what is not there changes nothing
         {"b", "nothing", nullptr, "; c\r\n[Sec]\r\nKey=new\r\nother line\r\nk2=v 2\r\n\r\n[B]\r\n"},
         {"Gone", nullptr, nullptr, "; c\r\n[Sec]\r\nKey=new\r\nother line\r\nk2=v 2\r\n\r\n[B]\r\n"},
-        // new section at the end, after a blank line
-        {"New", "a", "\xD6\xD0", "; c\r\n[Sec]\r\nKey=new\r\nother line\r\nk2=v 2\r\n\r\n[B]\r\n\r\n[New]\r\na=\xD6\xD0\r\n"},
+        // new section right after the last line, no blank line before it (as Windows writes it)
+        {"New", "a", "\xD6\xD0", "; c\r\n[Sec]\r\nKey=new\r\nother line\r\nk2=v 2\r\n\r\n[B]\r\n[New]\r\na=\xD6\xD0\r\n"},
         // section erase: header and everything up to the next header
-        {"sec", nullptr, nullptr, "; c\r\n[B]\r\n\r\n[New]\r\na=\xD6\xD0\r\n"},
+        {"sec", nullptr, nullptr, "; c\r\n[B]\r\n[New]\r\na=\xD6\xD0\r\n"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.section) + "/" + (s.key ? s.key : "(null)"));
@@ -206,7 +245,7 @@ TEST_F(ProfileTest, WriteCreatesFileAndKeepsLineEnds)
     dir.Write("lf.ini", "[A]\nk=1");  // LF ends, no final line end
     EXPECT_EQ(WritePrivateProfileString("A", "j", "2", dir.Path("lf.ini")), TRUE);
     EXPECT_EQ(WritePrivateProfileString("C", "m", "3", dir.Path("lf.ini")), TRUE);
-    EXPECT_EQ(dir.Read("lf.ini"), "[A]\nk=1\nj=2\n\n[C]\nm=3\n");
+    EXPECT_EQ(dir.Read("lf.ini"), "[A]\nk=1\nj=2\n[C]\nm=3\n");
 
     // A missing folder is not created.
     EXPECT_EQ(WritePrivateProfileString("A", "k", "v", dir.Path("nodir/x.ini")), FALSE);

@@ -165,7 +165,7 @@ TEST(FrameRouter, ReplyCodesReachTheirReceivers)
     const std::vector<Case> cases = {
         {"6 with the tables loaded", 2624, Reply(6, 0), 1, true, {"MarketTablesLoaded"}},
         {"6 otherwise", 2624, Reply(6, 0), 0, true, {}},
-        {"9", 2624, Reply(9, 3), Packed(1, 42), true, {"NotifyInstrument 9 1:42 3"}},
+        {"9", 2624, Reply(9, 3), Packed(1, 42), true, {"NotifyInstrument 17 1:42 3"}},
         {"18", 2624, Reply(18, 4), Packed(0, 7), true, {"NotifyInstrument 18 0:7 4"}},
         {"31", 2624, Reply(31, 0), Packed(3, 0), true, {"NotifyInstrument 31 3:0 0"}},
         {"33", 2624, Reply(33, 1), Packed(2, 300), true, {"NotifyInstrument 33 2:300 1"}},
@@ -176,7 +176,7 @@ TEST(FrameRouter, ReplyCodesReachTheirReceivers)
         {"15", 2624, Reply(15, 0), 0, true, {"ReloadNewsPanes"}},
         {"16", 2624, Reply(16, 0), 0, true, {"ReloadNotesPanes"}},
         {"21", 2624, Reply(21, 0), Packed(0, 9), true, {"ReloadF10Panes 0:9"}},
-        {"40", 2624, Reply(40, 0), 0, true, {"ReloadInfoLinks 40"}},
+        {"40", 2624, Reply(40, 0), Packed(1, 5), true, {"ReloadInfoLinks 40", "NotifyInstrument 14 1:5 0"}},
         {"41", 2624, Reply(41, 0), 0, true, {"ReloadInfoLinks 41"}},
         {"102", 2624, Reply(102, 0), Packed(4, 65534), true, {"RepaintChartPanes 4:65534"}},
         {"203", 2624, Reply(203, 0), 0, true, {"VersionNotice"}},

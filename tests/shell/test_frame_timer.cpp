@@ -48,14 +48,20 @@ TEST(FrameTimer, SortTimeAndRefreshTimeGiveTheViewsTheirNotices)
         NoticePane pane;
         frame.PageHost()->AddPane(&pane);
         std::vector<std::pair<int, int>> seen;  // (tick, notice)
+        int deferredPasses = 0;  // notice 3 (the charts' deferred pass) comes with every tick
         for (int tick = 1; tick <= 12; ++tick) {
             pane.notices.clear();
             SendMessage(frame.Handle(), WM_TIMER, 1, 0);
-            for (int n : pane.notices)
-                seen.emplace_back(tick, n);
+            for (int n : pane.notices) {
+                if (n == 3)
+                    ++deferredPasses;
+                else
+                    seen.emplace_back(tick, n);
+            }
         }
         frame.PageHost()->RemovePane(&pane);
         EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 1}, {4, 2}, {6, 1}, {8, 2}, {9, 1}, {12, 1}, {12, 2}}));
+        EXPECT_EQ(deferredPasses, 12);
     }
     SetMessageBoxHandler({});
     SetUtilData(nullptr);

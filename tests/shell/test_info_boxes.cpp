@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,4 +94,24 @@ TEST(InfoBoxes, DatePickerStartsTodayWithItsButtonsUnderTheCalendar)
     EXPECT_EQ(dlg.Button1->geometry().right() + 1, dlg.Button2->x() - 5);
     dlg.MonthCalendar1->setSelectedDate(QDate(2008, 2, 29));
     EXPECT_EQ(dlg.Date(), QDate(2008, 2, 29));
+}
+
+// The product is called Vemo wherever the user reads its name: the about boxes and the shipped
+// settings (the web menu's home page).
+TEST(InfoBoxes, TheProductIsCalledVemo)
+{
+    TestAppEnvironment::Get();
+    TempFolder folder;
+    folder.Write("USERSETTING.INI", "");
+    TAboutBox about;
+    about.Fill(folder.Path("USERSETTING.INI"), folder.Path("server.ini"));
+    EXPECT_TRUE(about.TitleLabel->text().startsWith(QStringLiteral("Vemo "))) << about.TitleLabel->text().toStdString();
+    Trighrbox box(1, Trighrbox::WebSiteSetting(folder.Path("USERSETTING.INI")));
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("quorix"), Qt::CaseInsensitive)) << label->text().toStdString();
+    std::ifstream in("CFG/SETTING.INI", std::ios::binary);  // the build root's program folder
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_EQ(QString::fromStdString(shipped).indexOf(QStringLiteral("quorix"), 0, Qt::CaseInsensitive), -1);
+    EXPECT_NE(shipped.find("Web1=Vemo "), std::string::npos);
 }

@@ -28,8 +28,11 @@
 #include "shell/notify_panes.h"
 #include "shell/program_folder.h"
 #include "shell/quote_update.h"
+#include "controls/msg_draw_grid.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
+#include "views/report.h"
+#include "views/table_def.h"
 #include "views/view_attr.h"
 
 namespace {
@@ -62,7 +65,7 @@ protected:
 TEST_F(MainWindow, MenusComeFromTheIniFiles)
 {
     TMFrame& f = Open();
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Quorix"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Vemo"));
     EXPECT_EQ(MFrame, &f);
     EXPECT_EQ(f.WebMenu()->title(), QStringLiteral("Links"));
     EXPECT_EQ(Texts(f.WebMenu()), (std::vector<std::string> {"Home", "Docs"}));
@@ -234,4 +237,82 @@ TEST_F(MainWindow, CloseAsksFirst)
     answer = IDNO;
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(ReadProfileString("Parameter", "WndPos", "", settings->SettingFile()).empty());
+}
+
+// A column dragged in a quote table is where it was dragged to after a restart: the shut-down
+// writes the table definitions with the other settings.
+TEST_F(MainWindow, MovedColumnSurvivesARestart)
+{
+    report::ResetTableDefs();
+    auto openTable = [this]() -> TReport* {
+        TMFrame& f = Open();
+        if (!f.PageHost())
+            return nullptr;
+        if (!f.PageHost()->FindViewOfKind(kViewReport, true)) {
+            VIEW_ATTR_12 record;
+            InitViewAttr(kViewReport, &record);
+            std::vector<uint8_t> bytes(sizeof record);
+            std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
+            PostMessage(f.Handle(), 2026, 0, 0, bytes);
+            PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewReport, true) != nullptr; });
+        }
+        return dynamic_cast<TReport*>(f.PageHost()->FindViewOfKind(kViewReport, true));
+    };
+    TReport* table = openTable();
+    ASSERT_NE(table, nullptr);
+    const int k = table->Definition();
+    const TTableDef before = report::TableDefs().Def(k);
+    ASSERT_GE(before.count, 4);
+    table->Grid()->MoveColumn(1, 3);
+    ASSERT_EQ(report::TableDefs().Def(k).columns[3], before.columns[1]);
+
+    answer = IDNO;
+    ASSERT_TRUE(frame->close());
+    frame.reset();
+    report::ResetTableDefs();
+
+    table = openTable();
+    ASSERT_NE(table, nullptr);
+    const TTableDef& after = report::TableDefs().Def(k);
+    ASSERT_EQ(after.count, before.count);
+    EXPECT_EQ(after.columns[1], before.columns[2]);
+    EXPECT_EQ(after.columns[2], before.columns[3]);
+    EXPECT_EQ(after.columns[3], before.columns[1]);
+    EXPECT_EQ(after.widths[3], before.widths[1]);
+    report::ResetTableDefs();
+}
+
+// 走势图优先 and 闪电图优先 choose what Enter opens: one of them at most is checked, and the
+// settings read and written mean what they meant (TrendFirst: the intraday chart; TickFirst: as the
+// tick chart).
+TEST_F(MainWindow, ChartFirstOptionsExcludeEachOther)
+{
+    TMFrame& f = Open();
+    auto* trend = f.findChild<QAction*>(QStringLiteral("MenuItem94"));
+    auto* tick = f.findChild<QAction*>(QStringLiteral("T1"));
+    ASSERT_TRUE(trend && tick);
+    // The defaults (both keys 1): the tick chart first.
+    EXPECT_TRUE(tick->isChecked());
+    EXPECT_FALSE(trend->isChecked());
+    EXPECT_TRUE(f.TrendFirst() && f.TickFirst());
+    trend->trigger();
+    EXPECT_TRUE(trend->isChecked());
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_TRUE(f.TrendFirst());
+    EXPECT_FALSE(f.TickFirst());
+    trend->trigger();  // neither: the K-line chart first
+    EXPECT_FALSE(trend->isChecked() || tick->isChecked());
+    EXPECT_FALSE(f.TrendFirst());
+    answer = IDNO;
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(ReadProfileString("Parameter", "TrendFirst", "", settings->SettingFile()), "0");
+    EXPECT_EQ(ReadProfileString("Parameter", "TickFirst", "", settings->SettingFile()), "0");
+}
+
+// A right click on the tool bar opens no toolkit menu (it would name the bar "ToolBar1").
+TEST_F(MainWindow, ToolBarHasNoToolkitMenu)
+{
+    QMainWindow& window = Open();
+    std::unique_ptr<QMenu> menu(window.createPopupMenu());
+    EXPECT_EQ(menu, nullptr);
 }

@@ -454,6 +454,49 @@ TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
         ADD_FAILURE() << "unexpected message box: " << b;
 }
 
+// A Chinese password goes to the server in GBK, as the connect dialog sends it at the next log-in,
+// and a later change checks it as typed.
+TEST_F(MainWindowOnline, ChinesePasswordIsSentAndCheckedInGbk)
+{
+    const QString chinese = QStringLiteral("密码ab12");
+    setenv("VEMO_QUOTE_USER", kUser, 1);
+    setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
+    TMFrame frame;
+    ASSERT_NE(frame.RequestClient(), nullptr);
+    ASSERT_TRUE(frame.RequestClient()->IsAsync());
+    auto changeTo = [&](const QString& current, const QString& fresh) {
+        driver.Arm<TChangeDiag>([&](TChangeDiag* d) {
+            d->Edit2->setText(current);
+            d->Edit3->setText(fresh);
+            d->Edit4->setText(fresh);
+            d->Button1->click();
+        });
+        frame.ChangePassword();
+    };
+    const std::string changed = "用户密码修改成功，下次登录时请使用新密码。  ";
+    changeTo(QString::fromLatin1(kPassword), chinese);
+    ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 1; }, 10000)) << server.Log();
+    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), changed) == 1; }, 10000));
+
+    QString offered;
+    driver.Arm<TClientRight>([&](TClientRight* d) {
+        offered = d->Edit2->text();
+        d->CheckBox1->setChecked(false);
+        d->Edit2->setText(chinese);
+        d->Button1->click();
+    });
+    EXPECT_TRUE(frame.ConnectCommand());
+    EXPECT_EQ(offered, chinese);
+    ASSERT_NE(frame.RequestClient(), nullptr);
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    EXPECT_EQ(server.LogCount("login refused"), 0) << server.Log();
+
+    changeTo(chinese, QStringLiteral("pw13579"));
+    ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 2; }, 10000)) << server.Log();
+    for (const std::string& b : UnexpectedBoxes({changed}))
+        ADD_FAILURE() << "unexpected message box: " << b;
+}
+
 // 脱机浏览 after a session filled the cache browses its markets without a word; with the market
 // information but without the code tables the notice comes once (from the market that misses them).
 TEST_F(MainWindowOnline, OfflineBrowsingReadsTheCache)

@@ -58,7 +58,7 @@ const Pairing kPairings[] = {
     // codes and names, volumes, amounts, current hand. The ranking and the quote strip draw on 17.
     {"table text", {18, 19, 20, 21, 36, 37, 38, 39, 47, 48, 49, 50}, {17, 63, 64}, 3.0},
     {"table titles", {22, 23}, {34}, 3.0},
-    {"inverted flash", {42}, {25}, 3.0},
+    {"flashing cell", {19, 20, 21, 48, 50}, {25}, 3.0},
     {"ranking selection, active pane frame", {23}, {17}, 3.0},
     // Charts: indicator titles, values, panel and caption texts, volumes, line labels, list header.
     {"chart text", {13, 19, 20, 21, 24, 30, 31, 33, 43, 55}, {1}, 3.0},

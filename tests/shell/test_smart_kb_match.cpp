@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gbk.h"
 #include "shell/smart_kb_fixture.h"
 
 namespace {
@@ -35,8 +36,9 @@ TEST(SmartKbInitials, LettersAgainstGb2312Ranges)
         {"\xb0\xc4", "a", false, true},               // last of A
         {"\xb0\xc5", "A", false, false},              // first of B
         {"\xb0\xc5", "B", false, true},
-        {"\xd7\xf8", "Z", false, true},               // last of level 1
-        {"\xd7\xf9", "Z", false, false},              // the closing entry is outside Z
+        {"\xd7\xf8", "Z", false, true},
+        {"\xd7\xf9", "Z", false, true},               // 座, the last of level 1
+        {"\xd7\xfa", "Z", false, false},              // past level 1
         {"\xcd\xda", "U", false, false},              // I, U and V own no level-1 character
         {"\xcd\xda", "V", false, false},
         {"\xcd\xda", "W", false, true},
@@ -65,6 +67,30 @@ TEST(SmartKbInitials, LettersAgainstGb2312Ranges)
     }
     matcher->SetLevel2Initials(level2);
     EXPECT_TRUE(matcher->Level2Present());
+}
+
+// Names as traders type them, with the level-2 initials of the shipped SETTING.INI: the level-2
+// characters of futures and stock names and the second readings of common name characters.
+TEST(SmartKbInitials, ShippedLevel2InitialsTypeTheNames)
+{
+    auto matcher = std::make_unique<SmartKbMatcher>();
+    matcher->LoadLevel2Initials("CFG/SETTING.INI");  // the build root's program folder
+    ASSERT_TRUE(matcher->Level2Present());
+    const struct {
+        const char* name;
+        const char* initials;
+        bool match;
+    } cases[] = {
+        {"东海银行", "DHYH", true},  {"东海银行", "DHYX", true},  // 行 reads hang and xing
+        {"棕榈油", "ZLY", true},     {"碳酸锂", "TSL", true},     {"钯金", "BJ", true},
+        {"钯金", "PJ", true},        {"沪钴", "HG", true},        {"钼业", "MY", true},
+        {"钛白粉", "TBF", true},     {"早籼稻", "ZXD", true},     {"重庆啤酒", "CQPJ", true},
+        {"重庆啤酒", "ZQPJ", true},  {"长江电力", "ZJDL", true},  {"长江电力", "CJDL", true},
+        {"厦门钨业", "XMWY", true},  {"星座", "XZ", true},        {"金鑫", "JX", true},
+        {"泸州老窖", "LZLJ", true},  {"碳酸锂", "TSX", false},    {"棕榈油", "ZYY", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(matcher->MatchPinyinInitials(Utf8ToGbk(c.name), c.initials), c.match) << c.name << " " << c.initials;
 }
 
 TEST(SmartKbInitials, PrefixTestFoldsAsciiOnly)

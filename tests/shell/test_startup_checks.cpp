@@ -47,16 +47,16 @@ TEST(BrokerLogNames, DatesAreReadFromTheNameWhateverItsCase)
         uint32_t year, month, day;
     };
     const Case cases[] = {
-        {"KSInterB2C20081101.klg", true, 2008, 11, 1},
-        {"ksinterb2c20240229.KLG", true, 2024, 2, 29},
-        {"KSInterB2C20230229.klg", false, 0, 0, 0},  // no 29 February in 2023
-        {"KSInterB2C20081301.klg", false, 0, 0, 0},  // month 13
-        {"KSInterB2C20081100.klg", false, 0, 0, 0},  // day 0
-        {"KSInterB2Cabc.klg", false, 0, 0, 0},       // no digits
-        {"KSInterB2C.klg", false, 0, 0, 0},
-        {"KSInterB2C20081101.log", false, 0, 0, 0},
+        {"BrokerLogin20081101.klg", true, 2008, 11, 1},
+        {"brokerlogin20240229.KLG", true, 2024, 2, 29},
+        {"BrokerLogin20230229.klg", false, 0, 0, 0},  // no 29 February in 2023
+        {"BrokerLogin20081301.klg", false, 0, 0, 0},  // month 13
+        {"BrokerLogin20081100.klg", false, 0, 0, 0},  // day 0
+        {"BrokerLoginabc.klg", false, 0, 0, 0},       // no digits
+        {"BrokerLogin.klg", false, 0, 0, 0},
+        {"BrokerLogin20081101.log", false, 0, 0, 0},
         {"other20081101.klg", false, 0, 0, 0},
-        {"KSInterB2C2008110199.klg", false, 0, 0, 0},  // more digits than a date has
+        {"BrokerLogin2008110199.klg", false, 0, 0, 0},  // more digits than a date has
     };
     for (const Case &c : cases) {
         CTime64 date;
@@ -81,20 +81,20 @@ TEST(BrokerLogNames, ALogIsKeptThirtyDaysAcrossAMonthEnd)
 
 TEST_F(TempCwd, PurgeDeletesOnlyExpiredLogFiles)
 {
-    Touch("KSInterB2C20081001.klg");           // expired
-    Touch("ksinterb2c20081002.KLG");           // expired, other case
-    Touch("KSInterB2C20081120.klg");           // recent
-    Touch("KSInterB2C20089999.klg");           // no real date: kept
+    Touch("BrokerLogin20081001.klg");           // expired
+    Touch("brokerlogin20081002.KLG");           // expired, other case
+    Touch("BrokerLogin20081120.klg");           // recent
+    Touch("BrokerLogin20089999.klg");           // no real date: kept
     Touch("unrelated.klg");
-    fs::create_directory(m_folder / "KSInterB2C20080101.klg");  // a folder is never deleted
+    fs::create_directory(m_folder / "BrokerLogin20080101.klg");  // a folder is never deleted
 
     EXPECT_EQ(startup::PurgeBrokerLogs(m_folder.string(), CTime64(2008, 12, 2)), 2);
-    EXPECT_FALSE(fs::exists(m_folder / "KSInterB2C20081001.klg"));
-    EXPECT_FALSE(fs::exists(m_folder / "ksinterb2c20081002.KLG"));
-    EXPECT_TRUE(fs::exists(m_folder / "KSInterB2C20081120.klg"));
-    EXPECT_TRUE(fs::exists(m_folder / "KSInterB2C20089999.klg"));
+    EXPECT_FALSE(fs::exists(m_folder / "BrokerLogin20081001.klg"));
+    EXPECT_FALSE(fs::exists(m_folder / "brokerlogin20081002.KLG"));
+    EXPECT_TRUE(fs::exists(m_folder / "BrokerLogin20081120.klg"));
+    EXPECT_TRUE(fs::exists(m_folder / "BrokerLogin20089999.klg"));
     EXPECT_TRUE(fs::exists(m_folder / "unrelated.klg"));
-    EXPECT_TRUE(fs::is_directory(m_folder / "KSInterB2C20080101.klg"));
+    EXPECT_TRUE(fs::is_directory(m_folder / "BrokerLogin20080101.klg"));
 }
 
 TEST_F(TempCwd, OnlyResultOneMeansAnUpdateIsPending)
@@ -137,7 +137,7 @@ TEST_F(TempCwd, LowDiskSpaceWarningNamesTheFolderAndTheLimit)
     const std::string folder = m_folder.string();
     EXPECT_EQ(startup::LowDiskSpaceWarning(folder, 0, "20M"), "");
     EXPECT_EQ(startup::LowDiskSpaceWarning(folder, UINT64_MAX, "20M"),
-              folder + " 盘剩余空间小于20M，Quorix可能无法正常运行。  ");
+              folder + " 盘剩余空间小于20M，Vemo可能无法正常运行。  ");
     // A failed query gives no warning.
     EXPECT_EQ(startup::LowDiskSpaceWarning(folder + "/missing/deeper", UINT64_MAX, "10M"), "");
 }

@@ -52,6 +52,7 @@ TEST(VersionNotice, WritesTheNumberAndTheNoticeOnce)
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(text, 4096, bytes));
     const std::string utf8 = GbkToUtf8(bytes);
+    EXPECT_EQ(utf8.rfind("Vemo\r\n", 0), 0u) << "the notice starts with the product's name";
     EXPECT_NE(utf8.find("欢迎使用\r\n"), std::string::npos);
     EXPECT_NE(utf8.find("1.2.3\r\n"), std::string::npos);
     EXPECT_NE(utf8.find("2026-03-07\r\n"), std::string::npos);

@@ -129,6 +129,10 @@ protected:
         info.kind = kind;
         info.capacity = count + 10;
         info.classCount = 1;
+        if (kind == 2) {
+            const std::string name = Utf8ToGbk("商品期货市场");  // the market's name, bytes 2-16 of its record
+            std::memcpy(info.raw.data() + 2, name.data(), name.size());
+        }
         m_stores.Install(number, info, User(), count, [&](int i, NAMETBL& n, REALREC& r) {
             store_support::PutText(n.code, Code(prefix, i));
             store_support::PutText(n.name, Utf8ToGbk("品种") + std::to_string(i));

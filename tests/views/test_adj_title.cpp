@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,4 +119,53 @@ TEST_F(AdjTitle, NonNumbersAndCancelAndNames)
     EXPECT_EQ(defs.Def(2).widths[0], 15);
     EXPECT_EQ(Setting(2), "New");
     EXPECT_EQ(Setting(1), Utf8ToGbk("未命名"));  // the file holds GBK
+}
+
+// Each sheet lists the titles of the tables its definition serves: the futures definition (1)
+// says 昨结算 and 持仓量 where a stock definition says 昨收 and 成交金额, user blocks both; the
+// captions are the names of the shipped definitions.
+TEST_F(AdjTitle, TitlesFollowTheMarketKindAndCaptionsTheShippedNames)
+{
+    const std::string shipped = "CFG/SETTING.INI";  // the build root's program folder
+    ASSERT_TRUE(std::ifstream(shipped).good());
+    TTableDefs shippedDefs;
+    shippedDefs.Load(shipped, nullptr);
+    TAdjTitle dlg(shippedDefs, shipped);
+    const char* const names[] = {"期货经典", "股票经典", "外汇经典", "自定义一", "自定义二", "自定义三", "自选板块"};
+    for (int k = 0; k < TTableDefs::kDefinitionCount; ++k)
+        EXPECT_EQ(dlg.PageControl1->tabText(k).toStdString(), names[k]);
+    auto titles = [&](int sheet) {
+        dlg.SelectTab(sheet);
+        std::vector<std::string> all;
+        for (QListWidget* list : {dlg.ListBox1, dlg.ListBox2})
+            for (int i = 0; i < list->count(); ++i)
+                all.push_back(list->item(i)->text().toStdString());
+        return all;
+    };
+    auto has = [](const std::vector<std::string>& all, const char* title) {
+        return std::find(all.begin(), all.end(), title) != all.end();
+    };
+    const std::vector<std::string> futures = titles(0);
+    EXPECT_TRUE(has(futures, "昨结算") && has(futures, "持仓量"));
+    EXPECT_FALSE(has(futures, "昨收") || has(futures, "成交金额"));
+    const std::vector<std::string> stocks = titles(1);
+    EXPECT_TRUE(has(stocks, "昨收") && has(stocks, "成交金额"));
+    const std::vector<std::string> user = titles(6);
+    EXPECT_TRUE(has(user, "昨收/昨结") && has(user, "额/仓"));
+    dlg.reject();
+}
+
+// The shipped futures definition leads with the prices futures traders read first, the book's
+// best bid and ask with their volumes.
+TEST(ShippedTableDefs, FuturesShowBidAskAndTheirVolumes)
+{
+    TTableDefs defs;
+    defs.Load("CFG/SETTING.INI", nullptr);
+    const TTableDef& futures = defs.Def(TTableDefs::ChooseDefinition(true, 0, 2));
+    ASSERT_GT(futures.count, 0);
+    const std::vector<int> columns(futures.columns, futures.columns + futures.count);
+    for (int code : {25, 26, 28, 29, 8, 27})
+        EXPECT_NE(std::find(columns.begin(), columns.end(), code), columns.end()) << code;
+    for (int i = 0; i < futures.count; ++i)
+        EXPECT_GT(futures.widths[i], 0) << i;
 }

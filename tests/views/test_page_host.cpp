@@ -295,6 +295,42 @@ TEST_F(PageHostTest, BackWithoutHistoryGivesAQuoteTableOnTheInstrument)
     EXPECT_EQ(host->Panes()[0], report);
 }
 
+// A chart of the page that was handed an instrument (brought to the front) goes back to the page
+// and the table the user came from; repeated, it stays a chart.
+TEST_F(PageHostTest, BackFromAChartHandedAnInstrumentReturnsToTheTable)
+{
+    auto host = NewPage(800, 600);
+    Post(*host, kMsgSplitVertical, host->Panes()[0]);
+    ASSERT_EQ(host->Panes().size(), 2u);
+    SplitNode* tableNode = host->Panes()[0]->Node();
+    SplitNode* chartNode = host->Panes()[1]->Node();
+    Post(*host, kMsgShowReport, tableNode->pane);
+    Post(*host, kMsgShowKLine, chartNode->pane);
+    ASSERT_EQ(host->Panes().size(), 2u);
+    TMultiViewChild* table = tableNode->pane;
+    TMultiViewChild* chart = chartNode->pane;
+    ASSERT_TRUE(table && table->Kind() == kViewReport);
+    ASSERT_TRUE(table && chart && chart->Kind() == kViewKLine);
+    chart->History()->Clear();  // as a page file brings it
+    chart->SetLinked(true);
+    host->SetActivePane(table);
+    VIEW_ATTR_12 r;
+    InitViewAttr(kViewKLine, &r);
+    r.SetKeyBytes(1, 0, 1);
+    ASSERT_EQ(host->ShowInstrument(&r, true), 1);
+    Pump();
+    ASSERT_EQ(host->ZoomedPane(), chart);
+    ASSERT_EQ(host->ActivePane(), chart);
+    for (int i = 0; i < 2; ++i) {
+        Post(*host, kMsgGoBack, chart);
+        ASSERT_EQ(host->Panes().size(), 2u);
+        EXPECT_TRUE(host->HasPane(chart));
+        EXPECT_EQ(chart->Kind(), kViewKLine);
+        EXPECT_EQ(host->ZoomedPane(), nullptr);
+        EXPECT_EQ(host->ActivePane(), table);
+    }
+}
+
 TEST_F(PageHostTest, PanesAreNumberedBySixteenAndCreatedOnce)
 {
     auto host = NewPage(800, 600);

@@ -56,7 +56,10 @@ TEST_F(ReportTable, ShowsAMarketBlockWithTheFuturesDefinition)
 {
     TReport* r = MakeReport({MarketBlock(3), MarketBlock(0)});
     EXPECT_EQ(r->TabCount(), 2);
-    EXPECT_EQ(r->Tabs()->tabText(0), QStringLiteral("fut"));
+    // Market tabs show the market's own name ("商品期货市场" less "市场"), not its folder; a
+    // market without one its folder.
+    EXPECT_EQ(r->Tabs()->tabText(0), QStringLiteral("商品期货"));
+    EXPECT_EQ(r->Tabs()->tabText(1), QStringLiteral("sh"));
     EXPECT_EQ(r->RowCount(), kFutures);
     EXPECT_EQ(r->Grid()->RowCount(), kFutures + 1);
     EXPECT_EQ(r->Definition(), 1);            // kind-2 market
@@ -321,6 +324,26 @@ TEST_F(ReportTable, DoubleClickSortTogglesAndLocalSortsNeedNoServer)
     r->SortByColumn(0);
     EXPECT_TRUE(r->Descending());
     EXPECT_EQ(r->Rows().Row(0).sequence, kFutures - 1);
+}
+
+// A block opened in a new tab (the sector menu) starts in code order, whatever the tab before it
+// was sorted by.
+TEST_F(ReportTable, ANewTabOpensInNaturalOrder)
+{
+    TReport* r = MakeReport({MarketBlock(3)});
+    for (const int gridCol : {0, 4}) {
+        r->SortByColumn(0);
+        if (!r->Descending())
+            r->SortByColumn(0);
+        if (gridCol != 0)
+            r->SortByColumn(gridCol);
+        ASSERT_TRUE(r->Descending());
+        r->Notify(kNotifyShowBlock, STKPTR::None(), gridCol == 0 ? MarketBlock(0) : MarketBlock(3), nullptr);
+        EXPECT_EQ(r->SortColumn(), 0) << gridCol;
+        EXPECT_FALSE(r->Descending()) << gridCol;
+        ASSERT_GT(r->RowCount(), 1);
+        EXPECT_EQ(r->Rows().Row(0).sequence, 0) << gridCol;
+    }
 }
 
 TEST_F(ReportTable, DoubleClickOnATitleSortsAndOnARowOpensTheChart)

@@ -92,8 +92,10 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
         {"unknown code 45", 45, true, 1, 1000, 1000, kStock, 1, 0, false, false, "---", kColorFlat, 0},
         {"unknown code -1", -1, true, 1, 1000, 1000, kStock, 1, 0, false, false, "---", kColorFlat, 0},
         // Flashing.
-        {"last flashes inverted always", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeLast, true, false, "10.50",
-         kColorInvertText, kColorInvertBack},
+        {"last flashes on a lit background, in its colour", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeLast, true,
+         false, "10.50", kColorUp, kColorInvertBack},
+        {"a falling last keeps its colour", 6, true, 9.5, 1000, 950, kStock, 1, kChangeLast, true, false, "9.50",
+         kColorDown, kColorInvertBack},
         {"flash over", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeLast, false, false, "10.50", kColorUp, 0},
         {"other bit does not flash", 6, true, 10.5, 1000, 1050, kStock, 1, kChangeBid, true, false, "10.50",
          kColorUp, 0},
@@ -102,14 +104,14 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
          0},
         {"ask flat flashes", 26, true, 10, 1000, 1000, kStock, 1, kChangeAsk, true, false, "10.00",
          kColorFlashFlat, 0},
-        {"bid inverted", 25, true, 10.5, 1000, 1050, kStock, 1, kChangeBid, true, true, "10.50", kColorInvertText,
+        {"bid inverted", 25, true, 10.5, 1000, 1050, kStock, 1, kChangeBid, true, true, "10.50", kColorUp,
          kColorInvertBack},
         {"volume flashes", 7, true, 50, 1000, 1000, kStock, 1, kChangeVolume, true, false, "50", kColorFlashVolume,
          0},
-        {"volume inverted", 7, true, 50, 1000, 1000, kStock, 1, kChangeVolume, true, true, "50", kColorInvertText,
+        {"volume inverted", 7, true, 50, 1000, 1000, kStock, 1, kChangeVolume, true, true, "50", kColorVolume,
          kColorInvertBack},
         {"hand inverted always", 24, true, 5, 1000, 1000, kStock, 1, kChangeHand, true, false, "5",
-         kColorInvertText, kColorInvertBack},
+         kColorHand, kColorInvertBack},
         {"amount never flashes", 8, true, 50, 1000, 1000, kStock, 1, 0xFFFFFFFF, true, true, "50.00", kColorAmount,
          0},
     };
@@ -120,6 +122,26 @@ TEST(ReportCell, TextColourAndFlashOfEveryKind)
         EXPECT_EQ(out.color, c.color) << c.what;
         EXPECT_EQ(out.background, c.background) << c.what;
     }
+}
+
+// On the flash background a text keeps its colour where it reads; on a background saved by an older
+// release (a strong blue under black or red text, a pale one under light text) it turns COLOR42.
+TEST(ReportCell, FlashTextFallsBackWhereItsColourWouldNotRead)
+{
+    using namespace report;
+    const struct {
+        uint32_t text, back;
+        int color;
+    } cases[] = {
+        {0x3C3CFF, 0x5A2800, kColorUp},          // red on navy
+        {0x00E600, 0x5A2800, kColorUp},          // green on navy
+        {0x000000, 0x943F1C, kColorInvertText},  // black on strong blue
+        {0x0000D0, 0x943F1C, kColorInvertText},  // dark red on strong blue
+        {0x7070FF, 0xFFE4D8, kColorInvertText},  // light red on pale blue
+        {0x000000, 0x99FFFF, kColorUp},          // black on pale yellow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlashTextColor(kColorUp, c.text, c.back), c.color) << std::hex << c.text << " on " << c.back;
 }
 
 TEST(ReportCell, RecentTradesAreColouredByTheirOwnPrice)
@@ -278,7 +300,8 @@ TEST(ReportCell, ShippedThemesKeepEveryTextReadable)
             pairs.push_back({text, back});
     pairs.push_back({kColorTitle, kColorTitleBack});
     pairs.push_back({kColorSortTitle, kColorTitleBack});
-    pairs.push_back({kColorInvertText, kColorInvertBack});
+    for (int text : {kColorDown, kColorFlat, kColorUp, kColorVolume, kColorHand})
+        pairs.push_back({text, kColorInvertBack});  // a flashing cell
     for (int theme = 0; theme < 4; ++theme) {
         const std::string section = "Color" + std::to_string(theme);
         auto color = [&](int n) {

@@ -199,12 +199,16 @@ TEST_F(ReportDnd, QuickChangeRefreshRepliesStoreCheckedValues)
     record(data, 3, 2, 110, 100);    // +10 %
     record(data, 3, 5000, 110, 100);  // no such instrument: skipped
     record(data, 3, 4, 90, 0);        // zero reference: skipped
+    record(data, 3, 6, 0, 100);       // no trade yet: no value (not -100 %)
     data.push_back(3);                // a torn record
     std::vector<int> order;
     for (int i = 0; i < r->RowCount(); ++i)
         order.push_back(r->Rows().Row(i).index);
     double before4 = -1;
     const bool had4 = report::StockFieldValue(STKPTR(3, 4), 21, before4);
+    double before6 = -1;
+    const bool had6 = report::StockFieldValue(STKPTR(3, 6), 21, before6);
+    ASSERT_FALSE(had6 && before6 == -100.0);
     PostMessage(r->Handle(), kMsgSortData, 0, 0, data);
     QCoreApplication::processEvents();
     double v = 0;
@@ -213,6 +217,10 @@ TEST_F(ReportDnd, QuickChangeRefreshRepliesStoreCheckedValues)
     EXPECT_EQ(report::StockFieldValue(STKPTR(3, 4), 21, v), had4);
     if (had4) {
         EXPECT_EQ(v, before4);
+    }
+    EXPECT_EQ(report::StockFieldValue(STKPTR(3, 6), 21, v), had6);
+    if (had6) {
+        EXPECT_EQ(v, before6);
     }
     // The rows are not re-sorted by a refresh.
     for (int i = 0; i < r->RowCount(); ++i)

@@ -162,8 +162,16 @@ TEST(ReportRows, SortDataPerColumnWithCheckedKeys)
         cases.push_back(c);
     }
     {
-        Case c{"quick change", 21, true, {}, {102, 100, 101}, {10.0, 0.0, 0.0}};
+        Case c{"quick change; no trade yet: no value", 21, true, {}, {102, 100, 101}, {10.0, 0.0, 0.0}};
         Put(c.data, 3, 102, {110, 100});
+        Put(c.data, 3, 101, {0, 100});
+        cases.push_back(c);
+    }
+    for (const int column : {10, 11, 14}) {
+        Case c{"no trade yet: no change", column, true, {}, {100, 101, 102}, {0.0, 0.0, 0.0}};
+        if (column == 14)
+            Put(c.data, 3, 100, {999, 1});
+        Put(c.data, 3, 101, {0, 100});
         cases.push_back(c);
     }
     {
@@ -180,7 +188,7 @@ TEST(ReportRows, SortDataPerColumnWithCheckedKeys)
         rows.Load(MakeBlock(3));
         ctx.descending = c.descending;
         ASSERT_TRUE(report::ApplySortData(c.column, c.data.data(), c.data.size(), rows, ctx)) << c.what;
-        EXPECT_EQ(Indexes(rows), c.order) << c.what;
+        EXPECT_EQ(Indexes(rows), c.order) << c.what << " " << c.column;
         for (size_t i = 0; i < c.values.size(); ++i)
             EXPECT_NEAR(rows.Values()[i], c.values[i], 1e-6) << c.what << " row " << i;
         EXPECT_EQ(rows.Find(3, uint16_t(c.order[0])), 0) << c.what;

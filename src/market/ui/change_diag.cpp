@@ -55,8 +55,9 @@ TChangeDiag::~TChangeDiag()
     std::fill(m_stored.begin(), m_stored.end(), '\0');
 }
 
-std::string TChangeDiag::CurrentPassword() const { return Edit2->text().toStdString(); }
-std::string TChangeDiag::NewPassword() const { return Edit3->text().toStdString(); }
+// The stored password and the wire carry GBK: typed text is converted here, once.
+std::string TChangeDiag::CurrentPassword() const { return QStringToGbk(Edit2->text()); }
+std::string TChangeDiag::NewPassword() const { return QStringToGbk(Edit3->text()); }
 
 void TChangeDiag::Refuse(const char* text, QLineEdit* focus, bool clearNew)
 {
@@ -80,7 +81,10 @@ bool TChangeDiag::Button1Click()
         Refuse("两次输入的“新密码”不相同，请重新输入。  ", Edit3, true);
         return false;
     }
-    const int length = int(Edit3->text().size());
+    // The limits are those of the request's 12-byte field: GBK bytes, not characters.
+    std::string fresh = NewPassword();
+    const int length = int(fresh.size());
+    std::fill(fresh.begin(), fresh.end(), '\0');
     if (length < kMinLength) {
         Refuse("输入的“新密码”太短，请重新输入。  ", Edit3, true);
         return false;

@@ -27,6 +27,7 @@ public:
 
     // False (the dialog stays open) when a check fails.
     bool Button1Click();
+    // The typed passwords in GBK.
     std::string CurrentPassword() const;
     std::string NewPassword() const;
 

@@ -112,7 +112,7 @@ void TClientRight::BuildControls()
         f.setPixelSize(22);
         f.setBold(true);
         p.setFont(f);
-        p.drawText(banner.rect().adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quorix"));
+        p.drawText(banner.rect().adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Vemo"));
     }
     Image2->setPixmap(banner);
 
@@ -515,6 +515,8 @@ void TClientRight::StoreResult(TSecretStore::Status status)
     if (m_closing || (status != TSecretStore::kNoStore && status != TSecretStore::kFailed))
         return;
     m_noStore = m_noStore || status == TSecretStore::kNoStore;
+    if (m_noStore)
+        CheckBox1->setText(QStringLiteral("保存用户名"));  // no keyring: only the name can be kept
     if (!m_notice.isEmpty())
         return;  // the reason the dialog is shown stays in view
     SetStatus(QString::fromUtf8(status == TSecretStore::kNoStore ? kTextNoStore : kTextStoreFailed), "red");

@@ -32,8 +32,9 @@ struct TServerRecord {
 
 // The connect dialog ("连接至服务器"): the user picks a quote server, types the quote-service
 // user name and password, optionally sets a proxy, and presses "联      机". Modal results: 1
-// connected, 2 quit (the preset), 3 browse offline. The account library of the original is not
-// on this platform: the dialog always takes its "library absent" road (the password is saved,
+// connected, 2 quit (the preset), 3 browse offline. The account library VmAccountDll
+// (VmVerifyAccount, VmModifyAccountPW) is not on this platform: the dialog always takes its
+// "library absent" road (the password is saved,
 // no account verification, no local relay listener).
 //
 // Passwords are never written to SERVER.INI: they go to the desktop's secret store; a clear

@@ -1,0 +1,256 @@
+// The K-line chart over an installed market and a data agent of hand-made day bars: panes from
+// the page layout (counts limited to 1..6), ex-rights states, scrolling and zoom, and what its
+// back buffer shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "chart/ex_rights.h"
+#include "chart/tech_form.h"
+#include "core/packed_time.h"
+#include "formula/vm_index.h"
+#include "formula/vm_index_manager.h"
+#include "market/data_agent.h"
+#include "market/market_env.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/temp_folder.h"
+#include "platform/test_app.h"
+#include "store-support/installed_stores.h"
+#include "views/mvc_data.h"
+#include "views/view_attr.h"
+#include "views/view_colors.h"
+
+namespace {
+
+constexpr uint8_t kMarket = 5;
+
+// 200 day bars from 2025-01-01: rising on even days, falling on odd ones.
+class DayBars final : public IAgentSource {
+public:
+    DayBars()
+    {
+        uint32_t t = PackDateTime(2025, 1, 1);
+        for (uint32_t i = 0; i < 200; ++i) {
+            market::BAR32 b {};
+            b.time = t;
+            const uint32_t base = 100000 + (i % 20) * 500;
+            b.open = i % 2 ? base + 300 : base;
+            b.close = i % 2 ? base : base + 300;
+            b.high = base + 600;
+            b.low = base - 300;
+            b.volume = float(1000 + i);
+            bars.push_back(b);
+            StepPackedDateTime(t);
+        }
+    }
+    bool ReadRecords(int, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
+    {
+        out.clear();
+        count = 0;
+        return true;
+    }
+    bool ReadBars(STKPTR, int periodCode, int, std::vector<market::BAR32>& out, int, bool, uint32_t,
+                  int& lastComplete) override
+    {
+        out = periodCode == 8 ? bars : std::vector<market::BAR32> {};
+        lastComplete = int(out.size()) - 1;
+        return !out.empty();
+    }
+    uint32_t ReferencePrice(STKPTR) const override { return 0; }
+    int MarketKind(int) const override { return 1; }
+    uint32_t TradingDay(STKPTR) const override { return 0; }
+    bool ClassDayOver(STKPTR) const override { return false; }
+
+    std::vector<market::BAR32> bars;
+};
+
+class TechFormTest : public ::testing::Test {
+protected:
+    TechFormTest()
+    {
+        TestAppEnvironment::Get();
+        market::SetUserFolder(folder.Path() + "/");
+        TMarketInfo info;
+        info.folder = "stk";
+        info.extension = "stk";
+        info.kind = 1;
+        info.capacity = 16;
+        info.classCount = 1;
+        stores.Install(kMarket, info, folder.Path() + "/", 1, [](int, market::NAMETBL& n, market::REALREC& r) {
+            std::snprintf(n.code, sizeof n.code, "600010");
+            std::snprintf(n.name, sizeof n.name, "600010");
+            n.divisor = 100;
+            r.reference = 100000;
+        });
+        CVmIndexManager* library = VmIndexManager();
+        library->SetFiles((QCoreApplication::applicationDirPath() + "/../CFG/VmIndexS.dat").toStdString(),
+                          folder.Path("VmIndexU.dat"));
+        library->Load();
+        CDataAgent::SetSource(&source);
+    }
+    ~TechFormTest() override
+    {
+        chart.reset();
+        CDataAgent::Clear();
+        CDataAgent::SetSource(nullptr);
+        stores.Clear();
+    }
+
+    TTechForm& Open(uint32_t paneCount, const std::vector<const char*>& names, int width = 800, int height = 600,
+                    uint8_t market = kMarket)
+    {
+        VIEW_ATTR_12 attr;
+        InitViewAttr(kViewKLine, &attr);
+        attr.SetKeyBytes(market, 0, 0);
+        attr.periodCode = 8;
+        auto layout = std::make_shared<MVCDATA_12>();
+        layout->chartWindows = paneCount;
+        std::memset(layout->indicatorNames, 0, sizeof layout->indicatorNames);
+        for (size_t i = 0; i < names.size() && i < 6; ++i)
+            std::strcpy(layout->indicatorNames[i], names[i]);
+        chart = std::make_unique<TTechForm>(nullptr, nullptr, &attr, layout, nullptr, nullptr);
+        chart->resize(width, height);
+        chart->show();
+        QCoreApplication::processEvents();
+        chart->WindowProc(kMsgPanePlaced, 0, 0);
+        QCoreApplication::processEvents();
+        return *chart;
+    }
+
+    TempFolder folder;
+    store_support::InstalledStores stores;
+    DayBars source;
+    std::unique_ptr<TTechForm> chart;
+};
+
+}  // namespace
+
+TEST_F(TechFormTest, PaneCountsOfAPageAreLimited)
+{
+    // A stored count above 6 opens one pane with the main indicator (not six indicators and more).
+    for (const uint32_t stored : {9u, 1000u}) {
+        TTechForm& c = Open(stored, {"K", "VOL", "MACD"});
+        EXPECT_EQ(c.PaneCount(), 1u) << stored;
+        EXPECT_STREQ(c.PaneIndicator(0)->name, "K");
+        EXPECT_EQ(c.PaneIndicator(1), nullptr);
+        EXPECT_DOUBLE_EQ(c.PaneShares()[0], 1.0);
+    }
+    // Three panes: the default shares, laid out from 18 to the time axis; an unknown name falls
+    // back to VOL.
+    TTechForm& c = Open(3, {"K", "NOSUCH", "MACD"}, 800, 434);
+    ASSERT_EQ(c.PaneCount(), 3u);
+    EXPECT_STREQ(c.PaneIndicator(1)->name, "VOL");
+    EXPECT_STREQ(c.Attr().indicatorNames[1], "VOL");
+    EXPECT_EQ(c.PaneRect(0)[1], 18);
+    EXPECT_EQ(c.PaneRect(1)[1], 258);
+    EXPECT_EQ(c.PaneRect(2)[1], 322);
+    EXPECT_EQ(c.PaneRect(2)[3], 418);
+    EXPECT_EQ(c.BarCount(), 200u);
+    ASSERT_NE(c.PaneIndicator(0)->next, nullptr);
+    EXPECT_STREQ(c.PaneIndicator(0)->next->name, "MA");
+}
+
+TEST_F(TechFormTest, ExRightsStatesAdjustTheChartsCopy)
+{
+    // A 10-for-10 bonus on the 100th day: bars before it halve forward; later ones double backward.
+    const uint32_t eventDate = source.bars[100].time;
+    ExRightsRecord r {};
+    r.date = eventDate;
+    r.bonus = 100000;
+    const std::string path = folder.Path("data/stk/weight/600010.wgt");
+    std::filesystem::create_directories(folder.Path("data/stk/weight"));
+    ASSERT_TRUE(WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(&r), sizeof r)));
+    TTechForm& c = Open(2, {"K", "VOL"});
+    EXPECT_EQ(c.Bars()[10].close, source.bars[10].close);
+    c.SetExRightsMode(TTechForm::kForwardExRights);
+    EXPECT_EQ(c.Bars()[10].close, source.bars[10].close / 2);
+    EXPECT_EQ(c.Bars()[100].close, source.bars[100].close);
+    c.SetExRightsMode(TTechForm::kBackwardExRights);
+    EXPECT_EQ(c.Bars()[10].close, source.bars[10].close);
+    EXPECT_EQ(c.Bars()[150].high, source.bars[150].high * 2);
+    c.SetExRightsMode(TTechForm::kNoExRights);
+    EXPECT_EQ(c.Bars()[150].high, source.bars[150].high);
+}
+
+TEST_F(TechFormTest, ScrollZoomAndWhatTheBackBufferShows)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    // Zoom 16 (6 pixels a bar) on 839 pixels: the newest bars fill 93 %; all 200 fit.
+    EXPECT_EQ(c.ZoomLevel(), 16);
+    EXPECT_EQ(c.FirstVisibleBar(), 70u);
+    EXPECT_EQ(c.VisibleBarCount(), 130u);
+    c.FormKeyDown(37, 0);
+    EXPECT_EQ(c.FirstBarField(), 69);
+    c.FormKeyDown(39, 0);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    c.SetZoomLevel(29);
+    EXPECT_EQ(c.ZoomLevel(), 16);
+    c.SetZoomLevel(8);
+    EXPECT_EQ(c.FirstVisibleBar(), 0u);  // fewer bars than positions
+    EXPECT_EQ(c.VisibleBarCount(), 200u);
+    c.SetZoomLevel(16);
+
+    const QImage& img = c.BackBuffer();
+    const QRgb back = TChartSurface::ToColor(views::ThemeColor(1)).rgb();
+    const QRgb up = TChartSurface::ToColor(views::ThemeColor(3)).rgb();
+    const QRgb down = TChartSurface::ToColor(views::ThemeColor(2)).rgb();
+    auto count = [&](int x0, int y0, int x1, int y1, auto pred) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += pred(img.pixel(x, y));
+        return n;
+    };
+    const auto& main = c.PaneRect(0);
+    // Candles of both colours in the main pane, value labels in the scale column, date labels
+    // in the time-axis strip, the title in the strip above the panes.
+    EXPECT_GT(count(62, main[1] + 17, 900, main[3], [&](QRgb p) { return p == up; }), 500);
+    EXPECT_GT(count(62, main[1] + 17, 900, main[3], [&](QRgb p) { return p == down; }), 500);
+    EXPECT_GT(count(0, main[1] + 17, 60, main[3], [&](QRgb p) { return p != back; }), 50);
+    EXPECT_GT(count(62, 600 - 15, 900, 600, [&](QRgb p) { return p != back; }), 30);
+    EXPECT_GT(count(0, 0, 300, 17, [&](QRgb p) { return p != back; }), 50);
+    // The newest visible bar's candle stands in the last columns used (its centre left of the 93 % mark).
+    const IndexPane args = c.PaneArgs(0);
+    const BarColumns last = BarColumnsOf(args, c.FirstVisibleBar() + c.VisibleBarCount() - 1);
+    EXPECT_LT(last.right, args.rect[0] + int((args.rect[2] - args.rect[0]) * 0.93) + 6);
+    EXPECT_GT(count(last.left, main[1] + 17, last.right, main[3], [&](QRgb p) { return p == up || p == down; }), 3);
+}
+
+TEST_F(TechFormTest, BrokerQueueRequestsOfQuotesAreCoalesced)
+{
+    // A market with broker queues (kind 6): every quote notice would ask for the queue; one
+    // request is outstanding until its answer (reply 102) has been painted.
+    TMarketInfo info;
+    info.folder = "hk";
+    info.extension = "hk";
+    info.kind = 6;
+    info.capacity = 16;
+    info.classCount = 1;
+    stores.Install(kMarket + 1, info, folder.Path() + "/", 1, [](int, market::NAMETBL& n, market::REALREC& r) {
+        std::snprintf(n.code, sizeof n.code, "00700");
+        std::snprintf(n.name, sizeof n.name, "00700");
+        n.divisor = 1000;
+        r.reference = 300000;
+    });
+    int requests = 0;
+    chart::SetBrokerQueueRequester([&](STKPTR) { ++requests; });
+    TTechForm& c = Open(2, {"K", "VOL"}, 800, 600, kMarket + 1);
+    const STKPTR key(kMarket + 1, 0);
+    requests = 0;
+    for (int i = 0; i < 50; ++i)
+        c.Notify(0, key, 0, nullptr);
+    EXPECT_EQ(requests, 1);
+    c.RepaintChartArea();
+    c.Notify(0, key, 0, nullptr);
+    EXPECT_EQ(requests, 2);
+    // Quotes of other instruments and of markets without queues ask for nothing.
+    c.Notify(0, STKPTR(kMarket, 0), 0, nullptr);
+    EXPECT_EQ(requests, 2);
+    chart::SetBrokerQueueRequester(nullptr);
+}
