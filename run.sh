@@ -4,8 +4,12 @@
 # it. The server stops when the terminal exits.
 #   VEMO_DEMO_USER / VEMO_DEMO_PASSWORD   the server's account (without a password a new random one
 #                                         is made for each run); the terminal logs in with it
-#   VEMO_SERVER_ARGS                      more options of vemo-quote-server (e.g. "--time 10:00")
+#   VEMO_SERVER_ARGS                      more options of vemo-quote-server (e.g. "--time 14:30",
+#                                         "--world small", "--rate 200")
 #   VEMO_BROKER_ACCOUNT                   the simulated broker's account (default 8800; same password)
+# Outside the trading sessions (market time, UTC + 8) the market clock is started at 10:00 of the
+# last weekday, so that a first run shows a trading market; --time, --date or --always-open in
+# VEMO_SERVER_ARGS keep the clock as they say.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -28,11 +32,33 @@ printf '%s\n' "$password" | "$bin/vemo-quote-server" --broker-folder "$data/brok
 # The program's own version number, as the quote server's --client-version answers it.
 [ -f "$bin/version.txt" ] || echo 1 > "$bin/version.txt"  # written by the build; kept for old build folders
 
+# shellcheck disable=SC2206
+server_args=(${VEMO_SERVER_ARGS:-})
+case " ${VEMO_SERVER_ARGS:-} " in
+  *" --time "*|*" --date "*|*" --always-open "*) ;;
+  *)
+    market_now=$(date -u -d '+8 hours' '+%u %H%M')
+    dow=${market_now% *}
+    hhmm=${market_now#* }
+    hhmm=$((10#$hhmm))
+    if [ "$dow" -gt 5 ] || ! { { [ "$hhmm" -ge 930 ] && [ "$hhmm" -lt 1130 ]; } ||
+                              { [ "$hhmm" -ge 1330 ] && [ "$hhmm" -lt 1500 ]; }; }; then
+      back=$(( dow > 5 ? dow - 5 : 0 ))
+      day=$(date -u -d "+8 hours -$back days" '+%Y-%m-%d')
+      server_args+=(--date "$day" --time 10:00)
+      echo "The markets are closed now (market time $(date -u -d '+8 hours' '+%a %H:%M')): the simulated market runs from $day 10:00 (VEMO_SERVER_ARGS=\"--time HH:MM\" chooses another time)"
+    fi
+    ;;
+esac
+case " ${VEMO_SERVER_ARGS:-} " in
+  *" --rate "*) ;;
+  *) server_args+=(--rate 2000) ;;  # some 4 600 instruments: each moves every few seconds
+esac
+
 out="$data/server.out"
 : > "$out"
-# shellcheck disable=SC2086
 "$bin/vemo-quote-server" --port 0 --data "$data" --write-ini "$bin/server.ini" \
-  --broker-port 0 --broker-folder "$data/broker" ${VEMO_SERVER_ARGS:-} \
+  --broker-port 0 --broker-folder "$data/broker" "${server_args[@]}" \
   > "$out" 2> "$data/server.log" &
 server=$!
 stop_server() { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }

@@ -102,10 +102,9 @@ const Stream& Frames()
                 r.last = p;
                 r.volume = float(rng() % 100000);
                 r.amountOrInterest = float(rng() % 5000000);
-                for (int k = 0; k < 3; ++k) {
-                    const uint32_t bid = p - 1 - uint32_t(k), ask = p + 1 + uint32_t(k);
-                    std::memcpy(r.rest + 4 + 4 * k, &bid, 4);
-                    std::memcpy(r.rest + 28 + 4 * k, &ask, 4);
+                for (int k = 0; k < market::kBookLevels; ++k) {
+                    r.bidPrice[k] = p - 1 - uint32_t(k);
+                    r.askPrice[k] = p + 1 + uint32_t(k);
                 }
                 char code[8];
                 std::snprintf(code, sizeof code, "c%05d", i);

@@ -116,12 +116,22 @@ struct REALREC {
     uint32_t last;       // 0 = no trade yet
     float volume;
     float amountOrInterest;  // kept across a class reset for markets of kind 2
-    float value28;
-    float value32;
-    uint8_t rest[88];
+    float value28;           // turnover of a futures contract (0 for stocks)
+    float value32;           // volume of the last trade
+    uint32_t bidPrice[5];    // order book, best first; 0: no order at that level
+    float bidVolume[5];
+    uint32_t askPrice[5];
+    float askVolume[5];
+    uint32_t quoteTime;      // time of the quote: second bits 0-5, minute 6-11, hour 12-16
+    uint8_t rest[4];
 };
 static_assert(sizeof(REALREC) == 124);
 static_assert(offsetof(REALREC, amountOrInterest) == 24);
+static_assert(offsetof(REALREC, bidPrice) == 36 && offsetof(REALREC, askVolume) == 96);
+// The quote record of the wire carries the book in a shorter form (reply_handler_quotes.h); the
+// quote time is filled by the receiver.
+static_assert(offsetof(REALREC, quoteTime) == 116);
+constexpr int kBookLevels = 5;
 
 // Bar files (.m1 .min .hr .day): ascending by time.
 struct BAR32 {
@@ -168,6 +178,17 @@ struct WORK244 {
     uint8_t bytes[244];
 };
 static_assert(sizeof(WORK60) == 60 && sizeof(QUOTE26) == 26 && sizeof(WORK244) == 244);
+
+// The values of an instrument that hold for the whole trading day, from the quote server's
+// day-values records; kept at the start of the instrument's 244-byte record.
+struct DAYVALUES {
+    uint32_t present;        // 1 once the server sent them
+    uint32_t previousHigh;   // the previous trading day's high and low (prices)
+    uint32_t previousLow;
+    float previousInterest;  // the previous trading day's closing open interest (futures)
+    float averageVolume;     // average daily volume of the five trading days before today
+};
+static_assert(sizeof(DAYVALUES) <= sizeof(WORK244));
 
 #pragma pack(pop)
 

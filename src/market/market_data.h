@@ -52,6 +52,7 @@ public:
     WORK60* Work60() { return m_work60; }
     QUOTE26* Quotes() { return m_quote; }
     WORK244* Work244() { return m_work244; }
+    const WORK244* Work244() const { return m_work244; }
 
     // Fills the instrument table (downloaded when a client is connected, else from
     // nametbl) and the real records. 1 = ready, 0 = not (the user has been told).

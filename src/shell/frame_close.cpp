@@ -73,11 +73,17 @@ NetState ConnectionState(bool requestClient, bool pushClient, uint32_t msSinceLa
     return NetState::Normal;
 }
 
+NetState WithMarketHours(NetState state, bool anyMarketTrading)
+{
+    return state != NetState::Offline && !anyMarketTrading ? NetState::Closed : state;
+}
+
 const char* NetStateText(NetState state)
 {
     switch (state) {
     case NetState::Normal: return "已联机，网络正常";
     case NetState::Blocked: return "已联机，行情堵塞";
+    case NetState::Closed: return "已联机，休市";
     default: return "未联机";
     }
 }

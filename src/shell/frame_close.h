@@ -33,11 +33,13 @@ QPoint HintPosition(const QPoint& cursor, const QSize& tip, const QRect& window)
 bool ShowsHint(const std::string& hintGbk);
 
 // The connection panel of the status bar.
-enum class NetState { Offline = 0, Normal = 1, Blocked = 2 };
+enum class NetState { Offline = 0, Normal = 1, Blocked = 2, Closed = 3 };
 // Connected when the request client exists; blocked when the push stream has brought nothing
 // for blockedAfterMs while its instruments are subscribed.
 NetState ConnectionState(bool requestClient, bool pushClient, uint32_t msSinceLastQuote, bool subscribed,
                          uint32_t blockedAfterMs = 60000);
+// A connected state becomes Closed while no market trades (the quiet stream is no blockage).
+NetState WithMarketHours(NetState state, bool anyMarketTrading);
 const char* NetStateText(NetState state);  // UTF-8
 
 // The duties of one tick of the main window's one-second timer.

@@ -89,9 +89,19 @@ void TMFrame::OnTimer1()
     if (duties.status) {
         const DWORD now = GetTickCount();
         const DWORD last = m_pushClient ? m_pushClient->LastActivity() : now;
-        const auto state = frame_close::ConnectionState(m_requestClient != nullptr, m_pushClient != nullptr,
-                                                        uint32_t(now - last),
-                                                        m_pushClient && m_pushClient->SubscribedCount() > 0);
+        // Closed when the markets are known and none of them trades now.
+        bool anyMarket = false, anyTrading = false;
+        for (int m = 0; m < market::kMaxMarkets && !anyTrading; ++m) {
+            const TMarketData* store = market::StoreAt(m);
+            if (store && store->Count() > 0) {
+                anyMarket = true;
+                anyTrading = store->IsTradingNow();
+            }
+        }
+        const auto state = frame_close::WithMarketHours(
+            frame_close::ConnectionState(m_requestClient != nullptr, m_pushClient != nullptr, uint32_t(now - last),
+                                         m_pushClient && m_pushClient->SubscribedCount() > 0),
+            anyTrading || !anyMarket);
         const QString text = QString::fromUtf8(frame_close::NetStateText(state));
         if (Panel5->text() != text)
             SetNetworkHint(text);

@@ -13,6 +13,7 @@
 #include "market/cache_records.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "market/reply_handler_quotes.h"
 #include "market/ui/edit_blk.h"
 #include "platform/text.h"
 #include "views/multi_view_main.h"
@@ -35,21 +36,6 @@ struct ViewFontSpec {
 constexpr ViewFontSpec kViewFontSpecs[3] = {{0, 12, "Tahoma"}, {1, 14, "Tahoma"}, {0, 16, "Tahoma"}};
 
 QFont* g_viewFonts[3] = {};
-
-// The real-time record beyond its leading fields (docs/protocol.md): 28 turnover of a futures
-// contract, 32 volume of the last trade, 36 three bid prices, 48 their volumes, 60 three ask
-// prices, 72 their volumes, 84 the packed time of the last trade.
-uint32_t RealU32(const REALREC* r, size_t offset)
-{
-    return market::LoadLE32(reinterpret_cast<const uint8_t*>(r) + offset);
-}
-
-float RealF32(const REALREC* r, size_t offset)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(r) + offset, 4);
-    return v;
-}
 
 double ChangePercent(const REALREC* r)
 {
@@ -199,11 +185,35 @@ int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, co
         value = views::ChangePercent(r) - (index->last ? views::ChangePercent(index) : 0.0);
         return 1;
     }
+    case 13: {
+        // The day's volume per minute so far against the five-day average per trading minute.
+        const market::DAYVALUES* day = reply::DayValuesOf(store, key.index);
+        if (!day || !(day->averageVolume > 0.01f && day->averageVolume < 1e8f))
+            return 0;
+        const int cls = store->ClassOf(key.index);
+        if (store->TradingMinutes(cls) == 0)
+            return 0;
+        value = double(store->TradingMinutes(cls)) * r->volume / day->averageVolume / (store->CurrentSlot(cls) + 1.0);
+        return 1;
+    }
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19: {
+        // The day's pivots from the previous day's high, low and close (the reference).
+        const market::DAYVALUES* day = reply::DayValuesOf(store, key.index);
+        double pivots[5];
+        if (!day || !reply::DayPivots(day->previousHigh, day->previousLow, r->reference, pivots))
+            return 0;
+        value = pivots[code - 15] / unit;
+        return 1;
+    }
     case 20: {
         double bids = 0, asks = 0;
-        for (int i = 0; i < 3; ++i) {
-            bids += views::RealF32(r, 48 + 4 * size_t(i));
-            asks += views::RealF32(r, 72 + 4 * size_t(i));
+        for (int i = 0; i < market::kBookLevels; ++i) {
+            bids += r->bidVolume[i];
+            asks += r->askVolume[i];
         }
         if (bids + asks <= 0)
             return 0;
@@ -211,12 +221,12 @@ int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, co
         return 1;
     }
     case 24:
-        value = views::RealF32(r, 32);
+        value = r->value32;
         return 1;
     case 25:
-        return price(views::RealU32(r, 36));
+        return price(r->bidPrice[0]);
     case 26:
-        return price(views::RealU32(r, 60));
+        return price(r->askPrice[0]);
     case 27:
         // Turnover over volume where the record's field 24 is a turnover.
         if (!market::IsTurnoverKind(store->Kind()) || r->volume <= 0)
@@ -224,13 +234,21 @@ int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, co
         value = double(r->amountOrInterest) / double(r->volume);
         return 1;
     case 28:
-        value = views::RealF32(r, 48);
+        value = r->bidVolume[0];
         return 1;
     case 29:
-        value = views::RealF32(r, 72);
+        value = r->askVolume[0];
         return 1;
+    case 30: {
+        // Open interest against the previous day's close (futures markets).
+        const market::DAYVALUES* day = reply::DayValuesOf(store, key.index);
+        if (market::IsTurnoverKind(store->Kind()) || !day)
+            return 0;
+        value = double(r->amountOrInterest) - day->previousInterest;
+        return 1;
+    }
     case 31: {
-        const uint32_t t = views::RealU32(r, 84);
+        const uint32_t t = r->quoteTime;
         value = 0;
         std::memcpy(&value, &t, 4);
         return 1;
@@ -249,8 +267,6 @@ int TChildView::StockFieldValueOf(const TMarketData* store, const REALREC* r, co
         return price(p);
     }
     default:
-        // 13 (the five-day minute volume), 15-19 (the day's pivot prices) and 30 (the previous
-        // day's open interest) need values no record of this build carries.
         return 0;
     }
 }

@@ -60,7 +60,11 @@ public:
         m_port = m_pushPort = 0;
         m_log.clear();
         m_process = std::make_unique<QProcess>();
-        m_process->start(Program(), args);
+        // The tests' small world unless a test asks for another.
+        QStringList all = args;
+        if (!all.contains(QStringLiteral("--world")))
+            all << QStringLiteral("--world") << QStringLiteral("small");
+        m_process->start(Program(), all);
         if (!m_process->waitForStarted(5000))
             return "the server did not start";
         std::string lines[2];

@@ -128,8 +128,11 @@ TEST(QuotePush, SubscriptionReplacesAndOnlyMovedRecordsFollow)
     ASSERT_TRUE(subscribe({{0, 1}, {0, 2}, {3, 4}, {9, 9}}));
     std::vector<uint8_t> frames;
     EXPECT_EQ(push.Collect(live, 1, PushCompression::Plain, frames), 3) << "the snapshot ignores the budget";
-    ASSERT_EQ(frames.size(), wire::kHeaderSize + 3 * kQuoteRecordSize);
+    // Each quote after its instrument's day values.
+    ASSERT_EQ(frames.size(), wire::kHeaderSize + 6 * kQuoteRecordSize);
     EXPECT_EQ(frames[1], 8);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(frames[wire::kHeaderSize + size_t(r) * kQuoteRecordSize + 1], r % 2 == 0 ? 1 : 0) << r;
     frames.clear();
     EXPECT_EQ(push.Collect(live, 10, PushCompression::Plain, frames), 0) << "nothing moved";
 
@@ -157,6 +160,19 @@ TEST(QuotePush, SubscriptionReplacesAndOnlyMovedRecordsFollow)
         std::memcpy(&last, out + 16 + 16, 4);
         EXPECT_EQ(last, +live.Find(3, 4)->real.last);
     }
+
+    // 40 keys: 80 records after a subscription, in frames of at most 64.
+    ASSERT_TRUE(subscribe(std::vector<std::pair<uint8_t, uint16_t>>(40, {3, 1})));
+    frames.clear();
+    EXPECT_EQ(push.Collect(live, 10, PushCompression::Plain, frames), 40);
+    size_t records = 0;
+    for (size_t at = 0; at < frames.size();) {
+        const wire::FrameHeader h = wire::ReadHeader(frames.data() + at);
+        ASSERT_LE(h.length, wire::kMaxBody);
+        records += h.length / kQuoteRecordSize;
+        at += wire::kHeaderSize + h.length;
+    }
+    EXPECT_EQ(records, 80u);
 }
 
 TEST(QuoteFault, FiresOnItsCodeForItsCount)

@@ -365,6 +365,7 @@ struct PushSeen {
     int frames = 0;
     int compressed = 0;
     std::vector<std::pair<uint8_t, uint16_t>> keys;
+    int dayValues = 0;  // day-values records (kind 1), each before its instrument's first quote
     bool codesMatch = true;
 };
 
@@ -379,6 +380,12 @@ PushSeen ReadPush(WireClient& push, int frames, int timeoutMs)
         seen.compressed += f.header.IsCompressed() ? 1 : 0;
         for (size_t off = 0; off + 128 <= f.body.size(); off += 128) {
             const uint8_t* q = f.body.data() + off;
+            if (q[1] == 1) {
+                ++seen.dayValues;  // previous high at 16, low at 20
+                if (wire::GetU32(q + 16) < wire::GetU32(q + 20) || wire::GetU32(q + 20) == 0)
+                    seen.codesMatch = false;
+                continue;
+            }
             seen.keys.emplace_back(q[0], wire::GetU16(q + 2));
             if (wire::GetText(q + 4, 8).empty() || wire::GetU32(q + 16 + 16) == 0)
                 seen.codesMatch = false;  // no code, or no last price
@@ -414,6 +421,7 @@ TEST(QuoteServerProcess, PushLogInSubscriptionAndQuoteFrames)
     EXPECT_GT(seen.compressed, 0) << "mixed: some frames compressed";
     EXPECT_LT(seen.compressed, seen.frames) << "mixed: some frames plain";
     EXPECT_TRUE(seen.codesMatch);
+    EXPECT_EQ(seen.dayValues, 2) << "one for each known instrument, after the subscription";
     for (const auto& k : seen.keys)
         EXPECT_TRUE((k == std::pair<uint8_t, uint16_t> {0, 1}) || (k == std::pair<uint8_t, uint16_t> {3, 2}));
 

@@ -71,6 +71,10 @@ TEST(FrameClose, WindowPositionHintAndConnectionState)
     EXPECT_STREQ(NetStateText(ConnectionState(true, true, 90000, true)), "已联机，行情堵塞");
     EXPECT_STREQ(NetStateText(ConnectionState(true, false, 0, true)), "已联机，行情堵塞");
     EXPECT_STREQ(NetStateText(ConnectionState(true, true, 90000, false)), "已联机，网络正常");  // nothing subscribed
+    // Outside every market's sessions the quiet stream is the market's break, not a blockage.
+    EXPECT_STREQ(NetStateText(WithMarketHours(ConnectionState(true, true, 90000, true), false)), "已联机，休市");
+    EXPECT_STREQ(NetStateText(WithMarketHours(ConnectionState(true, true, 1000, true), true)), "已联机，网络正常");
+    EXPECT_STREQ(NetStateText(WithMarketHours(ConnectionState(false, false, 0, false), false)), "未联机");
 
     const TimerDuties d = DutiesOfTick(285);  // 5 * 57
     EXPECT_TRUE(d.heartbeat && d.reconnect && !d.refresh && d.status);

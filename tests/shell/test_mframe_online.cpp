@@ -56,15 +56,16 @@ constexpr const char* kNoOfflineData = "市场信息不存在，不能脱机浏�
 // vemo-quote-server on free loopback ports, with one account; stopped at the end.
 class QuoteServer {
 public:
-    std::string Start()
+    // clock: the market clock (a weekday morning by default: the markets trade).
+    std::string Start(const QStringList& clock = {"--date", "2026-12-30", "--time", "10:00"})
     {
         const QString program = qstest::QuoteServerProcess::Program();
         if (!QFile::exists(program))
             return "vemo-quote-server is not built at " + program.toStdString();
         const QString accounts = m_server.Accounts();
         return m_server.Start(accounts, kUser, kPassword,
-                              {"--port", "0", "--seed", "3", "--accounts", accounts, "--data", m_server.Folder(),
-                               "--always-open", "--rate", "200"});
+                              QStringList{"--port", "0", "--seed", "3", "--accounts", accounts, "--data",
+                                          m_server.Folder(), "--always-open", "--rate", "200"} + clock);
     }
     int Port() const { return m_server.Port(); }
     int PushPort() const { return m_server.PushPort(); }
@@ -120,13 +121,18 @@ protected:
     {
         const std::string error = server.Start();
         ASSERT_TRUE(error.empty()) << error;
+        WriteServerIni();
+        ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
+        StartSettings();
+    }
+    // The program folder's SERVER.INI for the server's ports (also as the connect dialog's one entry).
+    void WriteServerIni()
+    {
         const std::string port = std::to_string(server.Port());
         const std::string ini = "[Server]\r\nAddress=127.0.0.1\r\nPort=" + port + "\r\nPort1=" + port +
                                 "\r\nPort2=" + std::to_string(server.PushPort()) + "\r\nNOJH=1\r\n" +
                                 "[RIGHT]\r\nsvraddr0=127.0.0.1\r\ncompany0=local\r\nsvrport0=" + port + "\r\n";
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ini));
-        ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/version.txt"), "1"));
-        StartSettings();
     }
     void TearDown() override
     {
@@ -362,6 +368,21 @@ TEST_F(MainWindowOnline, OfflineSessionConnectsLikeAStartUp)
         << frame.NetworkHint().toStdString();
     for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
         ADD_FAILURE() << "unexpected message box: " << b;
+}
+
+// In the evening no market trades: connected, the status bar says so (not a blocked stream).
+TEST_F(MainWindowOnline, ClosedMarketsShowRestInTheStatusBar)
+{
+    ASSERT_EQ(server.Start({"--date", "2026-12-30", "--time", "20:00"}), "");
+    WriteServerIni();
+    setenv("VEMO_QUOTE_USER", kUser, 1);
+    setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
+    TMFrame frame;
+    unsetenv("VEMO_QUOTE_USER");
+    unsetenv("VEMO_QUOTE_PASSWORD");
+    ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes) << server.Log();
+    EXPECT_TRUE(PumpUntil([&] { return frame.NetworkHint() == QStringLiteral("已联机，休市"); }, 10000))
+        << frame.NetworkHint().toStdString();
 }
 
 // Started as run.sh starts it (the log-in in the environment), a changed password is what the session

@@ -11,6 +11,8 @@
 #include "market/market_data.h"
 #include "market/market_info.h"
 #include "market/market_slots.h"
+#include "market/reply_handler_quotes.h"
+#include "core/packed_time.h"
 #include "store-support/installed_stores.h"
 #include "views/child_view.h"
 #include "views/recent_trades.h"
@@ -53,8 +55,6 @@ protected:
         return store.Real()[1];
     }
 
-    static void PutF(REALREC& r, size_t off, float v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + off, &v, 4); }
-    static void PutU(REALREC& r, size_t off, uint32_t v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + off, &v, 4); }
 
     store_support::InstalledStores stores;
 };
@@ -69,16 +69,16 @@ TEST_F(ChildViewTest, FieldValuesByCode)
     r.last = 2050;
     r.volume = 300;
     r.amountOrInterest = 615000;
-    PutF(r, 32, 7);
-    PutU(r, 36, 2049);
-    PutU(r, 60, 2051);
-    PutF(r, 48, 30);
-    PutF(r, 52, 10);
-    PutF(r, 56, 5);
-    PutF(r, 72, 5);
-    PutF(r, 76, 5);
-    PutF(r, 80, 5);
-    PutU(r, 84, 0x12345678);
+    r.value32 = 7;
+    r.bidPrice[0] = 2049;
+    r.askPrice[0] = 2051;
+    // Five levels a side: 委比 sums them all, (60 - 40) x 100 / 100 (the first three alone give 50).
+    const float bids[5] = {30, 10, 5, 0, 15}, asks[5] = {5, 5, 5, 20, 5};
+    for (int i = 0; i < 5; ++i) {
+        r.bidVolume[i] = bids[i];
+        r.askVolume[i] = asks[i];
+    }
+    r.quoteTime = 0x12345678;
     const STKPTR key(kMarket, 1);
     struct Case {
         int code;
@@ -87,7 +87,7 @@ TEST_F(ChildViewTest, FieldValuesByCode)
     };
     const Case cases[] = {
         {2, 1, 20.0},   {3, 1, 20.10}, {4, 1, 21.0},  {5, 1, 19.5},   {6, 1, 20.5},  {7, 1, 300},
-        {8, 1, 615000}, {10, 1, 0.5},  {11, 1, 2.5},  {12, 1, 7.5},   {14, 1, 1.5},  {20, 1, 50.0},
+        {8, 1, 615000}, {10, 1, 0.5},  {11, 1, 2.5},  {12, 1, 7.5},   {14, 1, 1.5},  {20, 1, 20.0},
         {24, 1, 7},     {25, 1, 20.49}, {26, 1, 20.51}, {27, 1, 2050}, {28, 1, 30},  {29, 1, 5},
         {13, 0, 0},     {21, 0, 0},    {30, 0, 0},    {34, 0, 0},     {99, 0, 0},
     };
@@ -114,6 +114,82 @@ TEST_F(ChildViewTest, FieldValuesByCode)
     EXPECT_EQ(TChildView::GetStockFieldValue(STKPTR(kMarket + 1, 0), 2, v), 0);  // no store
 }
 
+// 量比, the pivots and 仓差 come from the day-values record of the quote stream; the quote
+// record's server time (with its second) becomes the record's quote time (code 31).
+TEST_F(ChildViewTest, DayValuesRecordFillsTheComputedColumns)
+{
+    constexpr int kFutures = 9;
+    TMarketInfo info;
+    info.folder = "fu";
+    info.extension = "fu";
+    info.kind = 2;
+    info.capacity = 2;
+    info.classCount = 1;
+    info.classes[0].sessionCount = 1;
+    info.classes[0].start[0] = 540;
+    info.classes[0].end[0] = 900;
+    info.classes[0].tradingMinutes = 360;
+    TMarketData& store = stores.Install(kFutures, info, User(), 2, [](int i, NAMETBL& n, REALREC&) {
+        n.code[0] = 'f';
+        n.code[1] = char('0' + i);
+        n.divisor = 1;
+    });
+    REALREC& r = store.Real()[1];
+    r.reference = 3000;
+    r.last = 3010;
+    r.amountOrInterest = 52000;
+    const STKPTR key(kFutures, 1);
+    double v = 0;
+    for (int code : {13, 15, 16, 17, 18, 19, 30})
+        EXPECT_EQ(TChildView::GetStockFieldValue(key, code, v), 0) << "no day values yet: " << code;
+
+    market::DAYVALUES day{};
+    day.previousHigh = 3100;
+    day.previousLow = 2900;
+    day.previousInterest = 50000;
+    day.averageVolume = 36000;
+    uint8_t record[reply::kQuoteRecordSize];
+    reply::BuildDayValuesRecord(kFutures, 1, "f1", PackDateTime(2026, 12, 30, 10, 31), day, record);
+    STKPTR applied;
+    EXPECT_FALSE(reply::ApplyQuoteRecord(record, applied)) << "day values are no quote";
+    EXPECT_EQ(+r.last, 3010u);
+
+    const struct {
+        int code;
+        double value;
+    } cases[] = {{15, 3000}, {16, 3100}, {17, 2800}, {18, 2900}, {19, 3200}, {30, 2000}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(TChildView::GetStockFieldValue(key, c.code, v), 1) << c.code;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.code;
+    }
+    // A day's volume at the five-day pace so far: 量比 1.
+    const int slot = store.CurrentSlot(0);
+    r.volume = float(36000.0 * (slot + 1) / store.TradingMinutes(0));
+    ASSERT_EQ(TChildView::GetStockFieldValue(key, 13, v), 1);
+    EXPECT_NEAR(v, 1.0, 1e-4);
+    r.volume *= 2;
+    ASSERT_EQ(TChildView::GetStockFieldValue(key, 13, v), 1);
+    EXPECT_NEAR(v, 2.0, 1e-4);
+
+    REALREC quote = r;
+    quote.bidPrice[0] = 3009;
+    quote.bidPrice[4] = 2995;
+    quote.askPrice[0] = 3010;
+    quote.askPrice[1] = 3010 + 70000;  // too far for the wire's form: no level rather than a wrong one
+    reply::BuildQuoteRecord(kFutures, 1, "f1", PackDateTime(2026, 12, 30, 10, 31), &quote, record, 45);
+    ASSERT_TRUE(reply::ApplyQuoteRecord(record, applied));
+    EXPECT_EQ(+r.bidPrice[0], 3009u);
+    EXPECT_EQ(+r.bidPrice[4], 2995u) << "the fifth level travels";
+    EXPECT_EQ(+r.bidPrice[1], 0u) << "no order at that level";
+    EXPECT_EQ(+r.askPrice[0], 3010u);
+    EXPECT_EQ(+r.askPrice[1], 0u);
+    ASSERT_EQ(TChildView::GetStockFieldValue(key, 31, v), 1);
+    uint32_t t = 0;
+    std::memcpy(&t, &v, 4);
+    EXPECT_EQ(t, 10u << 12 | 31u << 6 | 45u);
+    ASSERT_EQ(TChildView::GetStockFieldValue(key, 30, v), 1) << "the day values outlive the quote";
+}
+
 // Codes 34-38 are the last five trades the real-time record went through, newest first; code 21
 // the quick change of the server's sort data.
 // Bid and ask come back as the whole raw prices they are, so one at the reference draws flat
@@ -124,8 +200,8 @@ TEST_F(ChildViewTest, BidAndAskFactsAreTheRawPrices)
     for (uint32_t raw = 1; raw < 5000; ++raw) {
         r.reference = raw;
         r.last = raw;
-        PutU(r, 36, raw);
-        PutU(r, 60, raw);
+        r.bidPrice[0] = raw;
+        r.askPrice[0] = raw;
         const report::InstrumentFacts f = report::FactsOf(STKPTR(kMarket, 1));
         ASSERT_EQ(f.bid, double(raw)) << raw;
         ASSERT_EQ(f.ask, double(raw)) << raw;

@@ -126,6 +126,8 @@ int main(int argc, char** argv)
     const QCommandLineOption startTime("time", "Start the market clock at this time of today (HH:MM).", "hh:mm");
     const QCommandLineOption startDate("date", "Run the market clock on this day (YYYY-MM-DD).", "date");
     const QCommandLineOption alwaysOpen("always-open", "Prices move outside the trading sessions too.");
+    const QCommandLineOption world("world", "The simulated market: full (four futures exchanges, two stock "
+                                   "markets) or small (20 contracts, 11 stocks). Default full.", "size", "full");
     const QCommandLineOption compression("push-compression", "Quote frames: zlib, lite, plain or mixed.", "method",
                                          "zlib");
     const QCommandLineOption fault("fault", "Misbehave for client tests: cut, garbage, oversize, wrong-code, silent, close, delay.",
@@ -141,7 +143,7 @@ int main(int argc, char** argv)
                                       "file");
     BrokerCommandLine broker(parser);
     parser.addOptions({port, bind, seed, data, accounts, addAccount, dataAddress, version, idle, pushPort, rate,
-                       startTime, startDate, alwaysOpen, compression, fault, faultCode, faultCount, faultDelay, socketBuffer, writeIni});
+                       startTime, startDate, alwaysOpen, world, compression, fault, faultCode, faultCount, faultDelay, socketBuffer, writeIni});
     parser.process(app);
 
     QuoteServerOptions options;
@@ -188,6 +190,14 @@ int main(int argc, char** argv)
         options.startDay = date.toJulianDay() - 2440588;  // days since 1970-01-01
     }
     options.alwaysOpen = parser.isSet(alwaysOpen);
+    if (parser.value(world) == "small")
+        options.world = sim::SimWorldSize::Small;
+    else if (parser.value(world) == "full")
+        options.world = sim::SimWorldSize::Full;
+    else {
+        std::fprintf(stderr, "vemo-quote-server: --world takes full or small\n");
+        return 2;
+    }
     const QString method = parser.value(compression);
     if (method == "zlib")
         options.compression = PushCompression::Zlib;

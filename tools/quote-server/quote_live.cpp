@@ -19,9 +19,6 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 
 int EndMinute(const BAR32& b) { return int(PackedHour(b.time) * 60 + PackedMinute(b.time)); }
 
-void PutF32(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
-using wire::PutU32;
-
 }  // namespace
 
 int64_t QuoteClock::NowMs() const
@@ -57,13 +54,17 @@ void QuoteLive::Build(int64_t ms)
 {
     m_nowMs = ms;
     m_date = PackedDateOf(ms);
-    m_world = sim::MakeSimWorld(m_seed, m_date);
+    m_world = sim::MakeSimWorld(m_seed, m_date, m_size);
     m_random = sim::SimRandom(m_seed ^ m_date);
     m_pastDays.clear();
     m_instruments.clear();
+    m_marketSpans.clear();
     m_next = 0;
-    const std::vector<uint32_t> days = sim::SimTradingDays(m_world.today, 2);
+    m_instruments.reserve(size_t(m_world.InstrumentCount()));
     for (const sim::SimMarket& m : m_world.markets) {
+        if (m.number >= 0 && size_t(m.number) >= m_marketSpans.size())
+            m_marketSpans.resize(size_t(m.number) + 1, {0, 0});
+        m_marketSpans[size_t(m.number)] = {m_instruments.size(), m.instruments.size()};
         for (size_t i = 0; i < m.instruments.size(); ++i) {
             LiveInstrument ins;
             ins.market = uint8_t(m.number);
@@ -71,16 +72,34 @@ void QuoteLive::Build(int64_t ms)
             ins.sim = &m.instruments[i];
             ins.cls = &m.info.classes[std::clamp<int>(m.instruments[i].cls, 0, std::max(m.info.classCount - 1, 0))];
             ins.turnover = market::IsTurnoverKind(m.info.kind);
-            ins.today = sim::SimMinuteBars(m_world, m, int(i), m_world.today);
+            // Today and the five trading days before it.
+            const std::vector<sim::SimDay> days = sim::SimDays(m_world, m, int(i), 6);
+            if (days.size() >= 2) {
+                ins.today = sim::SimDayMinutes(m_world, m, int(i), days, days.size() - 1);
+                const sim::SimDay& previous = days[days.size() - 2];
+                ins.previousClose = previous.close;
+                const std::vector<BAR32> yesterday = sim::SimDayMinutes(m_world, m, int(i), days, days.size() - 2);
+                ins.day.present = 1;
+                ins.day.previousHigh = 0;
+                ins.day.previousLow = 0;
+                for (const BAR32& b : yesterday) {
+                    ins.day.previousHigh = std::max(ins.day.previousHigh, b.high);
+                    ins.day.previousLow = ins.day.previousLow ? std::min(ins.day.previousLow, b.low) : b.low;
+                }
+                ins.day.previousInterest = ins.turnover ? 0.0f : previous.interest;
+                double volume = 0;
+                for (size_t d = 0; d + 1 < days.size(); ++d)
+                    volume += days[d].volume;
+                ins.day.averageVolume = float(volume / double(days.size() - 1));
+            } else {
+                ins.previousClose = ins.sim->basePrice;
+            }
+            ins.real.reference = ins.previousClose;
             m_instruments.push_back(std::move(ins));
         }
     }
-    for (LiveInstrument& ins : m_instruments) {
-        const std::vector<BAR32>& previous = PastDay(ins, days.front());
-        ins.previousClose = previous.empty() ? ins.sim->basePrice : previous.back().close;
-        ins.real.reference = ins.previousClose;
+    for (LiveInstrument& ins : m_instruments)
         CatchUp(ins, ms);  // the record as of the last minute that has ended
-    }
 }
 
 const std::vector<BAR32>& QuoteLive::PastDay(const LiveInstrument& ins, uint32_t date)
@@ -97,17 +116,20 @@ const std::vector<BAR32>& QuoteLive::PastDay(const LiveInstrument& ins, uint32_t
 
 const LiveInstrument* QuoteLive::Find(int market, int index) const
 {
-    for (const LiveInstrument& ins : m_instruments)
-        if (ins.market == market && ins.index == index)
-            return &ins;
-    return nullptr;
+    if (market < 0 || size_t(market) >= m_marketSpans.size() || index < 0)
+        return nullptr;
+    const auto& [first, count] = m_marketSpans[size_t(market)];
+    return size_t(index) < count ? &m_instruments[first + size_t(index)] : nullptr;
 }
 
 const LiveInstrument* QuoteLive::FindCode(int market, std::string_view code) const
 {
-    for (const LiveInstrument& ins : m_instruments)
-        if (ins.market == market && ins.sim->code == code)
-            return &ins;
+    if (market < 0 || size_t(market) >= m_marketSpans.size())
+        return nullptr;
+    const auto& [first, count] = m_marketSpans[size_t(market)];
+    for (size_t i = first; i < first + count; ++i)
+        if (m_instruments[i].sim->code == code)
+            return &m_instruments[i];
     return nullptr;
 }
 
@@ -160,14 +182,16 @@ bool QuoteLive::Move(LiveInstrument& ins, int64_t ms)
     uint32_t price;
     float tradeVolume;
     if (current) {
-        const double f = QuoteClock::SecondOfMinute(ms) / 60.0;
+        const double f = double(ms - FloorDiv(ms, 60000) * 60000) / 60000.0;
         double p = current->open + (double(current->close) - current->open) * f + m_random.Range(-2, 2) * double(tick);
         p = std::clamp(p, double(current->low), double(current->high));
         price = std::max<uint32_t>(tick, uint32_t(std::lround(p / tick)) * tick);
-        const double volume = ins.volume + current->volume * f;
-        tradeVolume = float(std::max(0.0, volume - r.volume));
+        // Whole lots (shares) traded so far; the day's volume never falls.
+        const double volume = std::max(double(r.volume), std::floor(ins.volume + current->volume * f));
+        tradeVolume = float(volume - r.volume);
         r.volume = float(volume);
-        r.amountOrInterest = ins.turnover ? float(ins.amount + current->amountOrInterest * f) : current->amountOrInterest;
+        r.amountOrInterest = ins.turnover ? float(ins.amount + double(price) * (volume - ins.volume) / ins.sim->divisor)
+                                          : current->amountOrInterest;
         if (r.open == 0)
             r.open = current->open;
     } else if (m_alwaysOpen) {
@@ -182,7 +206,7 @@ bool QuoteLive::Move(LiveInstrument& ins, int64_t ms)
         else if (int64_t(base) < reference - band)
             step = 1;
         price = uint32_t(std::max<int64_t>(tick, int64_t(base) + int64_t(step) * tick));
-        tradeVolume = float(m_random.Range(1, 10));
+        tradeVolume = float(m_random.Range(1, 10) * (ins.turnover ? 100 : 1));
         r.volume += tradeVolume;
         if (ins.turnover)
             r.amountOrInterest += tradeVolume * float(price) / float(ins.sim->divisor);
@@ -197,16 +221,20 @@ bool QuoteLive::Move(LiveInstrument& ins, int64_t ms)
     r.last = price;
     r.high = high > price ? high : price;
     r.low = low == 0 || low > price ? price : low;
-    auto* raw = reinterpret_cast<uint8_t*>(&r);
-    PutF32(raw + 28, ins.turnover ? 0.0f : float(double(r.volume) * price * 10 / ins.sim->divisor));
-    PutF32(raw + 32, tradeVolume);
-    for (int level = 0; level < 3; ++level) {
-        PutU32(raw + 36 + 4 * level, price > tick * uint32_t(level + 1) ? price - tick * uint32_t(level + 1) : 0);
-        PutF32(raw + 48 + 4 * level, float(m_random.Range(1, 200)));
-        PutU32(raw + 60 + 4 * level, price + tick * uint32_t(level + 1));
-        PutF32(raw + 72 + 4 * level, float(m_random.Range(1, 200)));
+    if (tradeVolume > 0)
+        r.value32 = tradeVolume;  // a quote without a trade keeps the last trade's volume
+    r.value28 = ins.turnover ? 0.0f : float(double(r.volume) * price * 10 / ins.sim->divisor);
+    // Five levels a tick apart; the last trade at the best bid or the best ask.
+    const uint32_t bid = m_random.Range(0, 1) == 0 || price <= tick ? price : price - tick;
+    const int lot = ins.turnover ? 100 : 1;
+    for (int level = 0; level < market::kBookLevels; ++level) {
+        const uint32_t away = tick * uint32_t(level);
+        r.bidPrice[level] = bid > away ? bid - away : 0;
+        r.bidVolume[level] = r.bidPrice[level] ? float(m_random.Range(1, 200) * lot) : 0.0f;
+        r.askPrice[level] = bid + tick + away;
+        r.askVolume[level] = float(m_random.Range(1, 200) * lot);
     }
-    PutU32(raw + 84, QuoteClock::Packed(ms));
+    r.quoteTime = uint32_t(minute / 60) << 12 | uint32_t(minute % 60) << 6 | uint32_t(QuoteClock::SecondOfMinute(ms));
     ++ins.serial;
     return true;
 }
@@ -231,19 +259,23 @@ bool QuoteLive::Advance(int64_t ms, int moves)
     return rolled;
 }
 
-std::vector<BAR32> QuoteLive::TodayDone(const LiveInstrument& ins) const
+size_t QuoteLive::DoneCount(const LiveInstrument& ins) const
 {
     const uint32_t date = PackedDateOf(m_nowMs);
-    const int minute = QuoteClock::MinuteOfDay(m_nowMs);
-    std::vector<BAR32> out;
-    for (const BAR32& b : ins.today) {
-        if (date == m_world.today && EndMinute(b) > minute)
-            break;
-        out.push_back(b);
-    }
     if (date < m_world.today)
-        out.clear();
-    return out;
+        return 0;
+    if (date > m_world.today)
+        return ins.today.size();
+    const int minute = QuoteClock::MinuteOfDay(m_nowMs);
+    size_t n = 0;
+    while (n < ins.today.size() && EndMinute(ins.today[n]) <= minute)
+        ++n;
+    return n;
+}
+
+std::vector<BAR32> QuoteLive::TodayDone(const LiveInstrument& ins) const
+{
+    return std::vector<BAR32>(ins.today.begin(), ins.today.begin() + long(DoneCount(ins)));
 }
 
 std::vector<BAR32> QuoteLive::RecentMinuteBars(const LiveInstrument& ins, int days)

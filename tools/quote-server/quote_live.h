@@ -39,6 +39,7 @@ struct LiveInstrument {
     uint32_t serial = 0;            // advances on every change of the record
     std::vector<BAR32> today;       // the whole 1-minute path of the market's last trading day
     uint32_t previousClose = 0;
+    market::DAYVALUES day {};       // previous day's high, low, open interest; five-day volume
     // Running sums over today's complete minute bars.
     size_t done = 0;
     double volume = 0;
@@ -53,7 +54,10 @@ struct LiveInstrument {
 // world (day roll-over). Outside the sessions nothing moves unless alwaysOpen is set.
 class QuoteLive {
 public:
-    QuoteLive(uint64_t seed, bool alwaysOpen) : m_seed(seed), m_alwaysOpen(alwaysOpen) {}
+    QuoteLive(uint64_t seed, bool alwaysOpen, sim::SimWorldSize size = sim::SimWorldSize::Small)
+        : m_seed(seed), m_alwaysOpen(alwaysOpen), m_size(size)
+    {
+    }
 
     // Builds the world of ms's day and brings every record to ms.
     void Reset(int64_t ms);
@@ -76,8 +80,9 @@ public:
     std::vector<BAR32> RecentMinuteBars(const LiveInstrument& ins, int days);
     // Day bars of the history, today's bar from the minutes done so far.
     std::vector<BAR32> DayBars(const LiveInstrument& ins, int days) const;
-    // Today's complete minute bars.
+    // Today's complete minute bars, and their number.
     std::vector<BAR32> TodayDone(const LiveInstrument& ins) const;
+    size_t DoneCount(const LiveInstrument& ins) const;
     // The trend day of a date (opening record + one per minute); empty for a day without trading.
     std::vector<TRENDREC> TrendDay(const LiveInstrument& ins, uint32_t date);
     // True when the world's last trading day is the clock's day (its trading is not over before
@@ -93,6 +98,9 @@ private:
 
     uint64_t m_seed;
     bool m_alwaysOpen;
+    sim::SimWorldSize m_size;
+    // Per market number: its first instrument in m_instruments and its count.
+    std::vector<std::pair<size_t, size_t>> m_marketSpans;
     sim::SimWorld m_world;
     std::vector<LiveInstrument> m_instruments;
     std::map<uint64_t, std::vector<BAR32>> m_pastDays;  // (market, index, date) -> 1-minute bars

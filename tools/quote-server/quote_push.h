@@ -11,9 +11,10 @@ class QuoteLive;
 struct LiveInstrument;
 
 // The quote record of push frames (code 8) and of replies 9 and 102 (reply::BuildQuoteRecord's
-// layout) of an instrument at server time `time` (packed).
+// layout) of an instrument at server time `time` (packed) and second; and its day-values record.
 using reply::kQuoteRecordSize;
-void BuildQuoteRecord(const LiveInstrument& ins, uint32_t time, uint8_t* out);
+void BuildQuoteRecord(const LiveInstrument& ins, uint32_t time, int second, uint8_t* out);
+void BuildDayValuesRecord(const LiveInstrument& ins, uint32_t time, uint8_t* out);
 
 enum class PushCompression { Zlib, Lite, Plain, Mixed };
 
@@ -28,8 +29,9 @@ public:
     // Code 100: 0 market, 1 flag, 2-3 count, 4-771 keys (market u8, index u16). False when the body
     // is not 774 bytes or the count is above 256. Unknown keys are kept (they never move).
     bool Subscribe(const uint8_t* body, size_t length);
-    // Appends whole code-8 frames to `frames`: every subscribed record once after a subscription,
-    // then the ones that moved, at most `budget` records. The number of records appended.
+    // Appends whole code-8 frames to `frames`: every subscribed record once after a subscription
+    // (each after its day-values record, sent again on a new trading day), then the ones that
+    // moved, at most `budget` records. The number of quote records appended.
     int Collect(const QuoteLive& live, int budget, PushCompression mode, std::vector<uint8_t>& frames);
     size_t Count() const { return m_keys.size(); }
 
@@ -39,8 +41,11 @@ private:
         uint16_t index;
         uint32_t sentSerial;
         bool sent;
+        uint32_t sentDay;  // the trading day whose day values were sent
     };
     void Flush(PushCompression mode, std::vector<uint8_t>& frames);
+    // Room for one more record in the frame being filled (flushes a full one).
+    uint8_t* Append(PushCompression mode, std::vector<uint8_t>& frames);
 
     std::vector<Key> m_keys;
     size_t m_cursor = 0;

@@ -29,12 +29,6 @@ const uint8_t* Bytes(const std::vector<T>& v)
 }
 
 void PutF32(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
-float GetF32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 }  // namespace
 
@@ -132,13 +126,15 @@ QuoteRequests::Result QuoteRequests::Snapshot(const uint8_t* body, QuoteReplySin
 {
     const uint16_t count = std::min<uint16_t>(wire::GetU16(body + 768), 256);
     std::vector<uint8_t> records;
-    records.reserve(size_t(count) * kQuoteRecordSize);
+    records.reserve(size_t(count) * 2 * kQuoteRecordSize);
     for (uint16_t i = 0; i < count; ++i) {
         const LiveInstrument* ins = m_live.Find(body[i * 3], wire::GetU16(body + i * 3 + 1));
         if (!ins)
             continue;
-        records.resize(records.size() + kQuoteRecordSize);
-        BuildQuoteRecord(*ins, m_live.Now(), records.data() + records.size() - kQuoteRecordSize);
+        records.resize(records.size() + 2 * kQuoteRecordSize);
+        uint8_t* at = records.data() + records.size() - 2 * kQuoteRecordSize;
+        BuildDayValuesRecord(*ins, m_live.Now(), at);
+        BuildQuoteRecord(*ins, m_live.Now(), QuoteClock::SecondOfMinute(m_live.NowMs()), at + kQuoteRecordSize);
     }
     return Done(out.SendReply(9, nullptr, 0, records.data(), records.size(), kQuoteRecordSize));
 }
@@ -149,7 +145,7 @@ QuoteRequests::Result QuoteRequests::Detail(const uint8_t* body, QuoteReplySink&
     if (!ins)
         return Unknown(102, out);
     uint8_t record[kQuoteRecordSize];
-    BuildQuoteRecord(*ins, m_live.Now(), record);
+    BuildQuoteRecord(*ins, m_live.Now(), QuoteClock::SecondOfMinute(m_live.NowMs()), record);
     return Done(out.SendReply(102, nullptr, 0, record, sizeof record, kQuoteRecordSize));
 }
 
@@ -356,42 +352,42 @@ QuoteRequests::Result QuoteRequests::Sort(const uint8_t* body, QuoteReplySink& o
         if (!ins)
             continue;
         const REALREC& q = ins->real;
-        const auto* raw = reinterpret_cast<const uint8_t*>(&q);
         float a = float(q.last), b = float(q.reference), c = 0;
         switch (kind) {
         case 24: {
-            const std::vector<BAR32> done = m_live.TodayDone(*ins);
-            b = done.size() > 5 ? float(done[done.size() - 6].close) : float(q.reference);
+            // The price five minutes ago: the close of the sixth complete minute back.
+            const size_t done = m_live.DoneCount(*ins);
+            b = done > 5 ? float(ins->today[done - 6].close) : float(q.reference);
             break;
         }
         case 18:
-            a = GetF32(raw + 48) + GetF32(raw + 52) + GetF32(raw + 56);
-            b = GetF32(raw + 72) + GetF32(raw + 76) + GetF32(raw + 80);
+            a = b = 0;
+            for (int level = 0; level < market::kBookLevels; ++level) {
+                a += q.bidVolume[level];
+                b += q.askVolume[level];
+            }
             break;
         case 13:
             a = float(q.high);
             b = float(q.low);
             c = float(q.reference);
             break;
-        case 16: {
+        case 16:
             // 量比: the day's volume and the average daily volume of the five trading days before
             // today; the client scales by the class's minutes (trading minutes x a / b / (minutes
             // so far + 1)), so an ordinary day gives about 1.
-            const std::vector<BAR32> days = m_live.DayBars(*ins, 6);
-            double volume = 0;
-            int counted = 0;
-            for (auto d = days.rbegin(); d != days.rend() && counted < 5; ++d) {
-                if (d->time == m_live.World().today)
-                    continue;
-                volume += d->volume;
-                ++counted;
-            }
             a = q.volume;
-            b = counted ? float(volume / counted) : 0.0f;
+            b = ins->day.averageVolume;
+            break;
+        case 19: case 20: case 21: case 22: case 23: {
+            // Columns 15-19: the day's pivot prices.
+            double pivots[5];
+            a = reply::DayPivots(ins->day.previousHigh, ins->day.previousLow, q.reference, pivots)
+                    ? float(pivots[kind - 19]) : 0.0f;
             break;
         }
         case 6:
-            a = ins->turnover ? q.amountOrInterest : GetF32(raw + 28);
+            a = q.amountOrInterest;
             break;
         default: break;
         }

@@ -10,7 +10,7 @@
 #include "quote_session.h"
 
 QuoteServer::QuoteServer(QuoteServerOptions options)
-    : m_options(std::move(options)), m_live(m_options.seed, m_options.alwaysOpen), m_requests(m_live)
+    : m_options(std::move(options)), m_live(m_options.seed, m_options.alwaysOpen, m_options.world), m_requests(m_live)
 {
 }
 

@@ -32,6 +32,7 @@ struct QuoteServerOptions {
     int startMinute = -1;         // the market clock starts at this minute of the day; -1: real clock
     int64_t startDay = -1;        // ... of this day (days since 1970-01-01); -1: today
     bool alwaysOpen = false;      // prices move outside the sessions too
+    sim::SimWorldSize world = sim::SimWorldSize::Full;
     PushCompression compression = PushCompression::Zlib;
     QuoteFault::Mode fault = QuoteFault::kNone;
     uint8_t faultCode = 0;

@@ -1,5 +1,5 @@
-// vemo-report-demo [--rate N] [--seed N] [--two]: a quote table of the simulated futures exchange,
-// its quotes moving at N updates a second (default 20000) through the views' Notify, as the main
+// vemo-report-demo [--rate N] [--seed N] [--two]: a quote table of the simulated futures exchange
+// and stock market, their quotes moving at N updates a second (default 20000) through the views' Notify, as the main
 // window's 2026 handler hands them on. --two puts a second table beside it on a user block, to
 // drag instruments into (the drag-and-drop screenshot).
 #include <cstdio>
@@ -83,6 +83,25 @@ int main(int argc, char** argv)
             }
         });
     }
+    // Each instrument's day values, as the quote server sends them (量比, the pivots, 仓差).
+    for (const sim::SimMarket& m : world.markets) {
+        TMarketData* store = market::StoreAt(uint8_t(m.number));
+        for (int i = 0; store && store->Work244() && i < store->Count(); ++i) {
+            const std::vector<sim::SimDay> days = sim::SimDays(world, m, i, 6);
+            if (days.size() < 2)
+                continue;
+            market::DAYVALUES v{};
+            v.present = 1;
+            for (const BAR32& b : sim::SimDayMinutes(world, m, i, days, days.size() - 2)) {
+                v.previousHigh = std::max(v.previousHigh, b.high);
+                v.previousLow = v.previousLow ? std::min(v.previousLow, b.low) : b.low;
+            }
+            v.previousInterest = market::IsTurnoverKind(m.info.kind) ? 0.0f : days[days.size() - 2].interest;
+            for (size_t d = 0; d + 1 < days.size(); ++d)
+                v.averageVolume += days[d].volume / float(days.size() - 1);
+            std::memcpy(store->Work244()[i].bytes, &v, sizeof v);
+        }
+    }
     store_support::StoreDirectory dir;
     blocks::SetMarketDirectory(&dir);
     const bool two = parser.isSet(twoOption);
@@ -143,9 +162,16 @@ int main(int argc, char** argv)
         second->WindowProc(kMsgPanePlaced, 0, 0);
     }
 
-    // The stream: every millisecond the updates that are due, each a step of one price tick.
-    const TMarketData* futures = market::StoreAt(sim::kSimFuturesMarket);
-    const sim::SimMarket* simFutures = world.Market(sim::kSimFuturesMarket);
+    // The stream: every millisecond the updates that are due, each a trade of one price tick away,
+    // in both markets (the futures tab and the stock tab move).
+    std::vector<std::pair<const sim::SimMarket*, TMarketData*>> streams;
+    int instruments = 0;
+    for (const sim::SimMarket& m : world.markets) {
+        if (TMarketData* store = market::StoreAt(uint8_t(m.number)); store && store->Count() > 0) {
+            streams.emplace_back(&m, store);
+            instruments += store->Count();
+        }
+    }
     uint32_t seed = 99;
     QElapsedTimer clock;
     clock.start();
@@ -153,10 +179,15 @@ int main(int argc, char** argv)
     QTimer stream;
     QObject::connect(&stream, &QTimer::timeout, [&] {
         const int64_t due = clock.nsecsElapsed() * rate / 1000000000LL;
-        for (; sent < due; ++sent) {
-            const int i = int(Next(seed) % uint32_t(futures->Count()));
-            REALREC& r = market::StoreAt(sim::kSimFuturesMarket)->Real()[i];
-            const uint32_t tick = simFutures ? simFutures->instruments[size_t(i)].tick : 1;
+        for (; sent < due && instruments > 0; ++sent) {
+            int i = int(Next(seed) % uint32_t(instruments));
+            size_t s = 0;
+            while (i >= streams[s].second->Count())
+                i -= streams[s++].second->Count();
+            const sim::SimMarket& m = *streams[s].first;
+            REALREC& r = streams[s].second->Real()[i];
+            const sim::SimInstrument& ins = m.instruments[size_t(i)];
+            const uint32_t tick = std::max<uint32_t>(1, ins.tick);
             const bool up = (Next(seed) & 1) != 0;
             // Prices stay within 2% of the reference.
             if (up && r.last + tick < r.reference + r.reference / 50)
@@ -165,9 +196,22 @@ int main(int argc, char** argv)
                 r.last -= tick;
             r.high = std::max(r.high, r.last);
             r.low = std::min(r.low, r.last);
-            r.volume += float(1 + Next(seed) % 20);
+            const bool stocks = market::IsTurnoverKind(m.info.kind);
+            const float trade = float((1 + Next(seed) % 20) * (stocks ? 100 : 1));
+            r.volume += trade;
+            r.value32 = trade;
+            if (stocks)
+                r.amountOrInterest += trade * float(r.last) / float(std::max<uint32_t>(1, ins.divisor));
+            for (int level = 0; level < market::kBookLevels; ++level) {
+                r.bidPrice[level] = r.last > tick * uint32_t(level) ? r.last - tick * uint32_t(level) : 0;
+                r.askPrice[level] = r.last + tick * uint32_t(level + 1);
+                r.bidVolume[level] = float((1 + Next(seed) % 200) * (stocks ? 100 : 1));
+                r.askVolume[level] = float((1 + Next(seed) % 200) * (stocks ? 100 : 1));
+            }
             const uint32_t bits = report::kChangeLast | report::kChangeVolume;
-            table.Notify(kNotifyQuote, STKPTR(sim::kSimFuturesMarket, i), 0, &bits);
+            table.Notify(kNotifyQuote, STKPTR(uint8_t(m.number), i), 0, &bits);
+            if (second)
+                second->Notify(kNotifyQuote, STKPTR(uint8_t(m.number), i), 0, &bits);
         }
     });
     stream.start(1);

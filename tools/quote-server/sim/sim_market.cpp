@@ -12,7 +12,7 @@
 namespace sim {
 namespace {
 
-constexpr int kHistoryDays = 400;  // every walk starts this many trading days before today
+constexpr int kHistoryDays = 400;  // every day path starts this many trading days before today
 
 uint64_t Mix(uint64_t a, uint64_t b)
 {
@@ -22,118 +22,69 @@ uint64_t Mix(uint64_t a, uint64_t b)
     return z ^ (z >> 31);
 }
 
-TClassInfo MakeClass(std::initializer_list<std::pair<int, int>> sessions, int dayEnd)
+// FNV-1a of a text: seeds that stay with a code whatever its position in the table.
+uint64_t TextHash(std::string_view text)
 {
-    TClassInfo c;
-    int total = 0;
-    for (const auto& [start, end] : sessions) {
-        c.start[c.sessionCount] = uint16_t(start);
-        c.end[c.sessionCount] = uint16_t(end);
-        total += end - start;
-        ++c.sessionCount;
-    }
-    c.tradingMinutes = uint16_t(total);
-    c.dayEnd = uint16_t(dayEnd);
-    return c;
+    uint64_t h = 1469598103934665603ull;
+    for (char c : text)
+        h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return h;
 }
-
-TMarketInfo MakeInfo(uint8_t kind, const char* folder, const char* ext, int hourOffset, int capacity,
-                     std::initializer_list<TClassInfo> classes)
-{
-    TMarketInfo info;
-    info.kind = kind;
-    info.folder = folder;
-    info.extension = ext;
-    info.hourOffset = hourOffset;
-    info.capacity = capacity;
-    for (const TClassInfo& c : classes)
-        info.classes[info.classCount++] = c;
-    return info;
-}
-
-// The market's name (record bytes 2-16) and its classes' names (bytes 0-9 of each class record), GBK,
-// as the main window's sector menu shows them.
-void SetNames(TMarketInfo& info, const char* marketUtf8, std::initializer_list<const char*> classesUtf8)
-{
-    using namespace market::mkinfo;
-    const std::string name = GbkCut(Utf8ToGbk(marketUtf8), 14);
-    std::memcpy(info.raw.data() + 2, name.data(), name.size());
-    size_t c = 0;
-    for (const char* cls : classesUtf8) {
-        const std::string text = GbkCut(Utf8ToGbk(cls), 9);
-        std::memcpy(info.raw.data() + kClasses + c * kClassSize, text.data(), text.size());
-        ++c;
-    }
-}
-
-uint32_t LastTradingDay(uint32_t date)
-{
-    date = PackedDate(date);
-    while (DayOfWeek(date) == 0 || DayOfWeek(date) == 6)
-        StepPackedDateTimeBack(date);
-    return date;
-}
-
-struct DayPath {
-    uint32_t date = 0;
-    std::vector<BAR32> minutes;
-};
 
 bool Turnover(const SimMarket& m) { return market::IsTurnoverKind(m.info.kind); }
 
-// One day's 1-minute walk from price, interest carried in and out.
-std::vector<BAR32> WalkDay(const SimWorld& world, const SimMarket& m, int instrument, uint32_t date, uint32_t& price,
-                           float& interest)
+const TClassInfo& ClassOf(const SimMarket& m, const SimInstrument& ins)
 {
-    const SimInstrument& ins = m.instruments[size_t(instrument)];
-    const TClassInfo& cls = m.info.classes[ins.cls];
-    SimRandom rnd(Mix(Mix(world.seed, uint64_t(m.number) << 32 | uint32_t(instrument)), date));
-    const double step = std::max(1.0, double(price) * 0.0007 / ins.tick);
-    const uint32_t floor = ins.tick * 20;
-    // Opening gap.
-    int64_t p = int64_t(price) + int64_t(std::lround(rnd.Normal() * step * 3)) * ins.tick;
-    std::vector<BAR32> out;
-    out.reserve(cls.tradingMinutes);
-    for (int s = 0; s < cls.sessionCount; ++s) {
-        for (int minute = cls.start[s]; minute < cls.end[s]; ++minute) {
-            BAR32 b{};
-            const int end = minute + 1;
-            b.time = PackDateTime(PackedYear(date), PackedMonth(date), PackedDay(date), uint32_t(end / 60),
-                                  uint32_t(end % 60));
-            const int64_t open = std::max<int64_t>(p, floor);
-            p = std::max<int64_t>(open + int64_t(std::lround(rnd.Normal() * step)) * ins.tick, floor);
-            b.open = uint32_t(open);
-            b.close = uint32_t(p);
-            b.high = uint32_t(std::max(open, p) + int64_t(rnd.Range(0, 2)) * ins.tick);
-            b.low = uint32_t(std::max<int64_t>(std::min(open, p) - int64_t(rnd.Range(0, 2)) * ins.tick, floor / 2));
-            if (Turnover(m)) {
-                b.volume = float(rnd.Range(10, 900) * 100);
-                b.amountOrInterest = float(double(b.volume) * double(b.close) / ins.divisor);
-            } else {
-                b.volume = float(rnd.Range(5, 400));
-                interest = std::max(1000.0f, interest + float(rnd.Range(-60, 60)));
-                b.amountOrInterest = interest;
-            }
-            out.push_back(b);
-        }
-    }
-    price = uint32_t(p);
-    return out;
+    return m.info.classes[std::min<int>(ins.cls, std::max(m.info.classCount - 1, 0))];
 }
 
-// The walk of the last `days` trading days ending today (each starting kHistoryDays back).
-std::vector<DayPath> Walk(const SimWorld& world, const SimMarket& m, int instrument, int days)
+uint32_t OnTick(double price, uint32_t tick)
 {
-    const std::vector<uint32_t> dates = SimTradingDays(world.today, kHistoryDays);
+    const double steps = std::max(20.0, std::round(price / tick));
+    return uint32_t(steps) * tick;
+}
+
+// Months from a packed date to a contract's expiry month (0 in the month itself).
+int MonthsTo(uint32_t date, int expiry)
+{
+    return std::max(0, expiry - int(PackedYear(date) * 12 + PackedMonth(date) - 1));
+}
+
+// The day path over the whole history (kHistoryDays + 1 days ending today).
+std::vector<SimDay> FullPath(const SimWorld& world, const SimMarket& m, int instrument)
+{
     const SimInstrument& ins = m.instruments[size_t(instrument)];
-    uint32_t price = ins.basePrice;
-    float interest = 50000.0f + float(instrument) * 1000.0f;
-    std::vector<DayPath> out;
-    const size_t first = dates.size() - size_t(std::clamp(days, 0, kHistoryDays));
-    for (size_t d = 0; d < dates.size(); ++d) {
-        std::vector<BAR32> minutes = WalkDay(world, m, instrument, dates[d], price, interest);
-        if (d >= first)
-            out.push_back(DayPath{dates[d], std::move(minutes)});
+    const TClassInfo& cls = ClassOf(m, ins);
+    const std::vector<uint32_t> dates = SimTradingDays(world.today, kHistoryDays + 1);
+    const bool futures = !ins.group.empty();
+    // The price level: a commodity's months share it; everything else walks alone.
+    SimRandom level(Mix(world.seed, TextHash(futures ? "group:" + ins.group : "code:" + ins.code) + uint64_t(m.number)));
+    SimRandom own(Mix(world.seed ^ 0x5151, TextHash(ins.code) + uint64_t(m.number)));
+    const double dayMove = futures ? 0.011 : 0.016;
+    double price = ins.basePrice;
+    double basis = 0;
+    float interest = ins.interest;
+    uint32_t previousClose = 0;
+    std::vector<SimDay> out;
+    out.reserve(dates.size());
+    for (uint32_t date : dates) {
+        // Pulled back towards the base once it strays more than 25 %, so that prices stay plausible.
+        const double pull = std::clamp((double(ins.basePrice) - price) / double(ins.basePrice), -0.25, 0.25) * 0.02;
+        price = std::max(price * (1.0 + dayMove * level.Normal() + pull), double(ins.tick) * 50);
+        basis = 0.8 * basis + 0.0015 * own.Normal();
+        const double premium = futures ? ins.carry * MonthsTo(date, ins.expiry) : 0.0;
+        SimDay day;
+        day.date = date;
+        day.close = OnTick(price * (1.0 + premium + basis), ins.tick);
+        const double gap = 0.003 * own.Normal();
+        day.open = OnTick((previousClose ? previousClose : day.close) * (1.0 + gap), ins.tick);
+        const double activity = std::clamp(1.0 + 0.3 * own.Normal(), 0.3, 2.5);
+        day.volume = float(std::max(1.0, std::round(ins.liquidity * cls.tradingMinutes * activity)));
+        if (!Turnover(m))
+            interest = float(std::max(100.0, std::round(double(interest) * (1.0 + 0.02 * own.Normal()))));
+        day.interest = Turnover(m) ? 0.0f : interest;
+        previousClose = day.close;
+        out.push_back(day);
     }
     return out;
 }
@@ -158,6 +109,21 @@ BAR32 JoinDay(const SimMarket& m, uint32_t date, const std::vector<BAR32>& minut
     return d;
 }
 
+struct DayPath {
+    uint32_t date = 0;
+    std::vector<BAR32> minutes;
+};
+
+// The minutes of the last `days` trading days ending today.
+std::vector<DayPath> Walk(const SimWorld& world, const SimMarket& m, int instrument, int days)
+{
+    const std::vector<SimDay> path = SimDays(world, m, instrument, days + 1);
+    std::vector<DayPath> out;
+    for (size_t d = 1; d < path.size(); ++d)
+        out.push_back(DayPath{path[d].date, SimDayMinutes(world, m, instrument, path, d)});
+    return out;
+}
+
 std::string Join(const std::string& a, const std::string& b) { return a + b; }
 
 }  // namespace
@@ -177,10 +143,11 @@ int SimRandom::Range(int lo, int hi) { return hi <= lo ? lo : lo + int(Next() % 
 
 double SimRandom::Normal()
 {
+    // Four uniforms, scaled to deviation 1.
     double s = 0;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 4; ++i)
         s += Uniform();
-    return s - 6.0;
+    return (s - 2.0) * 1.7320508075688772;
 }
 
 const SimMarket* SimWorld::Market(int number) const
@@ -191,10 +158,26 @@ const SimMarket* SimWorld::Market(int number) const
     return nullptr;
 }
 
+int SimWorld::InstrumentCount() const
+{
+    int n = 0;
+    for (const SimMarket& m : markets)
+        n += int(m.instruments.size());
+    return n;
+}
+
+uint32_t SimLastTradingDay(uint32_t date)
+{
+    date = PackedDate(date);
+    while (DayOfWeek(date) == 0 || DayOfWeek(date) == 6)
+        StepPackedDateTimeBack(date);
+    return date;
+}
+
 std::vector<uint32_t> SimTradingDays(uint32_t today, int count)
 {
     std::vector<uint32_t> days;
-    uint32_t d = LastTradingDay(today);
+    uint32_t d = SimLastTradingDay(today);
     while (int(days.size()) < count) {
         const int dow = DayOfWeek(d);
         if (dow >= 1 && dow <= 5)
@@ -205,83 +188,100 @@ std::vector<uint32_t> SimTradingDays(uint32_t today, int count)
     return days;
 }
 
-SimWorld MakeSimWorld(uint64_t seed, uint32_t today)
+std::vector<SimDay> SimDays(const SimWorld& world, const SimMarket& market, int instrument, int days)
 {
-    SimWorld world;
-    world.seed = seed;
-    world.today = LastTradingDay(today);
-    SimRandom rnd(Mix(seed, 7));
+    if (instrument < 0 || size_t(instrument) >= market.instruments.size())
+        return {};
+    std::vector<SimDay> path = FullPath(world, market, instrument);
+    const size_t keep = size_t(std::clamp(days, 0, kHistoryDays));
+    path.erase(path.begin(), path.end() - long(std::min(keep, path.size())));
+    return path;
+}
 
-    SimMarket stocks;
-    stocks.number = kSimStockMarket;
-    const TClassInfo stockDay = MakeClass({{570, 690}, {780, 900}}, 900);
-    stocks.info = MakeInfo(1, "stka", "sa", 0, 64, {stockDay, stockDay});
-    SetNames(stocks.info, "沪深股票", {"指数", "A股"});
-    stocks.instruments.push_back({"000001", "综合指数", "", 0, 100, 1, uint32_t(rnd.Range(280000, 360000))});
-    static const char* const kStockNames[] = {"江北钢铁", "东海银行", "华中电力", "远洋航运", "青山水泥",
-                                              "南方电子", "北方煤业", "西部药业", "天成地产", "长河汽车"};
-    for (int i = 0; i < 10; ++i) {
-        char code[8];
-        std::snprintf(code, sizeof(code), "6%05d", 10 + i * 7);
-        stocks.instruments.push_back({code, kStockNames[i], "", 1, 100, 1, uint32_t(rnd.Range(300, 4000))});
+std::vector<BAR32> SimDayMinutes(const SimWorld& world, const SimMarket& m, int instrument,
+                                 const std::vector<SimDay>& days, size_t d)
+{
+    if (instrument < 0 || size_t(instrument) >= m.instruments.size() || d >= days.size())
+        return {};
+    const SimInstrument& ins = m.instruments[size_t(instrument)];
+    const TClassInfo& cls = ClassOf(m, ins);
+    const SimDay& day = days[d];
+    const int n = cls.tradingMinutes;
+    if (n <= 0)
+        return {};
+    SimRandom rnd(Mix(Mix(world.seed, TextHash(ins.code) + uint64_t(m.number)), day.date));
+    // A Brownian bridge from the open to the close.
+    const double step = std::max(double(ins.tick) * 0.6, double(day.open) * 0.0006);
+    std::vector<double> walk(size_t(n) + 1, 0.0);
+    for (int t = 1; t <= n; ++t)
+        walk[size_t(t)] = walk[size_t(t) - 1] + rnd.Normal() * step;
+    std::vector<double> weights(static_cast<size_t>(n), 0.0);
+    double total = 0;
+    for (int t = 0; t < n; ++t) {
+        // Busier at the open and towards the close.
+        const double x = (t + 0.5) / n;
+        weights[size_t(t)] = (1.0 + 1.5 * (x - 0.5) * (x - 0.5) * 4) * (0.4 + rnd.Uniform());
+        total += weights[size_t(t)];
     }
-
-    SimMarket futures;
-    futures.number = kSimFuturesMarket;
-    const TClassInfo withBreak = MakeClass({{540, 615}, {630, 690}, {810, 900}}, 900);
-    const TClassInfo plain = MakeClass({{540, 690}, {810, 900}}, 900);
-    futures.info = MakeInfo(2, "futx", "fx", 0, 64, {withBreak, withBreak, plain});
-    SetNames(futures.info, "商品期货", {"有色金属", "橡胶", "农产品"});
-    struct Commodity {
-        const char* root;
-        const char* name;
-        uint8_t cls;
-        uint32_t tick;
-        int lo;
-        int hi;
+    const float startInterest = d > 0 ? days[d - 1].interest : day.interest;
+    auto priceAt = [&](int t) {
+        if (t == 0)
+            return day.open;
+        if (t == n)
+            return day.close;
+        const double f = double(t) / n;
+        return OnTick(day.open + (double(day.close) - day.open) * f + walk[size_t(t)] - walk[size_t(n)] * f, ins.tick);
     };
-    static const Commodity kCommodities[] = {{"CU", "铜", 0, 10, 55000, 65000},
-                                             {"AL", "铝", 0, 5, 16000, 19000},
-                                             {"RU", "橡胶", 1, 5, 13000, 16000},
-                                             {"SR", "白糖", 2, 1, 3800, 4600},
-                                             {"CF", "棉花", 2, 5, 13000, 15500}};
-    for (const Commodity& c : kCommodities) {
-        const uint32_t base = uint32_t(rnd.Range(c.lo, c.hi)) / c.tick * c.tick;
-        uint32_t y = PackedYear(world.today);
-        uint32_t mo = PackedMonth(world.today);
-        for (int k = 0; k < 4; ++k) {
-            mo += (k == 0 ? 1 : 2);
-            while (mo > 12) {
-                mo -= 12;
-                ++y;
+    std::vector<BAR32> out;
+    out.reserve(size_t(n));
+    double volumeLeft = day.volume;
+    int t = 0;
+    for (int s = 0; s < cls.sessionCount; ++s) {
+        for (int minute = cls.start[s]; minute < cls.end[s] && t < n; ++minute, ++t) {
+            BAR32 b{};
+            const int end = minute + 1;
+            b.time = PackDateTime(PackedYear(day.date), PackedMonth(day.date), PackedDay(day.date), uint32_t(end / 60),
+                                  uint32_t(end % 60));
+            const uint32_t open = priceAt(t);
+            const uint32_t close = priceAt(t + 1);
+            b.open = open;
+            b.close = close;
+            b.high = std::max(open, close) + uint32_t(rnd.Range(0, 2)) * ins.tick;
+            const uint32_t down = uint32_t(rnd.Range(0, 2)) * ins.tick;
+            const uint32_t lower = std::min(open, close);
+            b.low = lower > down + ins.tick ? lower - down : lower;
+            const double v = t == n - 1 ? volumeLeft : std::floor(double(day.volume) * weights[size_t(t)] / total);
+            b.volume = float(std::max(0.0, v));
+            volumeLeft -= b.volume;
+            if (Turnover(m)) {
+                b.amountOrInterest = float(double(b.volume) * double(b.close) / ins.divisor);
+            } else {
+                const double f = double(t + 1) / n;
+                const double noise = t == n - 1 ? 0.0 : std::round(rnd.Normal() * 20.0);
+                b.amountOrInterest = float(std::max(
+                    100.0, std::round(startInterest + (double(day.interest) - startInterest) * f) + noise));
             }
-            char code[8];
-            std::snprintf(code, sizeof(code), "%s%02u%02u", c.root, y % 100, mo);
-            char month[8];
-            std::snprintf(month, sizeof(month), "%02u%02u", y % 100, mo);
-            futures.instruments.push_back({code, std::string(c.name) + month, code, c.cls, 1, c.tick,
-                                           base + uint32_t(k) * c.tick * 10});
+            out.push_back(b);
         }
     }
-    world.markets.push_back(std::move(stocks));
-    world.markets.push_back(std::move(futures));
-    return world;
+    return out;
 }
 
 std::vector<BAR32> SimDayBars(const SimWorld& world, const SimMarket& market, int instrument, int days)
 {
-    const std::vector<DayPath> path = Walk(world, market, instrument, days + 1);
+    const std::vector<SimDay> path = SimDays(world, market, instrument, days + 1);
     std::vector<BAR32> out;
     for (size_t d = 1; d < path.size(); ++d)
-        out.push_back(JoinDay(market, path[d].date, path[d].minutes, path[d - 1].minutes.back().close));
+        out.push_back(JoinDay(market, path[d].date, SimDayMinutes(world, market, instrument, path, d), path[d - 1].close));
     return out;
 }
 
 std::vector<BAR32> SimMinuteBars(const SimWorld& world, const SimMarket& market, int instrument, uint32_t date)
 {
-    for (DayPath& day : Walk(world, market, instrument, kHistoryDays))
-        if (day.date == PackedDate(date))
-            return std::move(day.minutes);
+    const std::vector<SimDay> path = SimDays(world, market, instrument, kHistoryDays);
+    for (size_t d = 0; d < path.size(); ++d)
+        if (path[d].date == PackedDate(date))
+            return SimDayMinutes(world, market, instrument, path, d);
     return {};
 }
 

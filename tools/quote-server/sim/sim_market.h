@@ -7,10 +7,10 @@
 #include "market/cache_records.h"
 #include "market/market_info.h"
 
-// A deterministic simulated market world (seeded): one futures exchange (contracts with
-// months, price ticks, sessions with a break, open interest) and one stock market (an index
-// and stocks, turnover), with writers for every file the terminal reads: mkinfo.cfg,
-// systime.dat, nametbl / nametble / real, bar files, trend files and tick files.
+// A deterministic simulated market world (seeded): futures exchanges (contracts of a commodity in
+// its listed months, price ticks, sessions with a break, open interest) and stock markets (indexes
+// and securities by class: A shares, B shares, funds, bonds, the growth board; turnover), with writers for every file the terminal reads:
+// mkinfo.cfg, systime.dat, nametbl / nametble / real, bar files, trend files and tick files.
 // The same seed and date always give the same bytes.
 namespace sim {
 
@@ -30,11 +30,18 @@ private:
 struct SimInstrument {
     std::string code;      // nametbl code (ASCII, at most 6 characters)
     std::string nameUtf8;  // at most 4 Chinese characters, or 8 ASCII bytes
-    std::string code2;     // trading code (futures market only)
+    std::string code2;     // trading code (futures market 3 only)
     uint8_t cls = 0;
     uint32_t divisor = 1;  // prices are in units of 1 / divisor
     uint32_t tick = 1;     // price step, in price units
-    uint32_t basePrice = 0;
+    uint32_t basePrice = 0;  // the price level the walk starts from (a commodity's, for futures)
+    // Futures: the months of one commodity follow one price level (seeded by the commodity), each
+    // with a carry per month to its expiry; stocks and indexes walk alone.
+    std::string group;       // the commodity's code root; empty for stocks and indexes
+    int expiry = 0;          // year * 12 + month - 1 of a futures contract
+    double carry = 0;        // price premium per month to expiry (0.003: 0.3 %)
+    double liquidity = 1;    // average volume per trading minute
+    float interest = 0;      // open interest the walk starts from (futures)
 };
 
 struct SimMarket {
@@ -49,19 +56,45 @@ struct SimWorld {
     std::vector<SimMarket> markets;
 
     const SimMarket* Market(int number) const;
+    int InstrumentCount() const;
 };
 
+// The futures market and the stock market of both worlds (the default page's two tabs).
 constexpr int kSimFuturesMarket = 3;
 constexpr int kSimStockMarket = 0;
 
-// today: a packed date (hour and minute ignored); weekends step back to the Friday.
-SimWorld MakeSimWorld(uint64_t seed, uint32_t today);
+// Small: one futures exchange of 5 commodities (20 contracts) and one stock market of an index and
+// 10 stocks (the tests' world). Full: four futures exchanges of some 70 commodities in their listed
+// months (about 650 contracts) and two stock markets of about 4 000 stocks with indexes and
+// classes.
+enum class SimWorldSize { Small, Full };
 
+// today: a packed date (hour and minute ignored); weekends step back to the Friday.
+SimWorld MakeSimWorld(uint64_t seed, uint32_t today, SimWorldSize size = SimWorldSize::Small);
+
+// One trading day of an instrument's day path.
+struct SimDay {
+    uint32_t date = 0;     // packed date
+    uint32_t open = 0;
+    uint32_t close = 0;
+    float volume = 0;      // the day's volume (its minute volumes add up to it)
+    float interest = 0;    // open interest at the close (futures)
+};
+
+// The date, or the Friday before when it falls on a weekend (packed date).
+uint32_t SimLastTradingDay(uint32_t date);
 // Trading days (Monday to Friday) ending with today, oldest first.
 std::vector<uint32_t> SimTradingDays(uint32_t today, int count);
+// The day path of the last `days` trading days ending today, oldest first (at most 400).
+std::vector<SimDay> SimDays(const SimWorld& world, const SimMarket& market, int instrument, int days);
+// The 1-minute bars of days[d] (days from SimDays; the day before d gives the open interest it
+// starts from): bar time = the minute's end (9:01 for 9:00-9:01); the first bar opens at the day's
+// open, the last closes at its close.
+std::vector<BAR32> SimDayMinutes(const SimWorld& world, const SimMarket& market, int instrument,
+                                 const std::vector<SimDay>& days, size_t d);
 // Day bars of an instrument over the trading days, oldest first.
 std::vector<BAR32> SimDayBars(const SimWorld& world, const SimMarket& market, int instrument, int days);
-// 1-minute bars of one trading day, bar time = the minute's end (9:01 for 9:00-9:01).
+// 1-minute bars of one trading day (empty for a day outside the last 400).
 std::vector<BAR32> SimMinuteBars(const SimWorld& world, const SimMarket& market, int instrument, uint32_t date);
 // The day's minute records for a trend file: trading minutes + 1 records.
 std::vector<TRENDREC> SimTrendDay(const SimWorld& world, const SimMarket& market, int instrument, uint32_t date);
