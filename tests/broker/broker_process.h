@@ -50,6 +50,9 @@ public:
         QStringList args = {"--port", "0", "--push-port", "0", "--broker-port", QString::number(brokerPort),
                             "--broker-folder", m_dir.path(), "--always-open", "--rate", "0"};
         args += extra;
+        // The tests' small world (its sugar contracts fit the test account) unless a test asks for another.
+        if (!args.contains(QStringLiteral("--world")))
+            args << QStringLiteral("--world") << QStringLiteral("small");
         m_process->start(BinFolder() + "/vemo-quote-server", args);
         if (!m_process->waitForStarted(5000))
             return "the server did not start";
