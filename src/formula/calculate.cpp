@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "formula/column_eval.h"
 #include "formula/eval_context.h"
 #include "formula/vm_index_expression.h"
 #include "platform/message_box.h"
@@ -90,6 +91,7 @@ CVmIndex::CalculateResult CVmIndex::CalculateOne(HWND window, uint8_t periodCode
     computedCount = barCount;
     if (barCount == 0 || first >= barCount)
         return CalculateResult::Done;
+    formula::ForgetBarColumns();
     bool outOfMemory = false;
     const uint32_t divisor = instrumentRecord->priceDivisor;
     const CalculateRange range{first, barCount, divisor, m_generation, &outOfMemory};
@@ -129,6 +131,8 @@ void CVmIndexVariable::Calculate(CVmIndex* indicator, const BarRecord* bars, con
         MakeContext(indicator, bars, end, range.priceDivisor, range.outOfMemory, range.generation, first);
     auto* out = static_cast<double*>(values);
     const CVmIndexExpression& e = *expression;
+    if (first == 0 && e.wholeColumns && formula::EvaluateWhole(e, context, out))
+        return;
     if (e.EvaluateColumn(context, first, end, out))
         return;
     for (uint32_t i = first; i < end; ++i) {

@@ -1,0 +1,427 @@
+// The array forms of the built-ins. Each runs the arithmetic of its built-in's
+// running step bar after bar from bar 0 (the step a loop over bars takes with
+// the running record from bar 0 on), so that its values are the values of the
+// walk; the recursive averages and the cumulative windows also keep the
+// running results of the last bars for the next incremental calculation.
+
+#include "formula/builtin_columns.h"
+
+#include <cmath>
+
+#include "formula/builtins_p.h"
+#include "formula/running_records.h"
+
+namespace formula {
+
+namespace {
+
+using builtins::ClampCount;
+using builtins::IsTrue;
+using builtins::TruncSat;
+
+// Keeps the running result of each of the last bars that the next
+// incremental calculation may continue from.
+template <class Value>
+void KeepLastBars(const ColumnCall& call, Value value, double length = 0, double weight = 0)
+{
+    const uint32_t n = call.bars;
+    const uint32_t from = n > CVmIndexFunctionParam::kCheckpoints ? n - CVmIndexFunctionParam::kCheckpoints : 0;
+    EvalContext at = *call.context;
+    for (uint32_t t = from; t < n; ++t) {
+        at.current = t;
+        builtins::KeepCheckpoint(call.key, &at, value(t), length, weight);
+    }
+}
+
+void Fill(const ColumnCall& call, double v)
+{
+    for (uint32_t t = 0; t < call.bars; ++t)
+        call.out[t] = v;
+}
+
+template <class Field>
+bool BarField(const ColumnCall& call, Field field)
+{
+    const BarRecord* bars = call.context->bars;
+    if (!bars) {
+        Fill(call, 0);
+        return true;
+    }
+    for (uint32_t t = 0; t < call.bars; ++t)
+        call.out[t] = field(bars[t]);
+    return true;
+}
+
+double Divisor(const ColumnCall& call)
+{
+    return double(call.context->priceDivisor ? call.context->priceDivisor : 1);
+}
+
+bool CloseColumn(const ColumnCall& c)
+{
+    const double d = Divisor(c);
+    return BarField(c, [d](const BarRecord& b) { return double(b.close) / d; });
+}
+bool OpenColumn(const ColumnCall& c)
+{
+    const double d = Divisor(c);
+    return BarField(c, [d](const BarRecord& b) { return double(b.open) / d; });
+}
+bool HighColumn(const ColumnCall& c)
+{
+    const double d = Divisor(c);
+    return BarField(c, [d](const BarRecord& b) { return double(b.high) / d; });
+}
+bool LowColumn(const ColumnCall& c)
+{
+    const double d = Divisor(c);
+    return BarField(c, [d](const BarRecord& b) { return double(b.low) / d; });
+}
+bool SettleColumn(const ColumnCall& c)
+{
+    const double d = Divisor(c);
+    return BarField(c, [d](const BarRecord& b) { return double(b.settle) / d; });
+}
+bool VolumeColumn(const ColumnCall& c)
+{
+    return BarField(c, [](const BarRecord& b) { return double(b.volume); });
+}
+bool AmountColumn(const ColumnCall& c)
+{
+    return BarField(c, [](const BarRecord& b) { return double(b.amount); });
+}
+
+// The window's number of bars (0: cumulative); false when N < 0 or NaN.
+bool WindowLength(double v, uint32_t& n)
+{
+    if (!(v >= 0))
+        return false;
+    n = ClampCount(TruncSat(v));
+    return true;
+}
+
+// SUM and MA: the running total, the value leaving the window out before the
+// one entering it in.
+template <bool Mean>
+bool SumColumn(const ColumnCall& call)
+{
+    uint32_t n = 0;
+    if (!WindowLength(call.uniform[0], n)) {
+        Fill(call, 0);
+        return true;
+    }
+    if (n > kWindowRing)
+        return false;
+    const double* x = call.series[0];
+    double* y = call.out;
+    double total = 0;
+    if (n == 0) {
+        double kept[CVmIndexFunctionParam::kCheckpoints] = {};
+        for (uint32_t t = 0; t < call.bars; ++t) {
+            total += x[t];
+            y[t] = Mean ? total / (double(t) + 1.0) : total;
+            kept[t % CVmIndexFunctionParam::kCheckpoints] = total;
+        }
+        KeepLastBars(call, [&](uint32_t t) { return kept[t % CVmIndexFunctionParam::kCheckpoints]; });
+        return true;
+    }
+    const uint32_t warm = std::min(n, call.bars);
+    for (uint32_t t = 0; t < warm; ++t) {
+        total += x[t];
+        y[t] = Mean ? total / (double(t) + 1.0) : total;
+    }
+    const double dn = double(n);
+    for (uint32_t t = warm; t < call.bars; ++t) {
+        total -= x[t - n];
+        total += x[t];
+        y[t] = Mean ? total / dn : total;
+    }
+    return true;
+}
+
+// LLV and HHV: the first value of the window, replaced only by a strictly
+// lower (higher) one.
+template <bool Lowest>
+bool ExtremeColumn(const ColumnCall& call)
+{
+    uint32_t n = 0;
+    if (!WindowLength(call.uniform[0], n)) {
+        Fill(call, 0);
+        return true;
+    }
+    if (n > kWindowRing)
+        return false;
+    const double* x = call.series[0];
+    double* y = call.out;
+    auto better = [](double v, double best) { return Lowest ? v < best : v > best; };
+    if (n == 0) {
+        double best = 0;
+        for (uint32_t t = 0; t < call.bars; ++t) {
+            best = t == 0 || better(x[t], best) ? x[t] : best;
+            y[t] = best;
+        }
+        KeepLastBars(call, [&](uint32_t t) { return y[t]; });
+        return true;
+    }
+    bool numbers = true;
+    for (uint32_t t = 0; t < call.bars; ++t)
+        numbers = numbers && !std::isnan(x[t]);
+    if (!numbers) {
+        // A window that starts with a NaN keeps it: the walk's rule, bar by bar.
+        for (uint32_t t = 0; t < call.bars; ++t) {
+            const uint32_t s = t + 1 >= n ? t + 1 - n : 0;
+            double best = x[s];
+            for (uint32_t k = s + 1; k <= t; ++k)
+                best = better(x[k], best) ? x[k] : best;
+            y[t] = best;
+        }
+        return true;
+    }
+    // Numbers only: the extreme is the window's minimum (maximum), followed
+    // with the last bar that holds it; the window is searched again only when
+    // that bar leaves it.
+    uint32_t at = 0;
+    double best = 0;
+    bool held = false;
+    for (uint32_t t = 0; t < call.bars; ++t) {
+        const uint32_t s = t + 1 >= n ? t + 1 - n : 0;
+        if (!held || at < s) {
+            at = s;
+            best = x[s];
+            for (uint32_t k = s + 1; k <= t; ++k) {
+                if (!better(best, x[k])) {
+                    at = k;
+                    best = x[k];
+                }
+            }
+            held = true;
+        } else if (!better(best, x[t])) {
+            at = t;
+            best = x[t];
+        }
+        y[t] = best;
+    }
+    return true;
+}
+
+// STD (and so VAR's sums): the sums of the window's values less a shift (the
+// first value of the window when they were last formed) and of their squares,
+// following the window, formed anew once the whole window has been replaced
+// or when a value that is not finite has passed through them.
+bool StdColumn(const ColumnCall& call)
+{
+    uint32_t n = 0;
+    if (!WindowLength(call.uniform[0], n)) {
+        Fill(call, 0);
+        return true;
+    }
+    if (n == 0 || n > kStatRing)
+        return false;
+    const double* x = call.series[0];
+    double* y = call.out;
+    double shift = 0;
+    double sum = 0;
+    double sumSq = 0;
+    uint32_t steps = 0;
+    auto form = [&](uint32_t from, uint32_t w) {
+        shift = x[from];
+        sum = 0;
+        sumSq = 0;
+        for (uint32_t i = 0; i < w; ++i) {
+            const double d = x[from + i] - shift;
+            sum += d;
+            sumSq += d * d;
+        }
+        steps = 0;
+    };
+    auto deviation = [&](uint32_t w) {
+        if (w <= 1)
+            return 0.0;
+        const double dw = double(w);
+        const double v = (dw * sumSq - sum * sum) / (dw * (dw - 1));
+        return v > 0 ? std::sqrt(v) : 0.0;
+    };
+    if (call.bars == 0)
+        return true;
+    form(0, 1);
+    y[0] = deviation(1);
+    for (uint32_t t = 1; t < call.bars; ++t) {
+        const bool full = t >= n;
+        const uint32_t w = full ? n : t + 1;
+        const uint32_t from = t + 1 - w;
+        const double entering = x[t] - shift;
+        if (full) {
+            const double d = x[t - n] - shift;
+            sum -= d;
+            sumSq -= d * d;
+        }
+        sum += entering;
+        sumSq += entering * entering;
+        if (++steps >= w || !std::isfinite(sum + sumSq))
+            form(from, w);
+        y[t] = deviation(w);
+    }
+    return true;
+}
+
+bool EmaForm(const double* uniform, SmoothForm& form)
+{
+    const builtins::SmoothWeights w = builtins::EmaWeights(double(TruncSat(uniform[0])));
+    form = {w.a, w.b, 0, 0};
+    return true;
+}
+
+bool SmaForm(const double* uniform, SmoothForm& form)
+{
+    const double nValue = uniform[0];
+    const double m = uniform[1];
+    const int64_t n = TruncSat(nValue);
+    if (!(nValue > 0) || n <= 0 || !(m > 0) || m > double(n))
+        return false;
+    const double dn = double(n);
+    const builtins::SmoothWeights w = builtins::SmaWeights(dn, m);
+    form = {w.a, w.b, dn, m};
+    return true;
+}
+
+// K averages in one loop: their chains of steps run side by side.
+template <uint32_t K>
+void SmoothSideBySide(const ColumnCall* calls, const SmoothForm* forms)
+{
+    const uint32_t n = calls[0].bars;
+    if (n == 0)
+        return;
+    const double* x[K];
+    double* out[K];
+    double a[K];
+    double b[K];
+    double y[K];
+    for (uint32_t j = 0; j < K; ++j) {
+        x[j] = calls[j].series[0];
+        out[j] = calls[j].out;
+        a[j] = forms[j].a;
+        b[j] = forms[j].b;
+        y[j] = x[j][0];
+        out[j][0] = y[j];
+    }
+    for (uint32_t t = 1; t < n; ++t) {
+        for (uint32_t j = 0; j < K; ++j) {
+            y[j] = builtins::SmoothStep({a[j], b[j]}, x[j][t], y[j]);
+            out[j][t] = y[j];
+        }
+    }
+}
+
+template <SmoothFormImpl Form>
+bool SmoothColumn(const ColumnCall& call)
+{
+    SmoothForm form{};
+    if (!Form(call.uniform, form)) {
+        Fill(call, 0);
+        return true;
+    }
+    SmoothColumns(&call, &form, 1);
+    return true;
+}
+
+bool RefColumn(const ColumnCall& call)
+{
+    const double n = call.uniform[0];
+    if (!(n >= 0)) {
+        Fill(call, 0);
+        return true;
+    }
+    const int64_t back = TruncSat(n);
+    const double* x = call.series[0];
+    for (uint32_t t = 0; t < call.bars; ++t)
+        call.out[t] = x[back >= int64_t(t) ? 0 : t - uint32_t(back)];
+    return true;
+}
+
+bool AbsColumn(const ColumnCall& call)
+{
+    const double* x = call.series[0];
+    for (uint32_t t = 0; t < call.bars; ++t)
+        call.out[t] = std::fabs(x[t]);
+    return true;
+}
+
+template <bool Largest>
+bool MaxColumn(const ColumnCall& call)
+{
+    const double* x = call.series[0];
+    for (uint32_t t = 0; t < call.bars; ++t)
+        call.out[t] = x[t];
+    for (uint32_t j = 1; j < call.seriesCount; ++j) {
+        const double* v = call.series[j];
+        for (uint32_t t = 0; t < call.bars; ++t)
+            call.out[t] = (Largest ? v[t] > call.out[t] : v[t] < call.out[t]) ? v[t] : call.out[t];
+    }
+    return true;
+}
+
+bool IfColumn(const ColumnCall& call)
+{
+    const double* c = call.series[0];
+    const double* a = call.series[1];
+    const double* b = call.series[2];
+    for (uint32_t t = 0; t < call.bars; ++t)
+        call.out[t] = IsTrue(c[t]) ? a[t] : b[t];
+    return true;
+}
+
+}  // namespace
+
+void SmoothColumns(const ColumnCall* calls, const SmoothForm* forms, uint32_t count)
+{
+    switch (count) {
+    case 1: SmoothSideBySide<1>(calls, forms); break;
+    case 2: SmoothSideBySide<2>(calls, forms); break;
+    case 3: SmoothSideBySide<3>(calls, forms); break;
+    case 4: SmoothSideBySide<4>(calls, forms); break;
+    default: return;
+    }
+    for (uint32_t j = 0; j < count; ++j) {
+        const double* out = calls[j].out;
+        KeepLastBars(calls[j], [&](uint32_t t) { return out[t]; }, forms[j].length, forms[j].weight);
+    }
+}
+
+namespace {
+
+const ColumnBuiltin kColumnBuiltins[] = {
+    {builtins::Close, CloseColumn, 0, 0, 0, nullptr},
+    {builtins::Open, OpenColumn, 0, 0, 1, nullptr},
+    {builtins::High, HighColumn, 0, 0, 2, nullptr},
+    {builtins::Low, LowColumn, 0, 0, 3, nullptr},
+    {builtins::Settle, SettleColumn, 0, 0, 4, nullptr},
+    {builtins::Volume, VolumeColumn, 0, 0, 5, nullptr},
+    {builtins::Amount, AmountColumn, 0, 0, 6, nullptr},
+    {builtins::Sum, SumColumn<false>, 1, 1, -1, nullptr},
+    {builtins::Ma, SumColumn<true>, 1, 1, -1, nullptr},
+    {builtins::Llv, ExtremeColumn<true>, 1, 1, -1, nullptr},
+    {builtins::Hhv, ExtremeColumn<false>, 1, 1, -1, nullptr},
+    {builtins::Std, StdColumn, 1, 1, -1, nullptr},
+    {builtins::Ema, SmoothColumn<EmaForm>, 1, 1, -1, EmaForm},
+    {builtins::Sma, SmoothColumn<SmaForm>, 1, 2, -1, SmaForm},
+    {builtins::Ref, RefColumn, 1, 1, -1, nullptr},
+    {builtins::Abs, AbsColumn, 1, 0, -1, nullptr},
+    {builtins::Max, MaxColumn<true>, -1, 0, -1, nullptr},
+    {builtins::Min, MaxColumn<false>, -1, 0, -1, nullptr},
+    {builtins::If, IfColumn, 3, 0, -1, nullptr},
+};
+
+}  // namespace
+
+const ColumnBuiltin* FindColumnBuiltin(BuiltinFunctionImpl scalar)
+{
+    if (!scalar)
+        return nullptr;
+    for (const ColumnBuiltin& row : kColumnBuiltins) {
+        if (row.scalar == scalar)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace formula

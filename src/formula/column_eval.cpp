@@ -1,0 +1,475 @@
+// Whole-series evaluation. The postfix sequence is walked once for the whole
+// series: an operand stack of arrays (or single values for constants and
+// parameters), each operator applied over whole arrays, each call computing
+// its argument arrays and then its array form into one array. The arrays come
+// from a per-thread scratch pool that grows with the longest series and is
+// reused by every later calculation; a variable's storage is read in place,
+// and the last step writes straight into the statement's storage.
+#include "formula/column_eval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "formula/builtin_columns.h"
+#include "formula/postfix.h"
+#include "formula/vm_index.h"
+#include "formula/vm_index_expression.h"
+
+namespace formula {
+
+namespace {
+
+constexpr uint32_t kMaxDepth = 64;  // operand stack of one expression
+constexpr uint32_t kMaxSeriesArgs = 16;
+constexpr uint32_t kMaxUniformArgs = 2;
+
+// Arrays of the scratch pool, taken and given back in stack order; Take gives
+// null when no memory could be had.
+class ColumnScratch {
+public:
+    uint32_t Mark() const { return m_top; }
+    void Release(uint32_t mark) { m_top = mark; }
+
+    double* Take(uint32_t n)
+    {
+        if (m_top == m_blocks.size())
+            m_blocks.emplace_back();
+        Block& b = m_blocks[m_top++];
+        if (b.size < n) {
+            b.data.reset(new (std::nothrow) double[n]);
+            b.size = b.data ? n : 0;
+        }
+        return b.data.get();
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<double[]> data;
+        uint32_t size = 0;
+    };
+    std::vector<Block> m_blocks;
+    uint32_t m_top = 0;
+};
+
+thread_local ColumnScratch t_scratch;
+
+// Gives the scratch taken in a scope back at its end.
+class ScratchScope {
+public:
+    ScratchScope() : m_mark(t_scratch.Mark()) {}
+    ~ScratchScope() { t_scratch.Release(m_mark); }
+    ScratchScope(const ScratchScope&) = delete;
+    ScratchScope& operator=(const ScratchScope&) = delete;
+
+private:
+    uint32_t m_mark;
+};
+
+// The arrays of the bar fields over the bars of the calculation, made once
+// and read by every statement of it.
+class BarColumns {
+public:
+    void Forget() { ++m_epoch; }
+
+    // Null when no memory could be had.
+    const double* Get(const ColumnBuiltin& row, const EvalContext& context)
+    {
+        Slot& slot = m_slots[row.field];
+        const uint32_t n = context.end;
+        if (slot.epoch == m_epoch && slot.bars == context.bars && slot.end == n
+            && slot.divisor == context.priceDivisor)
+            return slot.data.get();
+        if (slot.size < n || !slot.data) {
+            slot.data.reset(new (std::nothrow) double[std::max(n, 1u)]);
+            slot.size = slot.data ? n : 0;
+            if (!slot.data)
+                return nullptr;
+        }
+        const ColumnCall call{&context, nullptr, nullptr, 0, nullptr, n, slot.data.get()};
+        row.column(call);
+        slot.epoch = m_epoch;
+        slot.bars = context.bars;
+        slot.end = n;
+        slot.divisor = context.priceDivisor;
+        return slot.data.get();
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<double[]> data;
+        uint32_t size = 0;
+        uint32_t epoch = 0;
+        const BarRecord* bars = nullptr;
+        uint32_t end = 0;
+        uint32_t divisor = 0;
+    };
+    Slot m_slots[kBarFields];
+    uint32_t m_epoch = 1;
+};
+
+thread_local BarColumns t_barColumns;
+
+// An operand: an array over the series, or one value for every bar.
+struct Column {
+    const double* values;  // null: `value` at every bar
+    double value;
+};
+
+inline bool IsTrue(double v)
+{
+    return v != 0.0 && !std::isnan(v);
+}
+
+// A constant argument: nothing but constants, parameters and operators.
+bool IsUniform(const CVmIndexExpression& e)
+{
+    if (e.count == 0 || !e.items)
+        return false;
+    for (uint32_t i = 0; i < e.count; ++i) {
+        const uint8_t kind = e.items[i].kind;
+        if (kind != kItemConstant && kind != kItemParameter && kind != kItemOperator)
+            return false;
+    }
+    return true;
+}
+
+// The postfix sequence is whole and its stack stays within kMaxDepth.
+bool WellFormed(const CVmIndexExpression& e)
+{
+    if (e.count == 0 || !e.items)
+        return false;
+    uint32_t depth = 0;
+    for (uint32_t i = 0; i < e.count; ++i) {
+        if (e.items[i].kind != kItemOperator) {
+            if (++depth > kMaxDepth)
+                return false;
+        } else if (depth < 2) {
+            return false;
+        } else {
+            --depth;
+        }
+    }
+    return depth == 1;
+}
+
+const CVmIndexFunction* CallOf(const PostfixItem& item)
+{
+    return static_cast<const CVmIndexExpressionFunction*>(item.target);
+}
+
+// The row of the call's built-in when the call has the array form's shape.
+const ColumnBuiltin* ColumnFormOf(const CVmIndexFunction* call)
+{
+    if (!call)
+        return nullptr;
+    const ColumnBuiltin* row = FindColumnBuiltin(call->implementation);
+    if (!row)
+        return nullptr;
+    const int32_t args = call->ArgumentCount();
+    const int32_t series = row->series < 0 ? args : row->series;
+    if (args != series + row->uniform || series > int32_t(kMaxSeriesArgs) || (row->series < 0 && args == 0))
+        return nullptr;
+    return row;
+}
+
+template <class Op>
+void Binary(const Column& l, const Column& r, uint32_t n, double* out, Op op)
+{
+    if (l.values && r.values) {
+        for (uint32_t t = 0; t < n; ++t)
+            out[t] = op(l.values[t], r.values[t]);
+    } else if (l.values) {
+        const double b = r.value;
+        for (uint32_t t = 0; t < n; ++t)
+            out[t] = op(l.values[t], b);
+    } else {
+        const double a = l.value;
+        for (uint32_t t = 0; t < n; ++t)
+            out[t] = op(a, r.values[t]);
+    }
+}
+
+// An operator's value for two values: that of the walk (postfix.h).
+inline double Apply(uint8_t opcode, double l, double r)
+{
+    switch (opcode) {
+    case kOpMul: return l * r;
+    case kOpDiv: return (r == 0.0 || std::isnan(r)) ? r : l / r;
+    case kOpAdd: return l + r;
+    case kOpSub: return l - r;
+    case kOpLess: return l < r ? 1.0 : 0.0;
+    case kOpGreater: return l <= r ? 0.0 : 1.0;
+    case kOpLessEqual: return l <= r ? 1.0 : 0.0;
+    case kOpGreaterEqual: return l < r ? 0.0 : 1.0;
+    case kOpEqual: return (l == r || std::isnan(l) || std::isnan(r)) ? 1.0 : 0.0;
+    case kOpNotEqual: return (l != r && !std::isnan(l) && !std::isnan(r)) ? 1.0 : 0.0;
+    case kOpAnd: return IsTrue(l) && IsTrue(r) ? 1.0 : 0.0;
+    case kOpOr: return IsTrue(l) || IsTrue(r) ? 1.0 : 0.0;
+    default: return 0.0;
+    }
+}
+
+void ApplyColumns(uint8_t opcode, const Column& l, const Column& r, uint32_t n, double* out)
+{
+    switch (opcode) {
+    case kOpMul: Binary(l, r, n, out, [](double a, double b) { return a * b; }); break;
+    case kOpDiv:
+        Binary(l, r, n, out, [](double a, double b) { return (b == 0.0 || b != b) ? b : a / b; });
+        break;
+    case kOpAdd: Binary(l, r, n, out, [](double a, double b) { return a + b; }); break;
+    case kOpSub: Binary(l, r, n, out, [](double a, double b) { return a - b; }); break;
+    default: Binary(l, r, n, out, [opcode](double a, double b) { return Apply(opcode, a, b); }); break;
+    }
+}
+
+bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out);
+
+// An argument array: a variable's storage in place, else computed into
+// scratch.
+const double* ArgumentArray(const CVmIndexFunctionParam& arg, const EvalContext& context, bool& ok)
+{
+    const uint32_t n = context.end;
+    if (arg.count == 1 && arg.items[0].kind == kItemVariable && context.indicator) {
+        const CVmIndexVariable* v = context.indicator->VariableAt(arg.items[0].index);
+        if (v && v->IsNumericStyle() && v->storageCount >= n)
+            return static_cast<const double*>(v->values);
+    }
+    if (arg.count == 1 && arg.items[0].kind == kItemFunction) {
+        const ColumnBuiltin* row = ColumnFormOf(CallOf(arg.items[0]));
+        if (row && row->field >= 0) {
+            const double* values = t_barColumns.Get(*row, context);
+            ok = values != nullptr;
+            return values;
+        }
+    }
+    double* values = t_scratch.Take(n);
+    ok = values && Evaluate(arg, context, values);
+    return values;
+}
+
+// The arguments of a call, computed: the series arrays (in the scratch of
+// the caller's scope) and the constant values.
+struct CallArguments {
+    const double* series[kMaxSeriesArgs];
+    double uniform[kMaxUniformArgs];
+    uint32_t seriesCount;
+
+    bool Compute(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context)
+    {
+        seriesCount = 0;
+        uint32_t uniformCount = 0;
+        bool ok = true;
+        const uint32_t wanted = row.series < 0 ? kMaxSeriesArgs : uint32_t(row.series);
+        for (const CVmIndexFunctionParam* arg = call.firstArgument; arg && ok; arg = arg->next) {
+            if (seriesCount < wanted) {
+                series[seriesCount++] = ArgumentArray(*arg, context, ok);
+            } else {
+                EvalContext at = context;
+                at.current = 0;
+                uniform[uniformCount++] = arg->Evaluate(at);
+            }
+        }
+        return ok;
+    }
+
+    ColumnCall For(const CVmIndexFunction& call, const EvalContext& context, double* out) const
+    {
+        return ColumnCall{&context, call.firstArgument, series, seriesCount, uniform, context.end, out};
+    }
+};
+
+// A call's array into out.
+bool CallColumn(const CVmIndexFunction& call, const EvalContext& context, double* out)
+{
+    const ColumnBuiltin* row = ColumnFormOf(&call);
+    if (!row)
+        return false;
+    ScratchScope scope;
+    CallArguments args;
+    return args.Compute(call, *row, context) && row->column(args.For(call, context, out));
+}
+
+// The recursive averages among the expression's own calls (not those in
+// arguments), computed side by side before the walk when there are several:
+// their arrays by item.
+struct SmoothedCalls {
+    uint32_t item[kSmoothTogether];
+    const double* values[kSmoothTogether];
+    uint32_t count = 0;
+
+    const double* Find(uint32_t i) const
+    {
+        for (uint32_t j = 0; j < count; ++j) {
+            if (item[j] == i)
+                return values[j];
+        }
+        return nullptr;
+    }
+
+    bool Compute(const CVmIndexExpression& e, const EvalContext& context)
+    {
+        uint32_t candidates = 0;
+        for (uint32_t i = 0; i < e.count; ++i) {
+            const ColumnBuiltin* row = e.items[i].kind == kItemFunction ? ColumnFormOf(CallOf(e.items[i])) : nullptr;
+            candidates += row && row->smooth ? 1 : 0;
+        }
+        if (candidates < 2)
+            return true;
+        static thread_local CallArguments args[kSmoothTogether];
+        ColumnCall calls[kSmoothTogether];
+        SmoothForm forms[kSmoothTogether];
+        uint32_t together = 0;
+        for (uint32_t i = 0; i < e.count && count < kSmoothTogether; ++i) {
+            if (e.items[i].kind != kItemFunction)
+                continue;
+            const CVmIndexFunction& call = *CallOf(e.items[i]);
+            const ColumnBuiltin* row = ColumnFormOf(&call);
+            if (!row || !row->smooth)
+                continue;
+            double* out = t_scratch.Take(context.end);
+            CallArguments& a = args[together];
+            if (!out || !a.Compute(call, *row, context))
+                return false;
+            item[count] = i;
+            values[count++] = out;
+            if (row->smooth(a.uniform, forms[together])) {
+                calls[together++] = a.For(call, context, out);
+            } else {
+                std::fill(out, out + context.end, 0.0);
+            }
+        }
+        if (together)
+            SmoothColumns(calls, forms, together);
+        return true;
+    }
+};
+
+// The expression's array into out.
+bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out)
+{
+    if (!WellFormed(e))
+        return false;
+    const uint32_t n = context.end;
+    ScratchScope scope;
+    SmoothedCalls smoothed;
+    if (!smoothed.Compute(e, context))
+        return false;
+    Column stack[kMaxDepth] = {};
+    uint32_t sp = 0;
+    for (uint32_t i = 0; i < e.count; ++i) {
+        const PostfixItem& item = e.items[i];
+        const bool last = i + 1 == e.count;
+        if (item.kind == kItemOperator) {
+            const Column& r = stack[sp - 1];
+            Column& l = stack[sp - 2];
+            if (!l.values && !r.values) {
+                l.value = Apply(item.opcode, l.value, r.value);
+            } else {
+                double* into = last ? out : t_scratch.Take(n);
+                if (!into)
+                    return false;
+                ApplyColumns(item.opcode, l, r, n, into);
+                l.values = into;
+            }
+            --sp;
+            continue;
+        }
+        Column& col = stack[sp++];
+        col.values = nullptr;
+        col.value = 0;
+        switch (item.kind) {
+        case kItemConstant:
+            col.value = item.value;
+            break;
+        case kItemParameter:
+            col.value = e.EvaluateOperand(item, context);
+            break;
+        case kItemVariable: {
+            const CVmIndexVariable* v = context.indicator ? context.indicator->VariableAt(item.index) : nullptr;
+            if (item.index < 0)
+                return false;
+            if (v && v->IsNumericStyle() && v->storageCount >= n)
+                col.values = static_cast<const double*>(v->values);
+            break;
+        }
+        case kItemFunction: {
+            if ((col.values = smoothed.Find(i)))
+                break;
+            const ColumnBuiltin* row = ColumnFormOf(CallOf(item));
+            if (row && row->field >= 0 && !last) {
+                col.values = t_barColumns.Get(*row, context);
+                if (!col.values)
+                    return false;
+                break;
+            }
+            double* into = last ? out : t_scratch.Take(n);
+            if (!into || !CallColumn(*CallOf(item), context, into))
+                return false;
+            col.values = into;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    const Column& result = stack[0];
+    if (result.values != out) {
+        if (result.values)
+            std::copy(result.values, result.values + n, out);
+        else
+            std::fill(out, out + n, result.value);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ComputesWhole(const CVmIndexExpression& e)
+{
+    if (!WellFormed(e))
+        return false;
+    for (uint32_t i = 0; i < e.count; ++i) {
+        const PostfixItem& item = e.items[i];
+        switch (item.kind) {
+        case kItemOperator:
+        case kItemConstant:
+        case kItemParameter:
+            break;
+        case kItemVariable:
+            if (item.index < 0)
+                return false;
+            break;
+        case kItemFunction: {
+            const CVmIndexFunction* call = CallOf(item);
+            const ColumnBuiltin* row = ColumnFormOf(call);
+            if (!row)
+                return false;
+            int32_t k = 0;
+            const int32_t series = row->series < 0 ? call->ArgumentCount() : row->series;
+            for (const CVmIndexFunctionParam* arg = call->firstArgument; arg; arg = arg->next, ++k) {
+                if (k < series ? !ComputesWhole(*arg) : !IsUniform(*arg))
+                    return false;
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EvaluateWhole(const CVmIndexExpression& e, const EvalContext& context, double* out)
+{
+    return Evaluate(e, context, out);
+}
+
+void ForgetBarColumns()
+{
+    t_barColumns.Forget();
+}
+
+}  // namespace formula

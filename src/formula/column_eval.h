@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "formula/eval_context.h"
+
+class CVmIndexExpression;
+
+// Whole-series evaluation of a statement: every operand is computed over all
+// bars of the series as one array, every operator applied array by array, and
+// the built-ins that have an array form (the bar fields, the moving windows,
+// the recursive averages, REF, ABS, MAX, MIN, IF) run one loop over their
+// argument arrays. A statement qualifies when nothing in it reads its own
+// values, refers to another series, or calls a built-in without an array
+// form; the lengths of the windows and averages are then constants or
+// parameters. The values are those of the walk bar by bar: the array forms do
+// the arithmetic of the built-ins' running steps, and a read that a short cut
+// would skip has no effect on the result.
+namespace formula {
+
+// Whether the compiler may mark the expression wholeColumns.
+bool ComputesWhole(const CVmIndexExpression& e);
+
+// Computes bars 0 .. context.end - 1 of the expression into out. False when a
+// call has no array form (a replaced implementation) or a window is longer
+// than the running records hold: then the caller computes the bars itself.
+bool EvaluateWhole(const CVmIndexExpression& e, const EvalContext& context, double* out);
+
+// Starts a calculation: the bar fields' arrays of the last one are not read
+// again (its bars may have changed since).
+void ForgetBarColumns();
+
+}  // namespace formula
