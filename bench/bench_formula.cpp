@@ -56,8 +56,8 @@ double High(const BarRecord& b) { return b.high / kDivisor; }
 double Low(const BarRecord& b) { return b.low / kDivisor; }
 
 // Hand-written loops, one output array per line of the formula, written as a
-// good library of indicators writes them: each building block one pass over
-// plain arrays, the recursive averages in the multiply form Y = a*X + b*Y,
+// good library of indicators writes them: each line one pass over plain
+// arrays (the averages a line combines side by side in that pass), the recursive averages in the multiply form Y = a*X + b*Y,
 // the windows with running sums (the deviation's sums shifted by a value of
 // the window and formed anew once the window has been replaced) and the
 // extremes followed with the bar that holds them. Output and scratch arrays
@@ -209,20 +209,24 @@ void SmaLines(const BarRecord* bars, uint32_t n, Lines& out)
     Sma(c.data(), n, 12, 2, out[1].data());
 }
 
+// The two averages of DIF side by side in one pass, then DEA and the bars.
 void Macd(const BarRecord* bars, uint32_t n, Lines& out)
 {
-    static std::vector<double> c, e12, e26;
+    static std::vector<double> c;
     Closes(bars, n, c);
-    e12.resize(n);
-    e26.resize(n);
-    Ema(c.data(), n, 12, e12.data());
-    Ema(c.data(), n, 26, e26.data());
     Shape(out, 3, n);
+    const double a12 = 2.0 / 13, b12 = 11.0 / 13, a26 = 2.0 / 27, b26 = 25.0 / 27;
+    double* dif = out[0].data();
+    double e12 = c[0], e26 = c[0];
+    dif[0] = e12 - e26;
+    for (uint32_t i = 1; i < n; ++i) {
+        e12 = a12 * c[i] + b12 * e12;
+        e26 = a26 * c[i] + b26 * e26;
+        dif[i] = e12 - e26;
+    }
+    Ema(dif, n, 9, out[1].data());
     for (uint32_t i = 0; i < n; ++i)
-        out[0][i] = e12[i] - e26[i];
-    Ema(out[0].data(), n, 9, out[1].data());
-    for (uint32_t i = 0; i < n; ++i)
-        out[2][i] = (out[0][i] - out[1][i]) * 2;
+        out[2][i] = (dif[i] - out[1][i]) * 2;
 }
 
 // SMA of the rises over SMA of the moves, each period one pass with both.
@@ -234,14 +238,14 @@ void Rsi(const BarRecord* bars, uint32_t n, Lines& out)
     const double lengths[] = {6, 12, 24};
     for (int j = 0; j < 3; ++j) {
         const double a = 1 / lengths[j], b = (lengths[j] - 1) / lengths[j];
-        double rise = 0, move = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            const double d = c[i] - c[i ? i - 1 : 0];
-            const double r = std::max(d, 0.0);
-            const double m = std::fabs(d);
-            rise = i ? a * r + b * rise : r;
-            move = i ? a * m + b * move : m;
-            out[j][i] = Divide(rise, move) * 100;
+        double* y = out[j].data();
+        double rise = 0, move = 0;  // no move at bar 0
+        y[0] = 0;
+        for (uint32_t i = 1; i < n; ++i) {
+            const double d = c[i] - c[i - 1];
+            rise = a * std::max(d, 0.0) + b * rise;
+            move = a * std::fabs(d) + b * move;
+            y[i] = Divide(rise, move) * 100;
         }
     }
 }

@@ -40,6 +40,7 @@ struct ColumnBuiltin {
     uint8_t uniform;  // trailing arguments that must be constants or parameters
     int8_t field;     // a field of the bar (0 .. kBarFields - 1), else -1
     SmoothFormImpl smooth;  // the recursive averages, else null
+    bool window;            // a window whose length 0 (cumulative) keeps running results
 };
 
 inline constexpr int kBarFields = 7;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -111,6 +112,71 @@ private:
 };
 
 thread_local BarColumns t_barColumns;
+
+// The arrays of the calls that a later call of the same indicator reads
+// (CVmIndexFunction::shared), made in the current calculation.
+class SharedColumns {
+public:
+    void Forget() { ++m_epoch; }
+
+    const double* Find(const CVmIndexFunction* call, uint32_t n) const
+    {
+        for (const Slot& slot : m_slots) {
+            if (slot.call == call && slot.epoch == m_epoch && slot.ready && slot.end == n)
+                return slot.data.get();
+        }
+        return nullptr;
+    }
+
+    // Room for the call's array (not yet readable); null when no slot or no
+    // memory is free.
+    double* Room(const CVmIndexFunction* call, uint32_t n)
+    {
+        Slot* free = nullptr;
+        for (Slot& slot : m_slots) {
+            if (slot.call == call || slot.epoch != m_epoch) {
+                free = &slot;
+                if (slot.call == call)
+                    break;
+            }
+        }
+        if (!free)
+            return nullptr;
+        if (free->size < n || !free->data) {
+            free->data.reset(new (std::nothrow) double[std::max(n, 1u)]);
+            free->size = free->data ? n : 0;
+            if (!free->data)
+                return nullptr;
+        }
+        free->call = call;
+        free->epoch = m_epoch;
+        free->end = n;
+        free->ready = false;
+        return free->data.get();
+    }
+
+    void Ready(const CVmIndexFunction* call)
+    {
+        for (Slot& slot : m_slots) {
+            if (slot.call == call && slot.epoch == m_epoch)
+                slot.ready = true;
+        }
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<double[]> data;
+        uint32_t size = 0;
+        const CVmIndexFunction* call = nullptr;
+        uint32_t epoch = 0;
+        uint32_t end = 0;
+        bool ready = false;
+    };
+    Slot m_slots[16];
+    uint32_t m_epoch = 1;
+};
+
+thread_local SharedColumns t_sharedColumns;
 
 // An operand: an array over the series, or one value for every bar.
 struct Column {
@@ -226,6 +292,22 @@ void ApplyColumns(uint8_t opcode, const Column& l, const Column& r, uint32_t n, 
 }
 
 bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out);
+
+// A window of length 0 keeps running results under its own call site, so
+// such a call is computed itself.
+bool SharesColumn(const CVmIndexFunction& call, const EvalContext& context)
+{
+    const ColumnBuiltin* row = ColumnFormOf(&call);
+    if (!row || !row->window)
+        return row != nullptr;
+    const CVmIndexFunctionParam* length = call.firstArgument ? call.firstArgument->next : nullptr;
+    if (!length)
+        return false;
+    EvalContext at = context;
+    at.current = 0;
+    const double n = length->Evaluate(at);
+    return !(n >= 0 && n < 1);
+}
 
 // An argument array: a variable's storage in place, else computed into
 // scratch.
@@ -398,7 +480,21 @@ bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* o
         case kItemFunction: {
             if ((col.values = smoothed.Find(i)))
                 break;
-            const ColumnBuiltin* row = ColumnFormOf(CallOf(item));
+            const CVmIndexFunction* call = CallOf(item);
+            if (call && (call->twin || call->shared) && SharesColumn(*call, context)) {
+                if (call->twin && (col.values = t_sharedColumns.Find(call->twin, n)))
+                    break;
+                if (call->shared) {
+                    if (double* room = t_sharedColumns.Room(call, n)) {
+                        if (!CallColumn(*call, context, room))
+                            return false;
+                        t_sharedColumns.Ready(call);
+                        col.values = room;
+                        break;
+                    }
+                }
+            }
+            const ColumnBuiltin* row = ColumnFormOf(call);
             if (row && row->field >= 0 && !last) {
                 col.values = t_barColumns.Get(*row, context);
                 if (!col.values)
@@ -425,7 +521,125 @@ bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* o
     return true;
 }
 
+bool SameExpression(const CVmIndexExpression& a, const CVmIndexExpression& b);
+
+bool SameCall(const CVmIndexFunction& a, const CVmIndexFunction& b)
+{
+    if (!a.implementation || a.implementation != b.implementation)
+        return false;
+    const CVmIndexFunctionParam* x = a.firstArgument;
+    const CVmIndexFunctionParam* y = b.firstArgument;
+    for (; x && y; x = x->next, y = y->next) {
+        if (!SameExpression(*x, *y))
+            return false;
+    }
+    return !x && !y;
+}
+
+bool SameExpression(const CVmIndexExpression& a, const CVmIndexExpression& b)
+{
+    if (a.count != b.count || !a.items || !b.items)
+        return false;
+    for (uint32_t i = 0; i < a.count; ++i) {
+        const PostfixItem& p = a.items[i];
+        const PostfixItem& q = b.items[i];
+        if (p.kind != q.kind)
+            return false;
+        switch (p.kind) {
+        case kItemOperator:
+            if (p.opcode != q.opcode)
+                return false;
+            break;
+        case kItemConstant:
+            if (std::memcmp(&p.value, &q.value, sizeof p.value) != 0)
+                return false;
+            break;
+        case kItemParameter:
+            if (p.index != q.index)
+                return false;
+            break;
+        case kItemVariable:
+            if (p.index < 0 || p.index != q.index)
+                return false;
+            break;
+        case kItemFunction: {
+            const CVmIndexFunction* f = CallOf(p);
+            const CVmIndexFunction* g = CallOf(q);
+            if (!f || !g || !SameCall(*f, *g))
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// Nothing in the expression keeps running results (no recursive average, no
+// window that could be cumulative), so computing it or not changes nothing
+// but its own array.
+bool KeepsNothing(const CVmIndexExpression& e)
+{
+    for (const CVmIndexExpressionFunction* node = e.functions; node; node = node->next) {
+        const ColumnBuiltin* row = ColumnFormOf(node);
+        if (!row || row->smooth || row->window)
+            return false;
+        for (const CVmIndexFunctionParam* arg = node->firstArgument; arg; arg = arg->next) {
+            if (!KeepsNothing(*arg))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool MayShare(const CVmIndexFunction& call)
+{
+    const ColumnBuiltin* row = ColumnFormOf(&call);
+    if (!row || row->smooth || row->field >= 0)
+        return false;
+    for (const CVmIndexFunctionParam* arg = call.firstArgument; arg; arg = arg->next) {
+        if (!KeepsNothing(*arg))
+            return false;
+    }
+    return true;
+}
+
+// Every call of the expression, its own and then those of their arguments.
+template <class Visit>
+void ForEachCall(const CVmIndexExpression& e, Visit& visit)
+{
+    for (CVmIndexExpressionFunction* node = e.functions; node; node = node->next) {
+        visit(*node);
+        for (const CVmIndexFunctionParam* arg = node->firstArgument; arg; arg = arg->next)
+            ForEachCall(*arg, visit);
+    }
+}
+
 }  // namespace
+
+void LinkTwinCalls(CVmIndex& index)
+{
+    std::vector<CVmIndexFunction*> first;
+    auto link = [&](CVmIndexFunction& call) {
+        call.twin = nullptr;
+        call.shared = false;
+        if (!MayShare(call))
+            return;
+        for (CVmIndexFunction* earlier : first) {
+            if (SameCall(*earlier, call)) {
+                call.twin = earlier;
+                earlier->shared = true;
+                return;
+            }
+        }
+        first.push_back(&call);
+    };
+    for (CVmIndexVariable* v = index.variables; v; v = v->next) {
+        if (v->expression)
+            ForEachCall(*v->expression, link);
+    }
+}
 
 bool ComputesWhole(const CVmIndexExpression& e)
 {
@@ -470,6 +684,7 @@ bool EvaluateWhole(const CVmIndexExpression& e, const EvalContext& context, doub
 void ForgetBarColumns()
 {
     t_barColumns.Forget();
+    t_sharedColumns.Forget();
 }
 
 }  // namespace formula

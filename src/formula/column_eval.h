@@ -4,6 +4,7 @@
 
 #include "formula/eval_context.h"
 
+class CVmIndex;
 class CVmIndexExpression;
 
 // Whole-series evaluation of a statement: every operand is computed over all
@@ -25,6 +26,12 @@ bool ComputesWhole(const CVmIndexExpression& e);
 // call has no array form (a replaced implementation) or a window is longer
 // than the running records hold: then the caller computes the bars itself.
 bool EvaluateWhole(const CVmIndexExpression& e, const EvalContext& context, double* out);
+
+// Links each call of the indicator's lines to an earlier call with the same
+// built-in and the same arguments (CVmIndexFunction::twin), so that a whole
+// calculation computes that array once. Calls whose arguments keep running
+// results are left alone.
+void LinkTwinCalls(CVmIndex& index);
 
 // Starts a calculation: the bar fields' arrays of the last one are not read
 // again (its bars may have changed since).

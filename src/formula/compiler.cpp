@@ -1326,6 +1326,7 @@ bool CVmIndex::Compile(const char* text, bool skipInstrumentCheck)
     MemFree(copy);
     SetError("", 0, 0);
     TakeCompiled(*scratch);
+    formula::LinkTwinCalls(*this);
     bool whole = false;
     for (const CVmIndexVariable* v = variables; v && !whole; v = v->next)
         whole = (v->flags & CVmIndexVariable::WholeSeries) != 0;

@@ -117,6 +117,10 @@ TEST(CalculateWalk, WholeSeriesGivesWhatTheWalkGives)
         "A:MAX(C,O,H)-MIN(L,O)+IF(C>=O AND V>2000,1,0)+REF(C,N)+REF(C,Y)+REF(H,500);",
         "A:MA(C,1500)+STD(C,9000)+LLV(L,1200);B:C;D:2.5;E:N;",
         "A:C/(C-C)+(C>O)*(C<>O)-(C>=O)+(C<=O OR H>L)+(C=Y)+(H<Y);",
+        // Calls repeated in one line and across lines, some keeping running
+        // results under their own call site.
+        "MID:MA(C,20);UPPER:MID+2*STD(C,20);LOWER:MID-2*STD(C,20);X:STD(C,20)*LLV(L,N)/LLV(L,N);"
+        "S:SUM(C,0)+SUM(C,0)+MA(C,Y)+MA(C,Y);T:EMA(C,5)+EMA(C,5);U:MAX(EMA(C,5),0)+MAX(EMA(C,5),0);",
     };
     const std::vector<BarRecord> bars = Series(2000);
     const FormulaInstrument instrument = Instrument();
