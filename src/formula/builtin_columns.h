@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "formula/eval_context.h"
+#include "formula/vm_index_expression.h"
 
 // The array forms of the built-ins that have one: a call computed for bars
 // 0 .. bars - 1 in one loop over the arrays of its arguments.
@@ -45,11 +46,38 @@ struct ColumnBuiltin {
 
 inline constexpr int kBarFields = 7;
 
-// Recursive averages computed together, one loop over the bars for all of
-// them (count 1 to kSmoothTogether), each with the values and kept results
-// its column form gives.
-inline constexpr uint32_t kSmoothTogether = 4;
-void SmoothColumns(const ColumnCall* calls, const SmoothForm* forms, uint32_t count);
+// Recursive averages advanced together over consecutive blocks of bars from
+// bar 0, one loop over a block for all of them (their chains of steps side
+// by side), each with the values its column form gives; Finish keeps their
+// running results of the last bars.
+class SmoothRun {
+public:
+    static constexpr uint32_t kMax = 4;
+
+    uint32_t Count() const { return m_count; }
+    // The average of call.series[0] with the form's weights; false when
+    // kMax are already in the run.
+    bool Add(const ColumnCall& call, const SmoothForm& form);
+    // The values of bars from .. from + count - 1 into out[j][0 ..], for the
+    // j-th average added; from is 0 or the end of the last block.
+    void Advance(uint32_t from, uint32_t count, double* const* out);
+    void Finish();
+
+private:
+    template <uint32_t K>
+    void AdvanceSideBySide(uint32_t from, uint32_t count, double* const* out);
+
+    struct Average {
+        const EvalContext* context;
+        const CVmIndexFunctionParam* key;
+        const double* x;
+        SmoothForm form;
+        double y;
+        double last[CVmIndexFunctionParam::kCheckpoints];
+    };
+    Average m_averages[kMax];
+    uint32_t m_count = 0;
+};
 
 // The array form of a built-in implementation; null when it has none.
 const ColumnBuiltin* FindColumnBuiltin(BuiltinFunctionImpl scalar);

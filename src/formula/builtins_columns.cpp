@@ -6,6 +6,7 @@
 
 #include "formula/builtin_columns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "formula/builtins_p.h"
@@ -284,34 +285,6 @@ bool SmaForm(const double* uniform, SmoothForm& form)
     return true;
 }
 
-// K averages in one loop: their chains of steps run side by side.
-template <uint32_t K>
-void SmoothSideBySide(const ColumnCall* calls, const SmoothForm* forms)
-{
-    const uint32_t n = calls[0].bars;
-    if (n == 0)
-        return;
-    const double* x[K];
-    double* out[K];
-    double a[K];
-    double b[K];
-    double y[K];
-    for (uint32_t j = 0; j < K; ++j) {
-        x[j] = calls[j].series[0];
-        out[j] = calls[j].out;
-        a[j] = forms[j].a;
-        b[j] = forms[j].b;
-        y[j] = x[j][0];
-        out[j][0] = y[j];
-    }
-    for (uint32_t t = 1; t < n; ++t) {
-        for (uint32_t j = 0; j < K; ++j) {
-            y[j] = builtins::SmoothStep({a[j], b[j]}, x[j][t], y[j]);
-            out[j][t] = y[j];
-        }
-    }
-}
-
 template <SmoothFormImpl Form>
 bool SmoothColumn(const ColumnCall& call)
 {
@@ -320,7 +293,10 @@ bool SmoothColumn(const ColumnCall& call)
         Fill(call, 0);
         return true;
     }
-    SmoothColumns(&call, &form, 1);
+    SmoothRun run;
+    run.Add(call, form);
+    run.Advance(0, call.bars, &call.out);
+    run.Finish();
     return true;
 }
 
@@ -372,18 +348,71 @@ bool IfColumn(const ColumnCall& call)
 
 }  // namespace
 
-void SmoothColumns(const ColumnCall* calls, const SmoothForm* forms, uint32_t count)
+bool SmoothRun::Add(const ColumnCall& call, const SmoothForm& form)
 {
-    switch (count) {
-    case 1: SmoothSideBySide<1>(calls, forms); break;
-    case 2: SmoothSideBySide<2>(calls, forms); break;
-    case 3: SmoothSideBySide<3>(calls, forms); break;
-    case 4: SmoothSideBySide<4>(calls, forms); break;
+    if (m_count == kMax)
+        return false;
+    m_averages[m_count++] = Average{call.context, call.key, call.series[0], form, 0, {}};
+    return true;
+}
+
+template <uint32_t K>
+void SmoothRun::AdvanceSideBySide(uint32_t from, uint32_t count, double* const* out)
+{
+    const double* x[K];
+    double a[K];
+    double b[K];
+    double y[K];
+    for (uint32_t j = 0; j < K; ++j) {
+        x[j] = m_averages[j].x + from;
+        a[j] = m_averages[j].form.a;
+        b[j] = m_averages[j].form.b;
+        y[j] = m_averages[j].y;
+    }
+    uint32_t i = 0;
+    if (from == 0 && count) {
+        for (uint32_t j = 0; j < K; ++j) {
+            y[j] = x[j][0];
+            out[j][0] = y[j];
+        }
+        i = 1;
+    }
+    for (; i < count; ++i) {
+        for (uint32_t j = 0; j < K; ++j) {
+            y[j] = builtins::SmoothStep({a[j], b[j]}, x[j][i], y[j]);
+            out[j][i] = y[j];
+        }
+    }
+    for (uint32_t j = 0; j < K; ++j)
+        m_averages[j].y = y[j];
+}
+
+void SmoothRun::Advance(uint32_t from, uint32_t count, double* const* out)
+{
+    switch (m_count) {
+    case 1: AdvanceSideBySide<1>(from, count, out); break;
+    case 2: AdvanceSideBySide<2>(from, count, out); break;
+    case 3: AdvanceSideBySide<3>(from, count, out); break;
+    case 4: AdvanceSideBySide<4>(from, count, out); break;
     default: return;
     }
-    for (uint32_t j = 0; j < count; ++j) {
-        const double* out = calls[j].out;
-        KeepLastBars(calls[j], [&](uint32_t t) { return out[t]; }, forms[j].length, forms[j].weight);
+    // The values of the last bars of the series, for Finish.
+    constexpr uint32_t kept = CVmIndexFunctionParam::kCheckpoints;
+    for (uint32_t j = 0; j < m_count; ++j) {
+        const uint32_t end = m_averages[j].context->end;
+        for (uint32_t t = std::max(from, end > kept ? end - kept : 0); t < from + count; ++t)
+            m_averages[j].last[t % kept] = out[j][t - from];
+    }
+}
+
+void SmoothRun::Finish()
+{
+    for (uint32_t j = 0; j < m_count; ++j) {
+        const Average& v = m_averages[j];
+        const ColumnCall call{v.context, v.key, nullptr, 0, nullptr, v.context->end, nullptr};
+        KeepLastBars(
+            call, [&](uint32_t t) { return v.last[t % CVmIndexFunctionParam::kCheckpoints]; }, v.form.length,
+            v.form.weight);
     }
 }
 

@@ -283,7 +283,15 @@ void ApplyColumns(uint8_t opcode, const Column& l, const Column& r, uint32_t n, 
     switch (opcode) {
     case kOpMul: Binary(l, r, n, out, [](double a, double b) { return a * b; }); break;
     case kOpDiv:
-        Binary(l, r, n, out, [](double a, double b) { return (b == 0.0 || b != b) ? b : a / b; });
+        // The quotients of every bar first, then the divisor where it is 0 or
+        // a NaN: two loops that run on vectors.
+        Binary(l, r, n, out, [](double a, double b) { return a / b; });
+        if (r.values) {
+            for (uint32_t t = 0; t < n; ++t)
+                out[t] = (r.values[t] == 0.0 || r.values[t] != r.values[t]) ? r.values[t] : out[t];
+        } else if (r.value == 0.0 || r.value != r.value) {
+            std::fill(out, out + n, r.value);
+        }
         break;
     case kOpAdd: Binary(l, r, n, out, [](double a, double b) { return a + b; }); break;
     case kOpSub: Binary(l, r, n, out, [](double a, double b) { return a - b; }); break;
@@ -292,6 +300,7 @@ void ApplyColumns(uint8_t opcode, const Column& l, const Column& r, uint32_t n, 
 }
 
 bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out);
+const double* CallOperand(const CVmIndexFunction& call, const EvalContext& context);
 
 // A window of length 0 keeps running results under its own call site, so
 // such a call is computed itself.
@@ -320,9 +329,10 @@ const double* ArgumentArray(const CVmIndexFunctionParam& arg, const EvalContext&
             return static_cast<const double*>(v->values);
     }
     if (arg.count == 1 && arg.items[0].kind == kItemFunction) {
-        const ColumnBuiltin* row = ColumnFormOf(CallOf(arg.items[0]));
-        if (row && row->field >= 0) {
-            const double* values = t_barColumns.Get(*row, context);
+        const CVmIndexFunction* call = CallOf(arg.items[0]);
+        const ColumnBuiltin* row = ColumnFormOf(call);
+        if (row && (row->field >= 0 || call->twin || call->shared)) {
+            const double* values = CallOperand(*call, context);
             ok = values != nullptr;
             return values;
         }
@@ -374,150 +384,188 @@ bool CallColumn(const CVmIndexFunction& call, const EvalContext& context, double
     return args.Compute(call, *row, context) && row->column(args.For(call, context, out));
 }
 
-// The recursive averages among the expression's own calls (not those in
-// arguments), computed side by side before the walk when there are several:
-// their arrays by item.
-struct SmoothedCalls {
-    uint32_t item[kSmoothTogether];
-    const double* values[kSmoothTogether];
-    uint32_t count = 0;
-
-    const double* Find(uint32_t i) const
-    {
-        for (uint32_t j = 0; j < count; ++j) {
-            if (item[j] == i)
-                return values[j];
+// The array of a call operand of the expression (not a recursive average
+// advanced by blocks): the bar field's, the twin's, else computed into
+// scratch. Null when the call cannot be computed whole.
+const double* CallOperand(const CVmIndexFunction& call, const EvalContext& context)
+{
+    const uint32_t n = context.end;
+    if ((call.twin || call.shared) && SharesColumn(call, context)) {
+        if (call.twin) {
+            if (const double* values = t_sharedColumns.Find(call.twin, n))
+                return values;
         }
-        return nullptr;
-    }
-
-    bool Compute(const CVmIndexExpression& e, const EvalContext& context)
-    {
-        uint32_t candidates = 0;
-        for (uint32_t i = 0; i < e.count; ++i) {
-            const ColumnBuiltin* row = e.items[i].kind == kItemFunction ? ColumnFormOf(CallOf(e.items[i])) : nullptr;
-            candidates += row && row->smooth ? 1 : 0;
-        }
-        if (candidates < 2)
-            return true;
-        static thread_local CallArguments args[kSmoothTogether];
-        ColumnCall calls[kSmoothTogether];
-        SmoothForm forms[kSmoothTogether];
-        uint32_t together = 0;
-        for (uint32_t i = 0; i < e.count && count < kSmoothTogether; ++i) {
-            if (e.items[i].kind != kItemFunction)
-                continue;
-            const CVmIndexFunction& call = *CallOf(e.items[i]);
-            const ColumnBuiltin* row = ColumnFormOf(&call);
-            if (!row || !row->smooth)
-                continue;
-            double* out = t_scratch.Take(context.end);
-            CallArguments& a = args[together];
-            if (!out || !a.Compute(call, *row, context))
-                return false;
-            item[count] = i;
-            values[count++] = out;
-            if (row->smooth(a.uniform, forms[together])) {
-                calls[together++] = a.For(call, context, out);
-            } else {
-                std::fill(out, out + context.end, 0.0);
+        if (call.shared) {
+            if (double* room = t_sharedColumns.Room(&call, n)) {
+                if (!CallColumn(call, context, room))
+                    return nullptr;
+                t_sharedColumns.Ready(&call);
+                return room;
             }
         }
-        if (together)
-            SmoothColumns(calls, forms, together);
+    }
+    const ColumnBuiltin* row = ColumnFormOf(&call);
+    if (row && row->field >= 0)
+        return t_barColumns.Get(*row, context);
+    double* into = t_scratch.Take(n);
+    return into && CallColumn(call, context, into) ? into : nullptr;
+}
+
+// An expression of one operand into out.
+bool EvaluateOperandOnly(const CVmIndexExpression& e, const EvalContext& context, double* out)
+{
+    const PostfixItem& item = e.items[0];
+    const uint32_t n = context.end;
+    switch (item.kind) {
+    case kItemConstant:
+    case kItemParameter: {
+        const double v = item.kind == kItemConstant ? item.value : e.EvaluateOperand(item, context);
+        std::fill(out, out + n, v);
         return true;
     }
+    case kItemVariable: {
+        const CVmIndexVariable* v = context.indicator ? context.indicator->VariableAt(item.index) : nullptr;
+        if (item.index < 0)
+            return false;
+        if (v && v->IsNumericStyle() && v->storageCount >= n)
+            std::copy(static_cast<const double*>(v->values), static_cast<const double*>(v->values) + n, out);
+        else
+            std::fill(out, out + n, 0.0);
+        return true;
+    }
+    case kItemFunction: {
+        const CVmIndexFunction* call = CallOf(item);
+        if (!call)
+            return false;
+        if (call->twin || call->shared) {
+            const double* values = CallOperand(*call, context);
+            if (values)
+                std::copy(values, values + n, out);
+            return values != nullptr;
+        }
+        return CallColumn(*call, context, out);
+    }
+    default:
+        return false;
+    }
+}
+
+constexpr uint32_t kBlockBars = 64;
+constexpr uint32_t kMaxItems = 256;
+
+// An operand of the walk by blocks: an array over the series, one value, or
+// the block of a recursive average of the run.
+struct BlockOperand {
+    const double* values;
+    double value;
+    int32_t average;  // in the run, else -1
 };
 
-// The expression's array into out.
+// The expression's array into out. Every call is computed first (its
+// argument arrays, then its array form), except the recursive averages, which
+// advance block by block side by side; then the operators walk the postfix
+// sequence one block of bars at a time, so that their intermediate arrays stay
+// small and the last one writes into out.
 bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out)
 {
-    if (!WellFormed(e))
+    if (!WellFormed(e) || e.count > kMaxItems)
         return false;
+    if (e.count == 1)
+        return EvaluateOperandOnly(e, context, out);
     const uint32_t n = context.end;
     ScratchScope scope;
-    SmoothedCalls smoothed;
-    if (!smoothed.Compute(e, context))
-        return false;
-    Column stack[kMaxDepth] = {};
-    uint32_t sp = 0;
+    BlockOperand operands[kMaxItems];
+    SmoothRun run;
+    uint32_t depth = 0;
+    uint32_t deepest = 0;
     for (uint32_t i = 0; i < e.count; ++i) {
         const PostfixItem& item = e.items[i];
-        const bool last = i + 1 == e.count;
         if (item.kind == kItemOperator) {
-            const Column& r = stack[sp - 1];
-            Column& l = stack[sp - 2];
-            if (!l.values && !r.values) {
-                l.value = Apply(item.opcode, l.value, r.value);
-            } else {
-                double* into = last ? out : t_scratch.Take(n);
-                if (!into)
-                    return false;
-                ApplyColumns(item.opcode, l, r, n, into);
-                l.values = into;
-            }
-            --sp;
+            --depth;
             continue;
         }
-        Column& col = stack[sp++];
-        col.values = nullptr;
-        col.value = 0;
+        deepest = std::max(deepest, ++depth);
+        BlockOperand& op = operands[i];
+        op = BlockOperand{nullptr, 0, -1};
         switch (item.kind) {
         case kItemConstant:
-            col.value = item.value;
+            op.value = item.value;
             break;
         case kItemParameter:
-            col.value = e.EvaluateOperand(item, context);
+            op.value = e.EvaluateOperand(item, context);
             break;
         case kItemVariable: {
             const CVmIndexVariable* v = context.indicator ? context.indicator->VariableAt(item.index) : nullptr;
             if (item.index < 0)
                 return false;
             if (v && v->IsNumericStyle() && v->storageCount >= n)
-                col.values = static_cast<const double*>(v->values);
+                op.values = static_cast<const double*>(v->values);
             break;
         }
         case kItemFunction: {
-            if ((col.values = smoothed.Find(i)))
-                break;
             const CVmIndexFunction* call = CallOf(item);
-            if (call && (call->twin || call->shared) && SharesColumn(*call, context)) {
-                if (call->twin && (col.values = t_sharedColumns.Find(call->twin, n)))
-                    break;
-                if (call->shared) {
-                    if (double* room = t_sharedColumns.Room(call, n)) {
-                        if (!CallColumn(*call, context, room))
-                            return false;
-                        t_sharedColumns.Ready(call);
-                        col.values = room;
-                        break;
-                    }
-                }
-            }
             const ColumnBuiltin* row = ColumnFormOf(call);
-            if (row && row->field >= 0 && !last) {
-                col.values = t_barColumns.Get(*row, context);
-                if (!col.values)
+            if (!row)
+                return false;
+            if (row->smooth && run.Count() < SmoothRun::kMax) {
+                CallArguments args;
+                SmoothForm form{};
+                if (!args.Compute(*call, *row, context))
                     return false;
+                if (row->smooth(args.uniform, form)) {
+                    op.average = int32_t(run.Count());
+                    run.Add(args.For(*call, context, nullptr), form);
+                }  // else 0 at every bar
                 break;
             }
-            double* into = last ? out : t_scratch.Take(n);
-            if (!into || !CallColumn(*CallOf(item), context, into))
+            if (!(op.values = CallOperand(*call, context)))
                 return false;
-            col.values = into;
             break;
         }
         default:
             return false;
         }
     }
-    const Column& result = stack[0];
-    if (result.values != out) {
-        if (result.values)
-            std::copy(result.values, result.values + n, out);
-        else
-            std::fill(out, out + n, result.value);
+
+    double* averages[SmoothRun::kMax];
+    for (uint32_t j = 0; j < run.Count(); ++j) {
+        if (!(averages[j] = t_scratch.Take(kBlockBars)))
+            return false;
     }
+    double* results[kMaxDepth];
+    for (uint32_t k = 0; k < deepest; ++k) {
+        if (!(results[k] = t_scratch.Take(kBlockBars)))
+            return false;
+    }
+    Column stack[kMaxDepth] = {};
+    for (uint32_t b0 = 0; b0 < n; b0 += kBlockBars) {
+        const uint32_t m = std::min(kBlockBars, n - b0);
+        run.Advance(b0, m, averages);
+        uint32_t sp = 0;
+        for (uint32_t i = 0; i < e.count; ++i) {
+            const PostfixItem& item = e.items[i];
+            if (item.kind != kItemOperator) {
+                const BlockOperand& op = operands[i];
+                Column& col = stack[sp++];
+                col.value = op.value;
+                col.values = op.average >= 0 ? averages[op.average] : op.values ? op.values + b0 : nullptr;
+                continue;
+            }
+            const Column& r = stack[sp - 1];
+            Column& l = stack[sp - 2];
+            if (!l.values && !r.values) {
+                l.value = Apply(item.opcode, l.value, r.value);
+            } else {
+                double* into = i + 1 == e.count ? out + b0 : results[sp - 2];
+                ApplyColumns(item.opcode, l, r, m, into);
+                l.values = into;
+            }
+            --sp;
+        }
+        if (!stack[0].values)
+            std::fill(out + b0, out + b0 + m, stack[0].value);
+    }
+    run.Finish();
     return true;
 }
 
