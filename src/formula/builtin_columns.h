@@ -52,7 +52,7 @@ inline constexpr int kBarFields = 7;
 // running results of the last bars.
 class SmoothRun {
 public:
-    static constexpr uint32_t kMax = 4;
+    static constexpr uint32_t kMax = 8;
 
     uint32_t Count() const { return m_count; }
     // The average of call.series[0] with the form's weights; false when

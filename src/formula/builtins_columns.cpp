@@ -394,6 +394,10 @@ void SmoothRun::Advance(uint32_t from, uint32_t count, double* const* out)
     case 2: AdvanceSideBySide<2>(from, count, out); break;
     case 3: AdvanceSideBySide<3>(from, count, out); break;
     case 4: AdvanceSideBySide<4>(from, count, out); break;
+    case 5: AdvanceSideBySide<5>(from, count, out); break;
+    case 6: AdvanceSideBySide<6>(from, count, out); break;
+    case 7: AdvanceSideBySide<7>(from, count, out); break;
+    case 8: AdvanceSideBySide<8>(from, count, out); break;
     default: return;
     }
     // The values of the last bars of the series, for Finish.

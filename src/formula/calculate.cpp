@@ -95,10 +95,24 @@ CVmIndex::CalculateResult CVmIndex::CalculateOne(HWND window, uint8_t periodCode
     bool outOfMemory = false;
     const uint32_t divisor = instrumentRecord->priceDivisor;
     const CalculateRange range{first, barCount, divisor, m_generation, &outOfMemory};
-    for (CVmIndexVariable* v = variables; v; v = v->next) {
+    uint32_t number = 0;
+    for (CVmIndexVariable* v = variables; v;) {
+        // Lines that follow one another without reading each other's values
+        // are computed together over the whole series.
+        if (first == 0) {
+            EvalContext context = MakeContext(this, bars, barCount, divisor, &outOfMemory, m_generation, 0);
+            if (const uint32_t together = formula::EvaluateWholeTogether(*this, number, context)) {
+                number += together;
+                for (uint32_t k = 0; k < together && v; ++k)
+                    v = v->next;
+                continue;
+            }
+        }
         currentVariable = v;
         v->Calculate(this, bars, range);
         currentVariable = nullptr;
+        v = v->next;
+        ++number;
     }
     for (CVmIndexDraw* d = draws; d; d = d->next)
         d->Calculate(this, bars, range);

@@ -450,7 +450,7 @@ bool EvaluateOperandOnly(const CVmIndexExpression& e, const EvalContext& context
     }
 }
 
-constexpr uint32_t kBlockBars = 64;
+constexpr uint32_t kBlockBars = 128;
 constexpr uint32_t kMaxItems = 256;
 
 // An operand of the walk by blocks: an array over the series, one value, or
@@ -461,112 +461,166 @@ struct BlockOperand {
     int32_t average;  // in the run, else -1
 };
 
-// The expression's array into out. Every call is computed first (its
-// argument arrays, then its array form), except the recursive averages, which
-// advance block by block side by side; then the operators walk the postfix
-// sequence one block of bars at a time, so that their intermediate arrays stay
-// small and the last one writes into out.
+// One statement computed by blocks: its operands (every call computed first,
+// its argument arrays and then its array form, except the recursive averages,
+// which join the run), then its operators walked over one block of bars at a
+// time, so that their intermediate arrays stay small, the last one writing
+// into out.
+class BlockStatement {
+public:
+    // False when the statement cannot be computed whole.
+    bool Prepare(const CVmIndexExpression& e, const EvalContext& context, SmoothRun& run, double* out)
+    {
+        m_e = &e;
+        m_out = out;
+        const uint32_t n = context.end;
+        uint32_t depth = 0;
+        uint32_t deepest = 0;
+        for (uint32_t i = 0; i < e.count; ++i) {
+            const PostfixItem& item = e.items[i];
+            if (item.kind == kItemOperator) {
+                --depth;
+                continue;
+            }
+            deepest = std::max(deepest, ++depth);
+            BlockOperand& op = m_operands[i];
+            op = BlockOperand{nullptr, 0, -1};
+            switch (item.kind) {
+            case kItemConstant:
+                op.value = item.value;
+                break;
+            case kItemParameter:
+                op.value = e.EvaluateOperand(item, context);
+                break;
+            case kItemVariable: {
+                const CVmIndexVariable* v = context.indicator ? context.indicator->VariableAt(item.index) : nullptr;
+                if (item.index < 0)
+                    return false;
+                if (v && v->IsNumericStyle() && v->storageCount >= n)
+                    op.values = static_cast<const double*>(v->values);
+                break;
+            }
+            case kItemFunction: {
+                const CVmIndexFunction* call = CallOf(item);
+                const ColumnBuiltin* row = ColumnFormOf(call);
+                if (!row)
+                    return false;
+                if (row->smooth && run.Count() < SmoothRun::kMax) {
+                    CallArguments args;
+                    SmoothForm form{};
+                    if (!args.Compute(*call, *row, context))
+                        return false;
+                    if (row->smooth(args.uniform, form)) {
+                        op.average = int32_t(run.Count());
+                        run.Add(args.For(*call, context, nullptr), form);
+                    }  // else 0 at every bar
+                    break;
+                }
+                if (!(op.values = CallOperand(*call, context)))
+                    return false;
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        for (uint32_t k = 0; k < deepest; ++k) {
+            if (!(m_results[k] = t_scratch.Take(kBlockBars)))
+                return false;
+        }
+        return true;
+    }
+
+    // Bars b0 .. b0 + m - 1; averages holds the run's blocks of them.
+    void Walk(uint32_t b0, uint32_t m, double* const* averages)
+    {
+        const CVmIndexExpression& e = *m_e;
+        uint32_t sp = 0;
+        for (uint32_t i = 0; i < e.count; ++i) {
+            const PostfixItem& item = e.items[i];
+            if (item.kind != kItemOperator) {
+                const BlockOperand& op = m_operands[i];
+                Column& col = m_stack[sp++];
+                col.value = op.value;
+                col.values = op.average >= 0 ? averages[op.average] : op.values ? op.values + b0 : nullptr;
+                continue;
+            }
+            const Column& r = m_stack[sp - 1];
+            Column& l = m_stack[sp - 2];
+            if (!l.values && !r.values) {
+                l.value = Apply(item.opcode, l.value, r.value);
+            } else {
+                double* into = i + 1 == e.count ? m_out + b0 : m_results[sp - 2];
+                ApplyColumns(item.opcode, l, r, m, into);
+                l.values = into;
+            }
+            --sp;
+        }
+        if (!m_stack[0].values)
+            std::fill(m_out + b0, m_out + b0 + m, m_stack[0].value);
+    }
+
+private:
+    const CVmIndexExpression* m_e = nullptr;
+    double* m_out = nullptr;
+    BlockOperand m_operands[kMaxItems];
+    double* m_results[kMaxDepth] = {};
+    Column m_stack[kMaxDepth] = {};
+};
+
+// Statements of operators computed together by blocks, their recursive
+// averages advancing side by side in one run.
+bool EvaluateByBlocks(BlockStatement* statements, const CVmIndexExpression* const* e, double* const* out,
+                      uint32_t count, const EvalContext& context)
+{
+    SmoothRun run;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!statements[k].Prepare(*e[k], context, run, out[k]))
+            return false;
+    }
+    double* averages[SmoothRun::kMax];
+    for (uint32_t j = 0; j < run.Count(); ++j) {
+        if (!(averages[j] = t_scratch.Take(kBlockBars)))
+            return false;
+    }
+    const uint32_t n = context.end;
+    for (uint32_t b0 = 0; b0 < n; b0 += kBlockBars) {
+        const uint32_t m = std::min(kBlockBars, n - b0);
+        run.Advance(b0, m, averages);
+        for (uint32_t k = 0; k < count; ++k)
+            statements[k].Walk(b0, m, averages);
+    }
+    run.Finish();
+    return true;
+}
+
+// The expression's array into out.
 bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out)
 {
     if (!WellFormed(e) || e.count > kMaxItems)
         return false;
     if (e.count == 1)
         return EvaluateOperandOnly(e, context, out);
-    const uint32_t n = context.end;
     ScratchScope scope;
-    BlockOperand operands[kMaxItems];
-    SmoothRun run;
-    uint32_t depth = 0;
-    uint32_t deepest = 0;
-    for (uint32_t i = 0; i < e.count; ++i) {
-        const PostfixItem& item = e.items[i];
-        if (item.kind == kItemOperator) {
-            --depth;
-            continue;
-        }
-        deepest = std::max(deepest, ++depth);
-        BlockOperand& op = operands[i];
-        op = BlockOperand{nullptr, 0, -1};
-        switch (item.kind) {
-        case kItemConstant:
-            op.value = item.value;
-            break;
-        case kItemParameter:
-            op.value = e.EvaluateOperand(item, context);
-            break;
-        case kItemVariable: {
-            const CVmIndexVariable* v = context.indicator ? context.indicator->VariableAt(item.index) : nullptr;
-            if (item.index < 0)
-                return false;
-            if (v && v->IsNumericStyle() && v->storageCount >= n)
-                op.values = static_cast<const double*>(v->values);
-            break;
-        }
-        case kItemFunction: {
-            const CVmIndexFunction* call = CallOf(item);
-            const ColumnBuiltin* row = ColumnFormOf(call);
-            if (!row)
-                return false;
-            if (row->smooth && run.Count() < SmoothRun::kMax) {
-                CallArguments args;
-                SmoothForm form{};
-                if (!args.Compute(*call, *row, context))
-                    return false;
-                if (row->smooth(args.uniform, form)) {
-                    op.average = int32_t(run.Count());
-                    run.Add(args.For(*call, context, nullptr), form);
-                }  // else 0 at every bar
-                break;
-            }
-            if (!(op.values = CallOperand(*call, context)))
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
+    BlockStatement statement;
+    const CVmIndexExpression* expressions[] = {&e};
+    return EvaluateByBlocks(&statement, expressions, &out, 1, context);
+}
 
-    double* averages[SmoothRun::kMax];
-    for (uint32_t j = 0; j < run.Count(); ++j) {
-        if (!(averages[j] = t_scratch.Take(kBlockBars)))
-            return false;
+// Does the expression read a variable numbered first or above?
+bool ReadsVariablesFrom(const CVmIndexExpression& e, int32_t first)
+{
+    for (uint32_t i = 0; i < e.count; ++i) {
+        if (e.items[i].kind == kItemVariable && (e.items[i].index < 0 || e.items[i].index >= first))
+            return true;
     }
-    double* results[kMaxDepth];
-    for (uint32_t k = 0; k < deepest; ++k) {
-        if (!(results[k] = t_scratch.Take(kBlockBars)))
-            return false;
-    }
-    Column stack[kMaxDepth] = {};
-    for (uint32_t b0 = 0; b0 < n; b0 += kBlockBars) {
-        const uint32_t m = std::min(kBlockBars, n - b0);
-        run.Advance(b0, m, averages);
-        uint32_t sp = 0;
-        for (uint32_t i = 0; i < e.count; ++i) {
-            const PostfixItem& item = e.items[i];
-            if (item.kind != kItemOperator) {
-                const BlockOperand& op = operands[i];
-                Column& col = stack[sp++];
-                col.value = op.value;
-                col.values = op.average >= 0 ? averages[op.average] : op.values ? op.values + b0 : nullptr;
-                continue;
-            }
-            const Column& r = stack[sp - 1];
-            Column& l = stack[sp - 2];
-            if (!l.values && !r.values) {
-                l.value = Apply(item.opcode, l.value, r.value);
-            } else {
-                double* into = i + 1 == e.count ? out + b0 : results[sp - 2];
-                ApplyColumns(item.opcode, l, r, m, into);
-                l.values = into;
-            }
-            --sp;
+    for (const CVmIndexExpressionFunction* node = e.functions; node; node = node->next) {
+        for (const CVmIndexFunctionParam* arg = node->firstArgument; arg; arg = arg->next) {
+            if (ReadsVariablesFrom(*arg, first))
+                return true;
         }
-        if (!stack[0].values)
-            std::fill(out + b0, out + b0 + m, stack[0].value);
     }
-    run.Finish();
-    return true;
+    return false;
 }
 
 bool SameExpression(const CVmIndexExpression& a, const CVmIndexExpression& b);
@@ -727,6 +781,29 @@ bool ComputesWhole(const CVmIndexExpression& e)
 bool EvaluateWhole(const CVmIndexExpression& e, const EvalContext& context, double* out)
 {
     return Evaluate(e, context, out);
+}
+
+uint32_t EvaluateWholeTogether(const CVmIndex& index, uint32_t first, const EvalContext& context)
+{
+    constexpr uint32_t kMaxTogether = 8;
+    const CVmIndexExpression* expressions[kMaxTogether];
+    double* outs[kMaxTogether];
+    uint32_t count = 0;
+    const uint32_t n = context.end;
+    for (uint32_t v = first; v < index.VariableCount() && count < kMaxTogether; ++v) {
+        const CVmIndexVariable* variable = index.VariableAt(int32_t(v));
+        const CVmIndexExpression* e = variable->expression;
+        if (!e || !e->wholeColumns || !variable->IsNumericStyle() || variable->storageCount < n || e->count < 2
+            || e->count > kMaxItems || !WellFormed(*e) || ReadsVariablesFrom(*e, int32_t(first)))
+            break;
+        expressions[count] = e;
+        outs[count++] = static_cast<double*>(variable->values);
+    }
+    if (count < 2)
+        return 0;
+    ScratchScope scope;
+    static thread_local BlockStatement statements[kMaxTogether];
+    return EvaluateByBlocks(statements, expressions, outs, count, context) ? count : 0;
 }
 
 void ForgetBarColumns()

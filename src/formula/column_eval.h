@@ -27,6 +27,13 @@ bool ComputesWhole(const CVmIndexExpression& e);
 // than the running records hold: then the caller computes the bars itself.
 bool EvaluateWhole(const CVmIndexExpression& e, const EvalContext& context, double* out);
 
+// Computes the lines first, first + 1, ... of the indicator together, as many
+// (two or more) as follow one another without reading each other's values,
+// over bars 0 .. context.end - 1 into their storage. The count computed; 0
+// when fewer than two such lines follow or one cannot be computed whole (the
+// caller then computes each line itself).
+uint32_t EvaluateWholeTogether(const CVmIndex& index, uint32_t first, const EvalContext& context);
+
 // Links each call of the indicator's lines to an earlier call with the same
 // built-in and the same arguments (CVmIndexFunction::twin), so that a whole
 // calculation computes that array once. Calls whose arguments keep running

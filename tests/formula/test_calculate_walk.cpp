@@ -121,6 +121,10 @@ TEST(CalculateWalk, WholeSeriesGivesWhatTheWalkGives)
         // results under their own call site.
         "MID:MA(C,20);UPPER:MID+2*STD(C,20);LOWER:MID-2*STD(C,20);X:STD(C,20)*LLV(L,N)/LLV(L,N);"
         "S:SUM(C,0)+SUM(C,0)+MA(C,Y)+MA(C,Y);T:EMA(C,5)+EMA(C,5);U:MAX(EMA(C,5),0)+MAX(EMA(C,5),0);",
+        // Lines computed together, more averages than one run holds, and a
+        // line that reads the one before it.
+        "LC:=REF(C,1);R1:SMA(MAX(C-LC,0),6,1)/SMA(ABS(C-LC),6,1)*100;R2:SMA(MAX(C-LC,0),N,1)/SMA(ABS(C-LC),N,1);"
+        "R3:SMA(C,3,1)-SMA(O,4,1)+EMA(H,5)-EMA(L,6)+Y;R4:EMA(C,3)*2;R5:R4-EMA(R1,2)+2;R6:3*SMA(R5,3,1)-1;",
     };
     const std::vector<BarRecord> bars = Series(2000);
     const FormulaInstrument instrument = Instrument();
