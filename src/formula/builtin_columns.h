@@ -42,6 +42,7 @@ struct ColumnBuiltin {
     int8_t field;     // a field of the bar (0 .. kBarFields - 1), else -1
     SmoothFormImpl smooth;  // the recursive averages, else null
     bool window;            // a window whose length 0 (cumulative) keeps running results
+    bool elementwise;       // each bar's value from the arguments at that bar alone
 };
 
 inline constexpr int kBarFields = 7;
@@ -54,29 +55,34 @@ class SmoothRun {
 public:
     static constexpr uint32_t kMax = 8;
 
+    // A run that takes at most capacity averages (0: none).
+    explicit SmoothRun(uint32_t capacity = kMax) : m_capacity(capacity < kMax ? capacity : kMax) {}
+
     uint32_t Count() const { return m_count; }
-    // The average of call.series[0] with the form's weights; false when
-    // kMax are already in the run.
-    bool Add(const ColumnCall& call, const SmoothForm& form);
+    bool Full() const { return m_count >= m_capacity; }
+    // An average of the call (context, key) with the form's weights; false
+    // when the run is full.
+    bool Add(const EvalContext* context, const CVmIndexFunctionParam* key, const SmoothForm& form);
     // The values of bars from .. from + count - 1 into out[j][0 ..], for the
-    // j-th average added; from is 0 or the end of the last block.
-    void Advance(uint32_t from, uint32_t count, double* const* out);
+    // j-th average added, from its input x[j][0 ..] over the same bars; from
+    // is 0 or the end of the last block.
+    void Advance(uint32_t from, uint32_t count, const double* const* x, double* const* out);
     void Finish();
 
 private:
     template <uint32_t K>
-    void AdvanceSideBySide(uint32_t from, uint32_t count, double* const* out);
+    void AdvanceSideBySide(uint32_t from, uint32_t count, const double* const* x, double* const* out);
 
     struct Average {
         const EvalContext* context;
         const CVmIndexFunctionParam* key;
-        const double* x;
         SmoothForm form;
         double y;
         double last[CVmIndexFunctionParam::kCheckpoints];
     };
     Average m_averages[kMax];
     uint32_t m_count = 0;
+    uint32_t m_capacity;
 };
 
 // The array form of a built-in implementation; null when it has none.

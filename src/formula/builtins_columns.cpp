@@ -294,8 +294,8 @@ bool SmoothColumn(const ColumnCall& call)
         return true;
     }
     SmoothRun run;
-    run.Add(call, form);
-    run.Advance(0, call.bars, &call.out);
+    run.Add(call.context, call.key, form);
+    run.Advance(0, call.bars, call.series, &call.out);
     run.Finish();
     return true;
 }
@@ -348,23 +348,23 @@ bool IfColumn(const ColumnCall& call)
 
 }  // namespace
 
-bool SmoothRun::Add(const ColumnCall& call, const SmoothForm& form)
+bool SmoothRun::Add(const EvalContext* context, const CVmIndexFunctionParam* key, const SmoothForm& form)
 {
-    if (m_count == kMax)
+    if (Full())
         return false;
-    m_averages[m_count++] = Average{call.context, call.key, call.series[0], form, 0, {}};
+    m_averages[m_count++] = Average{context, key, form, 0, {}};
     return true;
 }
 
 template <uint32_t K>
-void SmoothRun::AdvanceSideBySide(uint32_t from, uint32_t count, double* const* out)
+void SmoothRun::AdvanceSideBySide(uint32_t from, uint32_t count, const double* const* xs, double* const* out)
 {
     const double* x[K];
     double a[K];
     double b[K];
     double y[K];
     for (uint32_t j = 0; j < K; ++j) {
-        x[j] = m_averages[j].x + from;
+        x[j] = xs[j];
         a[j] = m_averages[j].form.a;
         b[j] = m_averages[j].form.b;
         y[j] = m_averages[j].y;
@@ -387,17 +387,17 @@ void SmoothRun::AdvanceSideBySide(uint32_t from, uint32_t count, double* const* 
         m_averages[j].y = y[j];
 }
 
-void SmoothRun::Advance(uint32_t from, uint32_t count, double* const* out)
+void SmoothRun::Advance(uint32_t from, uint32_t count, const double* const* x, double* const* out)
 {
     switch (m_count) {
-    case 1: AdvanceSideBySide<1>(from, count, out); break;
-    case 2: AdvanceSideBySide<2>(from, count, out); break;
-    case 3: AdvanceSideBySide<3>(from, count, out); break;
-    case 4: AdvanceSideBySide<4>(from, count, out); break;
-    case 5: AdvanceSideBySide<5>(from, count, out); break;
-    case 6: AdvanceSideBySide<6>(from, count, out); break;
-    case 7: AdvanceSideBySide<7>(from, count, out); break;
-    case 8: AdvanceSideBySide<8>(from, count, out); break;
+    case 1: AdvanceSideBySide<1>(from, count, x, out); break;
+    case 2: AdvanceSideBySide<2>(from, count, x, out); break;
+    case 3: AdvanceSideBySide<3>(from, count, x, out); break;
+    case 4: AdvanceSideBySide<4>(from, count, x, out); break;
+    case 5: AdvanceSideBySide<5>(from, count, x, out); break;
+    case 6: AdvanceSideBySide<6>(from, count, x, out); break;
+    case 7: AdvanceSideBySide<7>(from, count, x, out); break;
+    case 8: AdvanceSideBySide<8>(from, count, x, out); break;
     default: return;
     }
     // The values of the last bars of the series, for Finish.
@@ -423,25 +423,25 @@ void SmoothRun::Finish()
 namespace {
 
 const ColumnBuiltin kColumnBuiltins[] = {
-    {builtins::Close, CloseColumn, 0, 0, 0, nullptr, false},
-    {builtins::Open, OpenColumn, 0, 0, 1, nullptr, false},
-    {builtins::High, HighColumn, 0, 0, 2, nullptr, false},
-    {builtins::Low, LowColumn, 0, 0, 3, nullptr, false},
-    {builtins::Settle, SettleColumn, 0, 0, 4, nullptr, false},
-    {builtins::Volume, VolumeColumn, 0, 0, 5, nullptr, false},
-    {builtins::Amount, AmountColumn, 0, 0, 6, nullptr, false},
-    {builtins::Sum, SumColumn<false>, 1, 1, -1, nullptr, true},
-    {builtins::Ma, SumColumn<true>, 1, 1, -1, nullptr, true},
-    {builtins::Llv, ExtremeColumn<true>, 1, 1, -1, nullptr, true},
-    {builtins::Hhv, ExtremeColumn<false>, 1, 1, -1, nullptr, true},
-    {builtins::Std, StdColumn, 1, 1, -1, nullptr, false},
-    {builtins::Ema, SmoothColumn<EmaForm>, 1, 1, -1, EmaForm, false},
-    {builtins::Sma, SmoothColumn<SmaForm>, 1, 2, -1, SmaForm, false},
-    {builtins::Ref, RefColumn, 1, 1, -1, nullptr, false},
-    {builtins::Abs, AbsColumn, 1, 0, -1, nullptr, false},
-    {builtins::Max, MaxColumn<true>, -1, 0, -1, nullptr, false},
-    {builtins::Min, MaxColumn<false>, -1, 0, -1, nullptr, false},
-    {builtins::If, IfColumn, 3, 0, -1, nullptr, false},
+    {builtins::Close, CloseColumn, 0, 0, 0, nullptr, false, false},
+    {builtins::Open, OpenColumn, 0, 0, 1, nullptr, false, false},
+    {builtins::High, HighColumn, 0, 0, 2, nullptr, false, false},
+    {builtins::Low, LowColumn, 0, 0, 3, nullptr, false, false},
+    {builtins::Settle, SettleColumn, 0, 0, 4, nullptr, false, false},
+    {builtins::Volume, VolumeColumn, 0, 0, 5, nullptr, false, false},
+    {builtins::Amount, AmountColumn, 0, 0, 6, nullptr, false, false},
+    {builtins::Sum, SumColumn<false>, 1, 1, -1, nullptr, true, false},
+    {builtins::Ma, SumColumn<true>, 1, 1, -1, nullptr, true, false},
+    {builtins::Llv, ExtremeColumn<true>, 1, 1, -1, nullptr, true, false},
+    {builtins::Hhv, ExtremeColumn<false>, 1, 1, -1, nullptr, true, false},
+    {builtins::Std, StdColumn, 1, 1, -1, nullptr, false, false},
+    {builtins::Ema, SmoothColumn<EmaForm>, 1, 1, -1, EmaForm, false, false},
+    {builtins::Sma, SmoothColumn<SmaForm>, 1, 2, -1, SmaForm, false, false},
+    {builtins::Ref, RefColumn, 1, 1, -1, nullptr, false, false},
+    {builtins::Abs, AbsColumn, 1, 0, -1, nullptr, false, true},
+    {builtins::Max, MaxColumn<true>, -1, 0, -1, nullptr, false, true},
+    {builtins::Min, MaxColumn<false>, -1, 0, -1, nullptr, false, true},
+    {builtins::If, IfColumn, 3, 0, -1, nullptr, false, true},
 };
 
 }  // namespace

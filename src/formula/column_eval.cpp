@@ -349,7 +349,9 @@ struct CallArguments {
     double uniform[kMaxUniformArgs];
     uint32_t seriesCount;
 
-    bool Compute(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context)
+    // Without seriesToo only the constant values (the series arrays null).
+    bool Compute(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context,
+                 bool seriesToo = true)
     {
         seriesCount = 0;
         uint32_t uniformCount = 0;
@@ -357,7 +359,7 @@ struct CallArguments {
         const uint32_t wanted = row.series < 0 ? kMaxSeriesArgs : uint32_t(row.series);
         for (const CVmIndexFunctionParam* arg = call.firstArgument; arg && ok; arg = arg->next) {
             if (seriesCount < wanted) {
-                series[seriesCount++] = ArgumentArray(*arg, context, ok);
+                series[seriesCount++] = seriesToo ? ArgumentArray(*arg, context, ok) : nullptr;
             } else {
                 EvalContext at = context;
                 at.current = 0;
@@ -459,6 +461,44 @@ struct BlockOperand {
     const double* values;
     double value;
     int32_t average;  // in the run, else -1
+    int32_t inlined;  // an elementwise call computed block by block, else -1
+};
+
+class BlockStatement;
+
+// The statements of the arguments of elementwise calls, taken and given back
+// in stack order like the scratch arrays.
+class BlockStatementPool {
+public:
+    uint32_t Mark() const { return m_top; }
+    void Release(uint32_t mark) { m_top = mark; }
+    BlockStatement* Take();
+
+private:
+    std::vector<std::unique_ptr<BlockStatement>> m_statements;
+    uint32_t m_top = 0;
+};
+
+thread_local BlockStatementPool t_statements;
+
+constexpr uint32_t kMaxInlineArgs = 4;
+
+// The inputs of the averages of a run: an array over the series, or the
+// statement of the average's argument, walked block by block.
+struct RunInputs {
+    const double* full[SmoothRun::kMax];
+    BlockStatement* statement[SmoothRun::kMax];
+};
+
+// An elementwise call (ABS, MAX, MIN, IF) computed for each block from its
+// arguments' blocks: an operand each, or the statement of an argument.
+struct InlineCall {
+    const CVmIndexFunction* call;
+    const ColumnBuiltin* row;
+    BlockOperand args[kMaxInlineArgs];
+    BlockStatement* statements[kMaxInlineArgs];
+    uint32_t argCount;
+    double* result;  // the block of the call's values
 };
 
 // One statement computed by blocks: its operands (every call computed first,
@@ -469,11 +509,18 @@ struct BlockOperand {
 class BlockStatement {
 public:
     // False when the statement cannot be computed whole.
-    bool Prepare(const CVmIndexExpression& e, const EvalContext& context, SmoothRun& run, double* out)
+    bool Prepare(const CVmIndexExpression& e, const EvalContext& context, SmoothRun& run, RunInputs* inputs,
+                 double* out, bool blockOut = false)
     {
         m_e = &e;
+        m_inputs = inputs;
         m_out = out;
-        const uint32_t n = context.end;
+        m_blockOut = blockOut;
+        m_inlineCount = 0;
+        for (uint32_t j = 0; j < kMaxInlineArgs; ++j) {
+            if (!(m_spread[j] = t_scratch.Take(kBlockBars)))
+                return false;
+        }
         uint32_t depth = 0;
         uint32_t deepest = 0;
         for (uint32_t i = 0; i < e.count; ++i) {
@@ -483,8 +530,23 @@ public:
                 continue;
             }
             deepest = std::max(deepest, ++depth);
-            BlockOperand& op = m_operands[i];
-            op = BlockOperand{nullptr, 0, -1};
+            if (!PrepareOperand(e, item, context, run, m_operands[i]))
+                return false;
+        }
+        for (uint32_t k = 0; k < deepest; ++k) {
+            if (!(m_results[k] = t_scratch.Take(kBlockBars)))
+                return false;
+        }
+        return true;
+    }
+
+    // An operand of the walk (in e); false when it cannot be computed whole.
+    bool PrepareOperand(const CVmIndexExpression& e, const PostfixItem& item, const EvalContext& context,
+                        SmoothRun& run, BlockOperand& op)
+    {
+        const uint32_t n = context.end;
+        op = BlockOperand{nullptr, 0, -1, -1};
+        {
             switch (item.kind) {
             case kItemConstant:
                 op.value = item.value;
@@ -505,16 +567,39 @@ public:
                 const ColumnBuiltin* row = ColumnFormOf(call);
                 if (!row)
                     return false;
-                if (row->smooth && run.Count() < SmoothRun::kMax) {
+                if (row->smooth && !run.Full() && m_inputs) {
+                    // The input of the average: block by block when it is
+                    // an expression without averages of its own.
+                    BlockStatement* input = nullptr;
+                    const CVmIndexFunctionParam* x = call->firstArgument;
+                    if (x && x->count >= 2 && x->count <= kMaxItems && WellFormed(*x)) {
+                        double* block = t_scratch.Take(kBlockBars);
+                        input = block ? t_statements.Take() : nullptr;
+                        SmoothRun none(0);
+                        if (input && !input->Prepare(*x, context, none, nullptr, block, true))
+                            input = nullptr;
+                    }
                     CallArguments args;
                     SmoothForm form{};
-                    if (!args.Compute(*call, *row, context))
+                    if (!args.Compute(*call, *row, context, input == nullptr))
                         return false;
                     if (row->smooth(args.uniform, form)) {
-                        op.average = int32_t(run.Count());
-                        run.Add(args.For(*call, context, nullptr), form);
+                        const uint32_t j = run.Count();
+                        m_inputs->full[j] = args.series[0];
+                        m_inputs->statement[j] = input;
+                        op.average = int32_t(j);
+                        run.Add(&context, call->firstArgument, form);
                     }  // else 0 at every bar
                     break;
+                }
+                if (row->elementwise && m_inlineCount < kMaxInlineCalls) {
+                    const int32_t k = PrepareInline(*call, *row, context, run);
+                    if (k == -2)
+                        return false;
+                    if (k >= 0) {
+                        op.inlined = k;
+                        break;
+                    }
                 }
                 if (!(op.values = CallOperand(*call, context)))
                     return false;
@@ -524,17 +609,80 @@ public:
                 return false;
             }
         }
-        for (uint32_t k = 0; k < deepest; ++k) {
-            if (!(m_results[k] = t_scratch.Take(kBlockBars)))
-                return false;
-        }
         return true;
     }
+
+    // The elementwise call computed block by block: its number, -1 when it
+    // has too many arguments, -2 when it cannot be computed whole.
+    int32_t PrepareInline(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context,
+                          SmoothRun& run)
+    {
+        const int32_t args = call.ArgumentCount();
+        if (args <= 0 || args > int32_t(kMaxInlineArgs))
+            return -1;
+        InlineCall& c = m_inline[m_inlineCount];
+        c.call = &call;
+        c.row = &row;
+        c.argCount = 0;
+        if (!(c.result = t_scratch.Take(kBlockBars)))
+            return -2;
+        for (const CVmIndexFunctionParam* arg = call.firstArgument; arg; arg = arg->next) {
+            BlockOperand& op = c.args[c.argCount];
+            BlockStatement*& statement = c.statements[c.argCount++];
+            statement = nullptr;
+            if (!WellFormed(*arg) || arg->count > kMaxItems)
+                return -2;
+            if (arg->count == 1) {
+                if (!PrepareOperand(*arg, arg->items[0], context, run, op))
+                    return -2;
+                continue;
+            }
+            double* block = t_scratch.Take(kBlockBars);
+            statement = t_statements.Take();
+            if (!block || !statement || !statement->Prepare(*arg, context, run, m_inputs, block, true))
+                return -2;
+        }
+        return int32_t(m_inlineCount++);
+    }
+
+    // The inlined calls' blocks of bars b0 .. b0 + m - 1.
+    void WalkInline(uint32_t b0, uint32_t m, double* const* averages)
+    {
+        for (uint32_t k = 0; k < m_inlineCount; ++k) {
+            InlineCall& c = m_inline[k];
+            const double* series[kMaxInlineArgs];
+            for (uint32_t j = 0; j < c.argCount; ++j) {
+                if (c.statements[j]) {
+                    c.statements[j]->Walk(b0, m, averages);
+                    series[j] = c.statements[j]->m_out;
+                } else if (!(series[j] = Block(c.args[j], b0, averages))) {
+                    // A single value, spread over the block.
+                    std::fill(m_spread[j], m_spread[j] + m, c.args[j].value);
+                    series[j] = m_spread[j];
+                }
+            }
+            const ColumnCall call{nullptr, nullptr, series, c.argCount, nullptr, m, c.result};
+            c.row->column(call);
+        }
+    }
+
+    const double* Block(const BlockOperand& op, uint32_t b0, double* const* averages) const
+    {
+        if (op.inlined >= 0)
+            return m_inline[op.inlined].result;
+        if (op.average >= 0)
+            return averages[op.average];
+        return op.values ? op.values + b0 : nullptr;
+    }
+
+    const double* Out() const { return m_out; }
 
     // Bars b0 .. b0 + m - 1; averages holds the run's blocks of them.
     void Walk(uint32_t b0, uint32_t m, double* const* averages)
     {
         const CVmIndexExpression& e = *m_e;
+        WalkInline(b0, m, averages);
+        double* out = m_blockOut ? m_out : m_out + b0;
         uint32_t sp = 0;
         for (uint32_t i = 0; i < e.count; ++i) {
             const PostfixItem& item = e.items[i];
@@ -542,7 +690,7 @@ public:
                 const BlockOperand& op = m_operands[i];
                 Column& col = m_stack[sp++];
                 col.value = op.value;
-                col.values = op.average >= 0 ? averages[op.average] : op.values ? op.values + b0 : nullptr;
+                col.values = Block(op, b0, averages);
                 continue;
             }
             const Column& r = m_stack[sp - 1];
@@ -550,32 +698,68 @@ public:
             if (!l.values && !r.values) {
                 l.value = Apply(item.opcode, l.value, r.value);
             } else {
-                double* into = i + 1 == e.count ? m_out + b0 : m_results[sp - 2];
+                double* into = i + 1 == e.count ? out : m_results[sp - 2];
                 ApplyColumns(item.opcode, l, r, m, into);
                 l.values = into;
             }
             --sp;
         }
         if (!m_stack[0].values)
-            std::fill(m_out + b0, m_out + b0 + m, m_stack[0].value);
+            std::fill(out, out + m, m_stack[0].value);
+        else if (m_stack[0].values != out)
+            std::copy(m_stack[0].values, m_stack[0].values + m, out);
     }
 
 private:
+    static constexpr uint32_t kMaxInlineCalls = 8;
+
     const CVmIndexExpression* m_e = nullptr;
+    RunInputs* m_inputs = nullptr;
     double* m_out = nullptr;
+    bool m_blockOut = false;
+    InlineCall m_inline[kMaxInlineCalls];
+    uint32_t m_inlineCount = 0;
+    double* m_spread[kMaxInlineArgs] = {};
     BlockOperand m_operands[kMaxItems];
     double* m_results[kMaxDepth] = {};
     Column m_stack[kMaxDepth] = {};
 };
 
+BlockStatement* BlockStatementPool::Take()
+{
+    if (m_top == m_statements.size())
+        m_statements.emplace_back(new (std::nothrow) BlockStatement);
+    BlockStatement* statement = m_statements[m_top].get();
+    if (!statement) {
+        m_statements.pop_back();
+        return nullptr;
+    }
+    ++m_top;
+    return statement;
+}
+
+// Gives the argument statements taken in a scope back at its end.
+class StatementScope {
+public:
+    StatementScope() : m_mark(t_statements.Mark()) {}
+    ~StatementScope() { t_statements.Release(m_mark); }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+private:
+    uint32_t m_mark;
+};
+
 // Statements of operators computed together by blocks, their recursive
 // averages advancing side by side in one run.
-bool EvaluateByBlocks(BlockStatement* statements, const CVmIndexExpression* const* e, double* const* out,
+bool EvaluateByBlocks(BlockStatement* lines, const CVmIndexExpression* const* e, double* const* out,
                       uint32_t count, const EvalContext& context)
 {
+    StatementScope statements;
     SmoothRun run;
+    RunInputs inputs{};
     for (uint32_t k = 0; k < count; ++k) {
-        if (!statements[k].Prepare(*e[k], context, run, out[k]))
+        if (!lines[k].Prepare(*e[k], context, run, &inputs, out[k]))
             return false;
     }
     double* averages[SmoothRun::kMax];
@@ -586,9 +770,18 @@ bool EvaluateByBlocks(BlockStatement* statements, const CVmIndexExpression* cons
     const uint32_t n = context.end;
     for (uint32_t b0 = 0; b0 < n; b0 += kBlockBars) {
         const uint32_t m = std::min(kBlockBars, n - b0);
-        run.Advance(b0, m, averages);
+        const double* x[SmoothRun::kMax];
+        for (uint32_t j = 0; j < run.Count(); ++j) {
+            if (BlockStatement* input = inputs.statement[j]) {
+                input->Walk(b0, m, nullptr);
+                x[j] = input->Out();
+            } else {
+                x[j] = inputs.full[j] + b0;
+            }
+        }
+        run.Advance(b0, m, x, averages);
         for (uint32_t k = 0; k < count; ++k)
-            statements[k].Walk(b0, m, averages);
+            lines[k].Walk(b0, m, averages);
     }
     run.Finish();
     return true;

@@ -125,6 +125,9 @@ TEST(CalculateWalk, WholeSeriesGivesWhatTheWalkGives)
         // line that reads the one before it.
         "LC:=REF(C,1);R1:SMA(MAX(C-LC,0),6,1)/SMA(ABS(C-LC),6,1)*100;R2:SMA(MAX(C-LC,0),N,1)/SMA(ABS(C-LC),N,1);"
         "R3:SMA(C,3,1)-SMA(O,4,1)+EMA(H,5)-EMA(L,6)+Y;R4:EMA(C,3)*2;R5:R4-EMA(R1,2)+2;R6:3*SMA(R5,3,1)-1;",
+        // Elementwise calls and the inputs of averages computed block by block.
+        "A:ABS(C-O)*2+MAX(C,O,H,L)-MIN(C-1,O)+IF(C>O,H,L)*1+MAX(C,O,H,L,Y);B:EMA(C-O,5)+SMA(H-L,4,1)*2;"
+        "D:EMA(ABS(C-O)+MAX(C-O,0),3)-1;E:MAX(EMA(C,3),SMA(O,4,1))+ABS(EMA(C-O,2))+IF(Y,C,EMA(C/O,N));",
     };
     const std::vector<BarRecord> bars = Series(2000);
     const FormulaInstrument instrument = Instrument();
