@@ -1,20 +1,22 @@
-// Whole-series evaluation. The postfix sequence is walked once for the whole
-// series: an operand stack of arrays (or single values for constants and
-// parameters), each operator applied over whole arrays, each call computing
-// its argument arrays and then its array form into one array. The arrays come
-// from a per-thread scratch pool that grows with the longest series and is
-// reused by every later calculation; a variable's storage is read in place,
-// and the last step writes straight into the statement's storage.
+// Whole-series evaluation. A statement is computed in two steps: first its
+// operands, every call over the whole series into an array (its argument
+// arrays, then its array form), except the recursive averages and the
+// elementwise calls; then its operators, walked over the postfix sequence one
+// block of bars at a time, the recursive averages of the statements computed
+// together advancing side by side under them, so that the intermediate arrays
+// stay small and the last operator writes straight into the storage. Arrays
+// come from per-thread pools that grow with the longest series and are reused
+// by later calculations; a variable's storage is read in place.
 #include "formula/column_eval.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "formula/builtin_columns.h"
+#include "formula/column_eval_p.h"
 #include "formula/postfix.h"
 #include "formula/vm_index.h"
 #include "formula/vm_index_expression.h"
@@ -23,171 +25,13 @@ namespace formula {
 
 namespace {
 
-constexpr uint32_t kMaxDepth = 64;  // operand stack of one expression
-constexpr uint32_t kMaxSeriesArgs = 16;
-constexpr uint32_t kMaxUniformArgs = 2;
-
-// Arrays of the scratch pool, taken and given back in stack order; Take gives
-// null when no memory could be had.
-class ColumnScratch {
-public:
-    uint32_t Mark() const { return m_top; }
-    void Release(uint32_t mark) { m_top = mark; }
-
-    double* Take(uint32_t n)
-    {
-        if (m_top == m_blocks.size())
-            m_blocks.emplace_back();
-        Block& b = m_blocks[m_top++];
-        if (b.size < n) {
-            b.data.reset(new (std::nothrow) double[n]);
-            b.size = b.data ? n : 0;
-        }
-        return b.data.get();
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<double[]> data;
-        uint32_t size = 0;
-    };
-    std::vector<Block> m_blocks;
-    uint32_t m_top = 0;
-};
-
-thread_local ColumnScratch t_scratch;
-
-// Gives the scratch taken in a scope back at its end.
-class ScratchScope {
-public:
-    ScratchScope() : m_mark(t_scratch.Mark()) {}
-    ~ScratchScope() { t_scratch.Release(m_mark); }
-    ScratchScope(const ScratchScope&) = delete;
-    ScratchScope& operator=(const ScratchScope&) = delete;
-
-private:
-    uint32_t m_mark;
-};
-
-// The arrays of the bar fields over the bars of the calculation, made once
-// and read by every statement of it.
-class BarColumns {
-public:
-    void Forget() { ++m_epoch; }
-
-    // Null when no memory could be had.
-    const double* Get(const ColumnBuiltin& row, const EvalContext& context)
-    {
-        Slot& slot = m_slots[row.field];
-        const uint32_t n = context.end;
-        if (slot.epoch == m_epoch && slot.bars == context.bars && slot.end == n
-            && slot.divisor == context.priceDivisor)
-            return slot.data.get();
-        if (slot.size < n || !slot.data) {
-            slot.data.reset(new (std::nothrow) double[std::max(n, 1u)]);
-            slot.size = slot.data ? n : 0;
-            if (!slot.data)
-                return nullptr;
-        }
-        const ColumnCall call{&context, nullptr, nullptr, 0, nullptr, n, slot.data.get()};
-        row.column(call);
-        slot.epoch = m_epoch;
-        slot.bars = context.bars;
-        slot.end = n;
-        slot.divisor = context.priceDivisor;
-        return slot.data.get();
-    }
-
-private:
-    struct Slot {
-        std::unique_ptr<double[]> data;
-        uint32_t size = 0;
-        uint32_t epoch = 0;
-        const BarRecord* bars = nullptr;
-        uint32_t end = 0;
-        uint32_t divisor = 0;
-    };
-    Slot m_slots[kBarFields];
-    uint32_t m_epoch = 1;
-};
-
-thread_local BarColumns t_barColumns;
-
-// The arrays of the calls that a later call of the same indicator reads
-// (CVmIndexFunction::shared), made in the current calculation.
-class SharedColumns {
-public:
-    void Forget() { ++m_epoch; }
-
-    const double* Find(const CVmIndexFunction* call, uint32_t n) const
-    {
-        for (const Slot& slot : m_slots) {
-            if (slot.call == call && slot.epoch == m_epoch && slot.ready && slot.end == n)
-                return slot.data.get();
-        }
-        return nullptr;
-    }
-
-    // Room for the call's array (not yet readable); null when no slot or no
-    // memory is free.
-    double* Room(const CVmIndexFunction* call, uint32_t n)
-    {
-        Slot* free = nullptr;
-        for (Slot& slot : m_slots) {
-            if (slot.call == call || slot.epoch != m_epoch) {
-                free = &slot;
-                if (slot.call == call)
-                    break;
-            }
-        }
-        if (!free)
-            return nullptr;
-        if (free->size < n || !free->data) {
-            free->data.reset(new (std::nothrow) double[std::max(n, 1u)]);
-            free->size = free->data ? n : 0;
-            if (!free->data)
-                return nullptr;
-        }
-        free->call = call;
-        free->epoch = m_epoch;
-        free->end = n;
-        free->ready = false;
-        return free->data.get();
-    }
-
-    void Ready(const CVmIndexFunction* call)
-    {
-        for (Slot& slot : m_slots) {
-            if (slot.call == call && slot.epoch == m_epoch)
-                slot.ready = true;
-        }
-    }
-
-private:
-    struct Slot {
-        std::unique_ptr<double[]> data;
-        uint32_t size = 0;
-        const CVmIndexFunction* call = nullptr;
-        uint32_t epoch = 0;
-        uint32_t end = 0;
-        bool ready = false;
-    };
-    Slot m_slots[16];
-    uint32_t m_epoch = 1;
-};
-
-thread_local SharedColumns t_sharedColumns;
+using namespace columns;
 
 // An operand: an array over the series, or one value for every bar.
 struct Column {
     const double* values;  // null: `value` at every bar
     double value;
 };
-
-inline bool IsTrue(double v)
-{
-    return v != 0.0 && !std::isnan(v);
-}
 
 // A constant argument: nothing but constants, parameters and operators.
 bool IsUniform(const CVmIndexExpression& e)
@@ -221,26 +65,6 @@ bool WellFormed(const CVmIndexExpression& e)
     return depth == 1;
 }
 
-const CVmIndexFunction* CallOf(const PostfixItem& item)
-{
-    return static_cast<const CVmIndexExpressionFunction*>(item.target);
-}
-
-// The row of the call's built-in when the call has the array form's shape.
-const ColumnBuiltin* ColumnFormOf(const CVmIndexFunction* call)
-{
-    if (!call)
-        return nullptr;
-    const ColumnBuiltin* row = FindColumnBuiltin(call->implementation);
-    if (!row)
-        return nullptr;
-    const int32_t args = call->ArgumentCount();
-    const int32_t series = row->series < 0 ? args : row->series;
-    if (args != series + row->uniform || series > int32_t(kMaxSeriesArgs) || (row->series < 0 && args == 0))
-        return nullptr;
-    return row;
-}
-
 template <class Op>
 void Binary(const Column& l, const Column& r, uint32_t n, double* out, Op op)
 {
@@ -258,24 +82,9 @@ void Binary(const Column& l, const Column& r, uint32_t n, double* out, Op op)
     }
 }
 
-// An operator's value for two values: that of the walk (postfix.h).
 inline double Apply(uint8_t opcode, double l, double r)
 {
-    switch (opcode) {
-    case kOpMul: return l * r;
-    case kOpDiv: return (r == 0.0 || std::isnan(r)) ? r : l / r;
-    case kOpAdd: return l + r;
-    case kOpSub: return l - r;
-    case kOpLess: return l < r ? 1.0 : 0.0;
-    case kOpGreater: return l <= r ? 0.0 : 1.0;
-    case kOpLessEqual: return l <= r ? 1.0 : 0.0;
-    case kOpGreaterEqual: return l < r ? 0.0 : 1.0;
-    case kOpEqual: return (l == r || std::isnan(l) || std::isnan(r)) ? 1.0 : 0.0;
-    case kOpNotEqual: return (l != r && !std::isnan(l) && !std::isnan(r)) ? 1.0 : 0.0;
-    case kOpAnd: return IsTrue(l) && IsTrue(r) ? 1.0 : 0.0;
-    case kOpOr: return IsTrue(l) || IsTrue(r) ? 1.0 : 0.0;
-    default: return 0.0;
-    }
+    return ApplyOperator(opcode, l, r);
 }
 
 void ApplyColumns(uint8_t opcode, const Column& l, const Column& r, uint32_t n, double* out)
@@ -816,125 +625,7 @@ bool ReadsVariablesFrom(const CVmIndexExpression& e, int32_t first)
     return false;
 }
 
-bool SameExpression(const CVmIndexExpression& a, const CVmIndexExpression& b);
-
-bool SameCall(const CVmIndexFunction& a, const CVmIndexFunction& b)
-{
-    if (!a.implementation || a.implementation != b.implementation)
-        return false;
-    const CVmIndexFunctionParam* x = a.firstArgument;
-    const CVmIndexFunctionParam* y = b.firstArgument;
-    for (; x && y; x = x->next, y = y->next) {
-        if (!SameExpression(*x, *y))
-            return false;
-    }
-    return !x && !y;
-}
-
-bool SameExpression(const CVmIndexExpression& a, const CVmIndexExpression& b)
-{
-    if (a.count != b.count || !a.items || !b.items)
-        return false;
-    for (uint32_t i = 0; i < a.count; ++i) {
-        const PostfixItem& p = a.items[i];
-        const PostfixItem& q = b.items[i];
-        if (p.kind != q.kind)
-            return false;
-        switch (p.kind) {
-        case kItemOperator:
-            if (p.opcode != q.opcode)
-                return false;
-            break;
-        case kItemConstant:
-            if (std::memcmp(&p.value, &q.value, sizeof p.value) != 0)
-                return false;
-            break;
-        case kItemParameter:
-            if (p.index != q.index)
-                return false;
-            break;
-        case kItemVariable:
-            if (p.index < 0 || p.index != q.index)
-                return false;
-            break;
-        case kItemFunction: {
-            const CVmIndexFunction* f = CallOf(p);
-            const CVmIndexFunction* g = CallOf(q);
-            if (!f || !g || !SameCall(*f, *g))
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
-// Nothing in the expression keeps running results (no recursive average, no
-// window that could be cumulative), so computing it or not changes nothing
-// but its own array.
-bool KeepsNothing(const CVmIndexExpression& e)
-{
-    for (const CVmIndexExpressionFunction* node = e.functions; node; node = node->next) {
-        const ColumnBuiltin* row = ColumnFormOf(node);
-        if (!row || row->smooth || row->window)
-            return false;
-        for (const CVmIndexFunctionParam* arg = node->firstArgument; arg; arg = arg->next) {
-            if (!KeepsNothing(*arg))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool MayShare(const CVmIndexFunction& call)
-{
-    const ColumnBuiltin* row = ColumnFormOf(&call);
-    if (!row || row->smooth || row->field >= 0)
-        return false;
-    for (const CVmIndexFunctionParam* arg = call.firstArgument; arg; arg = arg->next) {
-        if (!KeepsNothing(*arg))
-            return false;
-    }
-    return true;
-}
-
-// Every call of the expression, its own and then those of their arguments.
-template <class Visit>
-void ForEachCall(const CVmIndexExpression& e, Visit& visit)
-{
-    for (CVmIndexExpressionFunction* node = e.functions; node; node = node->next) {
-        visit(*node);
-        for (const CVmIndexFunctionParam* arg = node->firstArgument; arg; arg = arg->next)
-            ForEachCall(*arg, visit);
-    }
-}
-
 }  // namespace
-
-void LinkTwinCalls(CVmIndex& index)
-{
-    std::vector<CVmIndexFunction*> first;
-    auto link = [&](CVmIndexFunction& call) {
-        call.twin = nullptr;
-        call.shared = false;
-        if (!MayShare(call))
-            return;
-        for (CVmIndexFunction* earlier : first) {
-            if (SameCall(*earlier, call)) {
-                call.twin = earlier;
-                earlier->shared = true;
-                return;
-            }
-        }
-        first.push_back(&call);
-    };
-    for (CVmIndexVariable* v = index.variables; v; v = v->next) {
-        if (v->expression)
-            ForEachCall(*v->expression, link);
-    }
-}
 
 bool ComputesWhole(const CVmIndexExpression& e)
 {
