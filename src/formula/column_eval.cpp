@@ -561,14 +561,14 @@ private:
 
 // Statements of operators computed together by blocks, their recursive
 // averages advancing side by side in one run.
-bool EvaluateByBlocks(BlockStatement* lines, const CVmIndexExpression* const* e, double* const* out,
+bool EvaluateByBlocks(BlockStatement* const* lines, const CVmIndexExpression* const* e, double* const* out,
                       uint32_t count, const EvalContext& context)
 {
     StatementScope statements;
     SmoothRun run;
     RunInputs inputs{};
     for (uint32_t k = 0; k < count; ++k) {
-        if (!lines[k].Prepare(*e[k], context, run, &inputs, out[k]))
+        if (!lines[k]->Prepare(*e[k], context, run, &inputs, out[k]))
             return false;
     }
     double* averages[SmoothRun::kMax];
@@ -590,7 +590,7 @@ bool EvaluateByBlocks(BlockStatement* lines, const CVmIndexExpression* const* e,
         }
         run.Advance(b0, m, x, averages);
         for (uint32_t k = 0; k < count; ++k)
-            lines[k].Walk(b0, m, averages);
+            lines[k]->Walk(b0, m, averages);
     }
     run.Finish();
     return true;
@@ -604,9 +604,10 @@ bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* o
     if (e.count == 1)
         return EvaluateOperandOnly(e, context, out);
     ScratchScope scope;
-    BlockStatement statement;
+    StatementScope statements;
+    BlockStatement* statement = t_statements.Take();
     const CVmIndexExpression* expressions[] = {&e};
-    return EvaluateByBlocks(&statement, expressions, &out, 1, context);
+    return statement && EvaluateByBlocks(&statement, expressions, &out, 1, context);
 }
 
 // Does the expression read a variable numbered first or above?
@@ -686,8 +687,13 @@ uint32_t EvaluateWholeTogether(const CVmIndex& index, uint32_t first, const Eval
     if (count < 2)
         return 0;
     ScratchScope scope;
-    static thread_local BlockStatement statements[kMaxTogether];
-    return EvaluateByBlocks(statements, expressions, outs, count, context) ? count : 0;
+    StatementScope taken;
+    BlockStatement* lines[kMaxTogether];
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!(lines[k] = t_statements.Take()))
+            return 0;
+    }
+    return EvaluateByBlocks(lines, expressions, outs, count, context) ? count : 0;
 }
 
 void ForgetBarColumns()
