@@ -429,7 +429,10 @@ public:
         const int32_t args = call.ArgumentCount();
         if (args <= 0 || args > int32_t(kMaxInlineArgs))
             return -1;
-        InlineCall& c = m_inline[m_inlineCount];
+        // The slot is taken before the arguments are prepared: an elementwise
+        // call among them takes a later one (and WalkInline goes from the last).
+        const uint32_t number = m_inlineCount++;
+        InlineCall& c = m_inline[number];
         c.call = &call;
         c.row = &row;
         c.argCount = 0;
@@ -451,13 +454,14 @@ public:
             if (!block || !statement || !statement->Prepare(*arg, context, run, m_inputs, block, true))
                 return -2;
         }
-        return int32_t(m_inlineCount++);
+        return int32_t(number);
     }
 
     // The inlined calls' blocks of bars b0 .. b0 + m - 1.
     void WalkInline(uint32_t b0, uint32_t m, double* const* averages)
     {
-        for (uint32_t k = 0; k < m_inlineCount; ++k) {
+        // From the last: the calls in a call's arguments come after it.
+        for (uint32_t k = m_inlineCount; k-- > 0;) {
             InlineCall& c = m_inline[k];
             const double* series[kMaxInlineArgs];
             for (uint32_t j = 0; j < c.argCount; ++j) {

@@ -128,6 +128,8 @@ TEST(CalculateWalk, WholeSeriesGivesWhatTheWalkGives)
         // Elementwise calls and the inputs of averages computed block by block.
         "A:ABS(C-O)*2+MAX(C,O,H,L)-MIN(C-1,O)+IF(C>O,H,L)*1+MAX(C,O,H,L,Y);B:EMA(C-O,5)+SMA(H-L,4,1)*2;"
         "D:EMA(ABS(C-O)+MAX(C-O,0),3)-1;E:MAX(EMA(C,3),SMA(O,4,1))+ABS(EMA(C-O,2))+IF(Y,C,EMA(C/O,N));",
+        "A:C>IF(9,MAX(C,O,H),MIN(-1,L));B:IF(C>O,MAX(C,ABS(O-H),MIN(L,ABS(C-H))),-MIN(-1,L))+ABS(MAX(C-O,ABS(O-C)));"
+        "D:MAX(1,2,3,4)+MIN(ABS(MAX(C,1)),MAX(ABS(MIN(O,2)),ABS(MAX(H,L,C,O))),3)+MAX(MAX(MAX(MAX(C,1),2),3),4);",
     };
     const std::vector<BarRecord> bars = Series(2000);
     const FormulaInstrument instrument = Instrument();
