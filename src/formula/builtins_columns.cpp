@@ -307,10 +307,15 @@ bool RefColumn(const ColumnCall& call)
         Fill(call, 0);
         return true;
     }
+    if (call.bars == 0)
+        return true;
+    // Bars up to N take bar 0; the rest bar t - N.
     const int64_t back = TruncSat(n);
     const double* x = call.series[0];
-    for (uint32_t t = 0; t < call.bars; ++t)
-        call.out[t] = x[back >= int64_t(t) ? 0 : t - uint32_t(back)];
+    const uint32_t head = back >= int64_t(call.bars) ? call.bars : uint32_t(back) + 1;
+    std::fill(call.out, call.out + std::min(head, call.bars), x[0]);
+    for (uint32_t t = head; t < call.bars; ++t)
+        call.out[t] = x[t - uint32_t(back)];
     return true;
 }
 

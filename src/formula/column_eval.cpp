@@ -184,12 +184,17 @@ struct CallArguments {
     }
 };
 
+bool ElementwiseByBlocks(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context,
+                         double* out);
+
 // A call's array into out.
 bool CallColumn(const CVmIndexFunction& call, const EvalContext& context, double* out)
 {
     const ColumnBuiltin* row = ColumnFormOf(&call);
     if (!row)
         return false;
+    if (row->elementwise && ElementwiseByBlocks(call, *row, context, out))
+        return true;
     ScratchScope scope;
     CallArguments args;
     return args.Compute(call, *row, context) && row->column(args.For(call, context, out));
@@ -491,11 +496,33 @@ public:
     const double* Out() const { return m_out; }
 
     // Bars b0 .. b0 + m - 1; averages holds the run's blocks of them.
+    // One elementwise call alone, its array into out (no averages of a run);
+    // false when it is not computed this way.
+    bool PrepareCall(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context,
+                     double* out)
+    {
+        m_e = nullptr;
+        m_inputs = nullptr;
+        m_out = out;
+        m_blockOut = false;
+        m_inlineCount = 0;
+        for (uint32_t j = 0; j < kMaxInlineArgs; ++j) {
+            if (!(m_spread[j] = t_scratch.Take(kBlockBars)))
+                return false;
+        }
+        SmoothRun none(0);
+        return PrepareInline(call, row, context, none) == 0;
+    }
+
     void Walk(uint32_t b0, uint32_t m, double* const* averages)
     {
-        const CVmIndexExpression& e = *m_e;
         WalkInline(b0, m, averages);
         double* out = m_blockOut ? m_out : m_out + b0;
+        if (!m_e) {
+            std::copy(m_inline[0].result, m_inline[0].result + m, out);
+            return;
+        }
+        const CVmIndexExpression& e = *m_e;
         uint32_t sp = 0;
         for (uint32_t i = 0; i < e.count; ++i) {
             const PostfixItem& item = e.items[i];
@@ -562,6 +589,23 @@ public:
 private:
     uint32_t m_mark;
 };
+
+// An elementwise call's array computed block by block from its arguments'
+// blocks (no whole intermediate arrays); false when it has too many
+// arguments or cannot be computed so.
+bool ElementwiseByBlocks(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context,
+                         double* out)
+{
+    ScratchScope scope;
+    StatementScope statements;
+    BlockStatement* statement = t_statements.Take();
+    if (!statement || !statement->PrepareCall(call, row, context, out))
+        return false;
+    const uint32_t n = context.end;
+    for (uint32_t b0 = 0; b0 < n; b0 += kBlockBars)
+        statement->Walk(b0, std::min(kBlockBars, n - b0), nullptr);
+    return true;
+}
 
 // Statements of operators computed together by blocks, their recursive
 // averages advancing side by side in one run.
