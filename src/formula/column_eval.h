@@ -7,16 +7,16 @@
 class CVmIndex;
 class CVmIndexExpression;
 
-// Whole-series evaluation of a statement: every operand is computed over all
-// bars of the series as one array, every operator applied array by array, and
-// the built-ins that have an array form (the bar fields, the moving windows,
-// the recursive averages, REF, ABS, MAX, MIN, IF) run one loop over their
-// argument arrays. A statement qualifies when nothing in it reads its own
-// values, refers to another series, or calls a built-in without an array
-// form; the lengths of the windows and averages are then constants or
-// parameters. The values are those of the walk bar by bar: the array forms do
-// the arithmetic of the built-ins' running steps, and a read that a short cut
-// would skip has no effect on the result.
+// Whole-series evaluation of a statement: its calls computed over all bars of
+// the series by their array forms (the bar fields, the moving windows, REF,
+// and ABS, MAX, MIN, IF), then its operators and recursive averages block by
+// block of bars, the averages of the lines computed together side by side. A
+// statement qualifies when nothing in it reads its own values, refers to
+// another series, or calls a built-in without an array form; the lengths of
+// the windows and averages are then constants or parameters. The values are
+// those of the walk bar by bar: the array forms do the arithmetic of the
+// built-ins' running steps, and a read that a short cut would skip has no
+// effect on the result.
 namespace formula {
 
 // Whether the compiler may mark the expression wholeColumns.
