@@ -108,6 +108,24 @@ void ApplyColumns(uint8_t opcode, const Column& l, const Column& r, uint32_t n, 
     }
 }
 
+// A division by an array followed by "* k", "+ k" or "- k" with one value k
+// (the scaled ratios of the oscillators): the quotients, then the divisor's
+// rule and the second operator in one loop.
+void DivideThen(const Column& l, const Column& r, uint8_t then, double k, uint32_t n, double* out)
+{
+    Binary(l, r, n, out, [](double a, double b) { return a / b; });
+    const double* d = r.values;
+    auto run = [&](auto op) {
+        for (uint32_t t = 0; t < n; ++t)
+            out[t] = op((d[t] == 0.0 || d[t] != d[t]) ? d[t] : out[t], k);
+    };
+    switch (then) {
+    case kOpMul: run([](double a, double b) { return a * b; }); break;
+    case kOpAdd: run([](double a, double b) { return a + b; }); break;
+    default: run([](double a, double b) { return a - b; }); break;
+    }
+}
+
 bool Evaluate(const CVmIndexExpression& e, const EvalContext& context, double* out);
 const double* CallOperand(const CVmIndexFunction& call, const EvalContext& context);
 
@@ -495,6 +513,13 @@ public:
 
     const double* Out() const { return m_out; }
 
+    // A constant or parameter operand: one value at every bar.
+    static bool IsValue(const PostfixItem& item, const BlockOperand& op)
+    {
+        return (item.kind == kItemConstant || item.kind == kItemParameter) && !op.values && op.average < 0
+               && op.inlined < 0;
+    }
+
     // Bars b0 .. b0 + m - 1; averages holds the run's blocks of them.
     // One elementwise call alone, its array into out (no averages of a run);
     // false when it is not computed this way.
@@ -537,6 +562,15 @@ public:
             Column& l = m_stack[sp - 2];
             if (!l.values && !r.values) {
                 l.value = Apply(item.opcode, l.value, r.value);
+            } else if (item.opcode == kOpDiv && r.values && i + 2 < e.count && IsValue(e.items[i + 1], m_operands[i + 1])
+                       && e.items[i + 2].kind == kItemOperator
+                       && (e.items[i + 2].opcode == kOpMul || e.items[i + 2].opcode == kOpAdd
+                           || e.items[i + 2].opcode == kOpSub)) {
+                // The value pushed and the operator that takes it are done here.
+                double* into = i + 3 == e.count ? out : m_results[sp - 2];
+                DivideThen(l, r, e.items[i + 2].opcode, m_operands[i + 1].value, m, into);
+                l.values = into;
+                i += 2;
             } else {
                 double* into = i + 1 == e.count ? out : m_results[sp - 2];
                 ApplyColumns(item.opcode, l, r, m, into);

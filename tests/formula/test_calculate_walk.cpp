@@ -130,6 +130,8 @@ TEST(CalculateWalk, WholeSeriesGivesWhatTheWalkGives)
         "D:EMA(ABS(C-O)+MAX(C-O,0),3)-1;E:MAX(EMA(C,3),SMA(O,4,1))+ABS(EMA(C-O,2))+IF(Y,C,EMA(C/O,N));",
         "A:C>IF(9,MAX(C,O,H),MIN(-1,L));B:IF(C>O,MAX(C,ABS(O-H),MIN(L,ABS(C-H))),-MIN(-1,L))+ABS(MAX(C-O,ABS(O-C)));"
         "D:MAX(1,2,3,4)+MIN(ABS(MAX(C,1)),MAX(ABS(MIN(O,2)),ABS(MAX(H,L,C,O))),3)+MAX(MAX(MAX(MAX(C,1),2),3),4);",
+        // Divisions followed by an operator with one value, divisors 0 and NaN among them.
+        "A:(C-O)/(H-L)*100+(C-O)/(C-C)+2-(H-L)/(C/Y)-N+O/(C-O)*Y;B:C/(O-C+C-O)*N/(H-O)+1/(L-L)*3;",
     };
     const std::vector<BarRecord> bars = Series(2000);
     const FormulaInstrument instrument = Instrument();
