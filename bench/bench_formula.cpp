@@ -1,6 +1,6 @@
-// Indicator calculation speed: MACD(12,26,9), KDJ(9,3,3), BOLL(20,2) (as the
-// library ships it, and written with the deviation in each band) and a
-// ten-line formula over 100 000 bars, against hand-written loops computing the
+// Indicator calculation speed: MA, EXPMA, SMA, MACD(12,26,9), RSI(6,12,24),
+// KDJ(9,3,3), BOLL(20,2) (as the library ships it, and written with the
+// deviation in each band) and a ten-line formula over 100 000 bars, against hand-written loops computing the
 // same values in the same run ("vs_hand" = formula time / loop time, the
 // fastest run of each), and the incremental update after one new bar.
 #include <benchmark/benchmark.h>
@@ -55,8 +55,13 @@ double Close(const BarRecord& b) { return b.close / kDivisor; }
 double High(const BarRecord& b) { return b.high / kDivisor; }
 double Low(const BarRecord& b) { return b.low / kDivisor; }
 
-// Hand-written loops, one output array per line of the formula. Output and
-// scratch arrays are reused between runs, as the formula's storage is.
+// Hand-written loops, one output array per line of the formula, written as a
+// good library of indicators writes them: each line one pass over plain
+// arrays (the averages a line combines side by side in that pass), the recursive averages in the multiply form Y = a*X + b*Y,
+// the windows with running sums (the deviation's sums shifted by a value of
+// the window and formed anew once the window has been replaced) and the
+// extremes followed with the bar that holds them. Output and scratch arrays
+// are reused between runs, as the formula's storage is.
 using Lines = std::vector<std::vector<double>>;
 
 void Shape(Lines& out, size_t lines, size_t n)
@@ -66,89 +71,220 @@ void Shape(Lines& out, size_t lines, size_t n)
         line.resize(n);
 }
 
-void Ema(const std::vector<double>& x, double n, std::vector<double>& y)
+void Closes(const BarRecord* bars, uint32_t n, std::vector<double>& c)
 {
-    y.resize(x.size());
-    double v = x[0];
-    y[0] = v;
-    for (size_t i = 1; i < x.size(); ++i) {
-        v = (2 * x[i] + (n - 1) * v) / (n + 1);
-        y[i] = v;
-    }
-}
-
-void Sma(const std::vector<double>& x, double n, double m, std::vector<double>& y)
-{
-    y.resize(x.size());
-    double v = x[0];
-    y[0] = v;
-    for (size_t i = 1; i < x.size(); ++i) {
-        v = (x[i] * m + (n - m) * v) / n;
-        y[i] = v;
-    }
-}
-
-void Macd(const BarRecord* bars, uint32_t n, Lines& out)
-{
-    static std::vector<double> c, e12, e26, dea;
     c.resize(n);
     for (uint32_t i = 0; i < n; ++i)
         c[i] = Close(bars[i]);
-    Ema(c, 12, e12);
-    Ema(c, 26, e26);
-    Shape(out, 3, n);
-    for (uint32_t i = 0; i < n; ++i)
-        out[0][i] = e12[i] - e26[i];
-    Ema(out[0], 9, dea);
+}
+
+// Y = a*X + b*Y from Y(0) = X(0).
+void Recursive(const double* x, uint32_t n, double a, double b, double* y)
+{
+    double v = x[0];
+    y[0] = v;
+    for (uint32_t i = 1; i < n; ++i) {
+        v = a * x[i] + b * v;
+        y[i] = v;
+    }
+}
+
+void Ema(const double* x, uint32_t n, double len, double* y)
+{
+    Recursive(x, n, 2 / (len + 1), (len - 1) / (len + 1), y);
+}
+
+void Sma(const double* x, uint32_t n, double len, double m, double* y)
+{
+    Recursive(x, n, m / len, (len - m) / len, y);
+}
+
+// The mean of the last len values (of all while fewer), a running sum.
+void Ma(const double* x, uint32_t n, uint32_t len, double* y)
+{
+    double sum = 0;
+    const uint32_t warm = std::min(len, n);
+    for (uint32_t i = 0; i < warm; ++i) {
+        sum += x[i];
+        y[i] = sum / (double(i) + 1.0);
+    }
+    for (uint32_t i = warm; i < n; ++i) {
+        sum -= x[i - len];
+        sum += x[i];
+        y[i] = sum / double(len);
+    }
+}
+
+// The sample deviation of the last len values.
+void Std(const double* x, uint32_t n, uint32_t len, double* y)
+{
+    double shift = 0, sum = 0, sumSq = 0;
+    uint32_t steps = 0;
+    auto form = [&](uint32_t from, uint32_t w) {
+        shift = x[from];
+        sum = sumSq = 0;
+        for (uint32_t i = from; i < from + w; ++i) {
+            const double d = x[i] - shift;
+            sum += d;
+            sumSq += d * d;
+        }
+        steps = 0;
+    };
+    form(0, 1);
+    y[0] = 0;
+    for (uint32_t i = 1; i < n; ++i) {
+        const uint32_t w = i >= len ? len : i + 1;
+        const double in = x[i] - shift;
+        if (i >= len) {
+            const double out = x[i - len] - shift;
+            sum -= out;
+            sumSq -= out * out;
+        }
+        sum += in;
+        sumSq += in * in;
+        if (++steps >= w)
+            form(i + 1 - w, w);
+        const double dw = double(w);
+        const double var = (dw * sumSq - sum * sum) / (dw * (dw - 1));
+        y[i] = var > 0 ? std::sqrt(var) : 0;
+    }
+}
+
+// The lowest (highest) of the last len values.
+template <bool Lowest>
+void Extreme(const double* x, uint32_t n, uint32_t len, double* y)
+{
+    uint32_t at = 0;
+    double best = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        out[1][i] = dea[i];
-        out[2][i] = (out[0][i] - dea[i]) * 2;
+        const uint32_t s = i + 1 >= len ? i + 1 - len : 0;
+        if (i == 0 || at < s) {
+            at = s;
+            best = x[s];
+            for (uint32_t k = s + 1; k <= i; ++k) {
+                if (Lowest ? x[k] <= best : x[k] >= best) {
+                    at = k;
+                    best = x[k];
+                }
+            }
+        } else if (Lowest ? x[i] <= best : x[i] >= best) {
+            at = i;
+            best = x[i];
+        }
+        y[i] = best;
+    }
+}
+
+// The formula's division: by 0 gives 0.
+inline double Divide(double a, double b)
+{
+    return b == 0 ? 0 : a / b;
+}
+
+void MaLines(const BarRecord* bars, uint32_t n, Lines& out)
+{
+    static std::vector<double> c;
+    Closes(bars, n, c);
+    Shape(out, 4, n);
+    const uint32_t lengths[] = {5, 10, 20, 60};
+    for (int j = 0; j < 4; ++j)
+        Ma(c.data(), n, lengths[j], out[j].data());
+}
+
+void EmaLines(const BarRecord* bars, uint32_t n, Lines& out)
+{
+    static std::vector<double> c;
+    Closes(bars, n, c);
+    Shape(out, 2, n);
+    Ema(c.data(), n, 12, out[0].data());
+    Ema(c.data(), n, 50, out[1].data());
+}
+
+void SmaLines(const BarRecord* bars, uint32_t n, Lines& out)
+{
+    static std::vector<double> c;
+    Closes(bars, n, c);
+    Shape(out, 2, n);
+    Sma(c.data(), n, 6, 1, out[0].data());
+    Sma(c.data(), n, 12, 2, out[1].data());
+}
+
+// The two averages of DIF side by side in one pass, then DEA and the bars.
+void Macd(const BarRecord* bars, uint32_t n, Lines& out)
+{
+    static std::vector<double> c;
+    Closes(bars, n, c);
+    Shape(out, 3, n);
+    const double a12 = 2.0 / 13, b12 = 11.0 / 13, a26 = 2.0 / 27, b26 = 25.0 / 27;
+    double* dif = out[0].data();
+    double e12 = c[0], e26 = c[0];
+    dif[0] = e12 - e26;
+    for (uint32_t i = 1; i < n; ++i) {
+        e12 = a12 * c[i] + b12 * e12;
+        e26 = a26 * c[i] + b26 * e26;
+        dif[i] = e12 - e26;
+    }
+    Ema(dif, n, 9, out[1].data());
+    for (uint32_t i = 0; i < n; ++i)
+        out[2][i] = (dif[i] - out[1][i]) * 2;
+}
+
+// SMA of the rises over SMA of the moves, each period one pass with both.
+void Rsi(const BarRecord* bars, uint32_t n, Lines& out)
+{
+    static std::vector<double> c;
+    Closes(bars, n, c);
+    Shape(out, 3, n);
+    const double lengths[] = {6, 12, 24};
+    for (int j = 0; j < 3; ++j) {
+        const double a = 1 / lengths[j], b = (lengths[j] - 1) / lengths[j];
+        double* y = out[j].data();
+        double rise = 0, move = 0;  // no move at bar 0
+        y[0] = 0;
+        for (uint32_t i = 1; i < n; ++i) {
+            const double d = c[i] - c[i - 1];
+            rise = a * std::max(d, 0.0) + b * rise;
+            move = a * std::fabs(d) + b * move;
+            y[i] = Divide(rise, move) * 100;
+        }
     }
 }
 
 void Kdj(const BarRecord* bars, uint32_t n, Lines& out)
 {
-    static std::vector<double> rsv;
+    static std::vector<double> c, h, l, lo, hi, rsv;
+    Closes(bars, n, c);
+    h.resize(n);
+    l.resize(n);
+    lo.resize(n);
+    hi.resize(n);
     rsv.resize(n);
-    Shape(out, 3, n);
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t from = i >= 8 ? i - 8 : 0;
-        double lo = Low(bars[from]);
-        double hi = High(bars[from]);
-        for (uint32_t k = from + 1; k <= i; ++k) {
-            lo = std::min(lo, Low(bars[k]));
-            hi = std::max(hi, High(bars[k]));
-        }
-        const double range = hi - lo;
-        rsv[i] = range == 0 ? 0 : (Close(bars[i]) - lo) / range * 100;
+        h[i] = High(bars[i]);
+        l[i] = Low(bars[i]);
     }
-    Sma(rsv, 3, 1, out[0]);
-    Sma(out[0], 3, 1, out[1]);
+    Extreme<true>(l.data(), n, 9, lo.data());
+    Extreme<false>(h.data(), n, 9, hi.data());
+    for (uint32_t i = 0; i < n; ++i)
+        rsv[i] = Divide(c[i] - lo[i], hi[i] - lo[i]) * 100;
+    Shape(out, 3, n);
+    Sma(rsv.data(), n, 3, 1, out[0].data());
+    Sma(out[0].data(), n, 3, 1, out[1].data());
     for (uint32_t i = 0; i < n; ++i)
         out[2][i] = 3 * out[0][i] - 2 * out[1][i];
 }
 
 void Boll(const BarRecord* bars, uint32_t n, Lines& out)
 {
+    static std::vector<double> c, sd;
+    Closes(bars, n, c);
+    sd.resize(n);
     Shape(out, 3, n);
-    double sum = 0;
-    double sumSq = 0;
+    Ma(c.data(), n, 20, out[0].data());
+    Std(c.data(), n, 20, sd.data());
     for (uint32_t i = 0; i < n; ++i) {
-        const double x = Close(bars[i]);
-        sum += x;
-        sumSq += x * x;
-        if (i >= 20) {
-            const double old = Close(bars[i - 20]);
-            sum -= old;
-            sumSq -= old * old;
-        }
-        const double w = i + 1 < 20 ? double(i + 1) : 20.0;
-        const double mid = sum / w;
-        const double var = w <= 1 ? 0 : (w * sumSq - sum * sum) / (w * (w - 1));
-        const double sd = var > 0 ? std::sqrt(var) : 0;
-        out[0][i] = mid;
-        out[1][i] = mid + 2 * sd;
-        out[2][i] = mid - 2 * sd;
+        out[1][i] = out[0][i] + 2 * sd[i];
+        out[2][i] = out[0][i] - 2 * sd[i];
     }
 }
 
@@ -173,7 +309,15 @@ struct Indicator {
 };
 
 const Indicator kIndicators[] = {
+    {"MA", "MA1:MA(CLOSE,5);MA2:MA(CLOSE,10);MA3:MA(CLOSE,20);MA4:MA(CLOSE,60);", MaLines},
+    {"EMA", "EXP1:EMA(CLOSE,12);EXP2:EMA(CLOSE,50);", EmaLines},
+    {"SMA", "S1:SMA(CLOSE,6,1);S2:SMA(CLOSE,12,2);", SmaLines},
     {"MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;", Macd},
+    {"RSI",
+     "LC:=REF(CLOSE,1);RSI1:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100;"
+     "RSI2:SMA(MAX(CLOSE-LC,0),12,1)/SMA(ABS(CLOSE-LC),12,1)*100;"
+     "RSI3:SMA(MAX(CLOSE-LC,0),24,1)/SMA(ABS(CLOSE-LC),24,1)*100;",
+     Rsi},
     {"KDJ",
      "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;", Kdj},
     // As the library ships it: the deviation once, as an intermediate line.
@@ -186,6 +330,7 @@ const Indicator kIndicators[] = {
      "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;",
      TenLines},
 };
+constexpr int kIndicatorCount = int(sizeof(kIndicators) / sizeof(kIndicators[0]));
 
 FormulaInstrument TheInstrument()
 {
@@ -204,7 +349,9 @@ bool CompileOrDie(CVmIndex& index, const char* formula)
     std::abort();
 }
 
-// Checks once that the loops compute what the formula computes.
+// Checks once that the loops compute what the formula computes: equal within
+// 1e-12 relative after the first kWarmUp bars.
+constexpr uint32_t kWarmUp = 100;
 void CheckSame(const Indicator& ind)
 {
     CVmIndex index;
@@ -222,7 +369,7 @@ void CheckSame(const Indicator& ind)
         for (uint32_t i = 0; i < kBars; ++i) {
             const double a = variable->ValueAt(i);
             const double b = hand[line][i];
-            if (std::fabs(a - b) > 1e-6 * (1 + std::fabs(b))) {
+            if (i >= kWarmUp && !(std::fabs(a - b) <= 1e-12 * std::fabs(b))) {
                 std::fprintf(stderr, "%s line %u bar %u: formula %.10g, loop %.10g\n", ind.name, line, i, a, b);
                 std::abort();
             }
@@ -267,7 +414,7 @@ void BM_FullCalculation(benchmark::State& state)
     state.counters["hand_ms"] = bestHand * 1e3;
     state.counters["vs_hand"] = bestFormula / bestHand;
 }
-BENCHMARK(BM_FullCalculation)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCalculation)->DenseRange(0, kIndicatorCount - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One new bar after a calculation of kBars: what a chart does on each new bar.
 void BM_IncrementalNewBar(benchmark::State& state)
@@ -285,6 +432,6 @@ void BM_IncrementalNewBar(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_IncrementalNewBar)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IncrementalNewBar)->DenseRange(0, kIndicatorCount - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -113,6 +113,31 @@ inline void KeepCheckpoint(Args key, const EvalContext* c, double value, double 
     cp.weight = weight;
 }
 
+// The weights of one step of the recursive averages, Y = a * X + b * Y: the
+// same multiply form in the step bar by bar and in the array forms.
+struct SmoothWeights {
+    double a;
+    double b;
+};
+
+// EMA of length n (a negative length counts as 0): a = 2 / (n + 1).
+inline SmoothWeights EmaWeights(double n)
+{
+    const double dn = n < 0 ? 0.0 : n;
+    return {2 / (dn + 1), (dn - 1) / (dn + 1)};
+}
+
+// SMA of length n and weight m: a = m / n.
+inline SmoothWeights SmaWeights(double n, double m)
+{
+    return {m / n, (n - m) / n};
+}
+
+inline double SmoothStep(const SmoothWeights& w, double x, double y)
+{
+    return w.a * x + w.b * y;
+}
+
 // Reports a built-in that got no memory: through the context's flag, else a
 // message box once (at bar 0).
 void ReportOutOfMemory(const EvalContext* c);

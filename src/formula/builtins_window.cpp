@@ -398,9 +398,9 @@ double Sma(const EvalContext* c, Args a)
     if (!(nValue > 0) || n <= 0 || !(m > 0) || m > double(n))
         return 0;
     const double dn = double(n);
-    return Smooth(RunningListId::Sma, c, a, dn, m, [&](uint32_t k, double y) {
-        return (EvalAt(a, c, k) * m + (dn - m) * y) / dn;
-    });
+    const SmoothWeights w = SmaWeights(dn, m);
+    return Smooth(RunningListId::Sma, c, a, dn, m,
+                  [&](uint32_t k, double y) { return SmoothStep(w, EvalAt(a, c, k), y); });
 }
 
 double Dma(const EvalContext* c, Args a)
@@ -420,10 +420,8 @@ double Ema(const EvalContext* c, Args a)
     GetRunningList(RunningListId::Ema).BeginCall(c->passNumber);
     Args length = Arg(a, 1);
     return Smooth(RunningListId::Ema, c, a, 0, 0, [&](uint32_t k, double y) {
-        const int64_t n = TruncSat(EvalAt(length, c, k));
-        const double dn = n < 0 ? 0.0 : double(n);
-        const double x = EvalAt(a, c, k);
-        return (2 * x + (dn - 1) * y) / (dn + 1);
+        const SmoothWeights w = EmaWeights(double(TruncSat(EvalAt(length, c, k))));
+        return SmoothStep(w, EvalAt(a, c, k), y);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "formula/column_eval.h"
 #include "formula/eval_context.h"
 #include "formula/vm_index_expression.h"
 #include "platform/message_box.h"
@@ -90,13 +91,28 @@ CVmIndex::CalculateResult CVmIndex::CalculateOne(HWND window, uint8_t periodCode
     computedCount = barCount;
     if (barCount == 0 || first >= barCount)
         return CalculateResult::Done;
+    formula::ForgetBarColumns();
     bool outOfMemory = false;
     const uint32_t divisor = instrumentRecord->priceDivisor;
     const CalculateRange range{first, barCount, divisor, m_generation, &outOfMemory};
-    for (CVmIndexVariable* v = variables; v; v = v->next) {
+    uint32_t number = 0;
+    for (CVmIndexVariable* v = variables; v;) {
+        // Lines that follow one another without reading each other's values
+        // are computed together over the whole series.
+        if (first == 0) {
+            EvalContext context = MakeContext(this, bars, barCount, divisor, &outOfMemory, m_generation, 0);
+            if (const uint32_t together = formula::EvaluateWholeTogether(*this, number, context)) {
+                number += together;
+                for (uint32_t k = 0; k < together && v; ++k)
+                    v = v->next;
+                continue;
+            }
+        }
         currentVariable = v;
         v->Calculate(this, bars, range);
         currentVariable = nullptr;
+        v = v->next;
+        ++number;
     }
     for (CVmIndexDraw* d = draws; d; d = d->next)
         d->Calculate(this, bars, range);
@@ -129,6 +145,8 @@ void CVmIndexVariable::Calculate(CVmIndex* indicator, const BarRecord* bars, con
         MakeContext(indicator, bars, end, range.priceDivisor, range.outOfMemory, range.generation, first);
     auto* out = static_cast<double*>(values);
     const CVmIndexExpression& e = *expression;
+    if (first == 0 && e.wholeColumns && formula::EvaluateWhole(e, context, out))
+        return;
     if (e.EvaluateColumn(context, first, end, out))
         return;
     for (uint32_t i = first; i < end; ++i) {

@@ -7,6 +7,7 @@
 
 #include "core/mem_alloc.h"
 #include "formula/builtin_table.h"
+#include "formula/column_eval.h"
 #include "formula/formula_market.h"
 #include "formula/scanner.h"
 #include "formula/vm_index.h"
@@ -141,6 +142,24 @@ bool ReadsTheCurrentBarOnly(const CVmIndexFunction* node)
     for (const char* field : kFields) {
         if (std::strcmp(node->name, field) == 0)
             return true;
+    }
+    return false;
+}
+
+// Does the expression read the statement's own values (its own name), itself
+// or in the arguments of its calls? Such a statement is computed bar after
+// bar: each bar's value must be stored before the next bar reads it.
+bool ReadsOwnValues(const CVmIndexExpression& e)
+{
+    for (uint32_t i = 0; i < e.count; ++i) {
+        if (e.items[i].kind == kItemVariable && e.items[i].index < 0)
+            return true;
+    }
+    for (const CVmIndexExpressionFunction* node = e.functions; node; node = node->next) {
+        for (const CVmIndexFunctionParam* arg = node->firstArgument; arg; arg = arg->next) {
+            if (ReadsOwnValues(*arg))
+                return true;
+        }
     }
     return false;
 }
@@ -929,7 +948,11 @@ int32_t FormulaCompiler::Walk(const char* start, CVmIndexExpression* e, bool* wh
             }
         }
         e->plainOperands = e->plainOperands && !crossReference;
-        e->columnOperands = !crossReference && (calls == 0 || (calls == 1 && !shortCut));
+        // A run of bars stores its values only at its end, so a statement
+        // that reads its own earlier values is not computed by runs.
+        e->columnOperands =
+            !crossReference && (calls == 0 || (calls == 1 && !shortCut)) && (calls == 0 || !ReadsOwnValues(*e));
+        e->wholeColumns = !crossReference && formula::ComputesWhole(*e);
     }
     *tokenCount = tokens;
     return static_cast<int32_t>(p - start);
@@ -1303,6 +1326,7 @@ bool CVmIndex::Compile(const char* text, bool skipInstrumentCheck)
     MemFree(copy);
     SetError("", 0, 0);
     TakeCompiled(*scratch);
+    formula::LinkTwinCalls(*this);
     bool whole = false;
     for (const CVmIndexVariable* v = variables; v && !whole; v = v->next)
         whole = (v->flags & CVmIndexVariable::WholeSeries) != 0;

@@ -104,21 +104,7 @@ inline double Operand(const CVmIndexExpression& e, const PostfixItem& item, cons
 // An operator on two values (both read: the short cuts only skip reads).
 inline double Apply(uint8_t opcode, double l, double r)
 {
-    switch (opcode) {
-    case kOpMul: return l * r;
-    case kOpDiv: return (r == 0.0 || std::isnan(r)) ? r : l / r;
-    case kOpAdd: return l + r;
-    case kOpSub: return l - r;
-    case kOpLess: return l < r ? 1.0 : 0.0;
-    case kOpGreater: return l <= r ? 0.0 : 1.0;
-    case kOpLessEqual: return l <= r ? 1.0 : 0.0;
-    case kOpGreaterEqual: return l < r ? 0.0 : 1.0;
-    case kOpEqual: return (l == r || std::isnan(l) || std::isnan(r)) ? 1.0 : 0.0;
-    case kOpNotEqual: return (l != r && !std::isnan(l) && !std::isnan(r)) ? 1.0 : 0.0;
-    case kOpAnd: return formula::IsTrue(l) && formula::IsTrue(r) ? 1.0 : 0.0;
-    case kOpOr: return (!std::isnan(l) && l != 0.0) || formula::IsTrue(r) ? 1.0 : 0.0;
-    default: return 0.0;
-    }
+    return formula::ApplyOperator(opcode, l, r);
 }
 
 }  // namespace

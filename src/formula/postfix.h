@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // The postfix (reverse Polish) form of a compiled expression.
@@ -52,6 +53,28 @@ static_assert(sizeof(kOpcodeNames) / sizeof(kOpcodeNames[0]) == kOpcodeCount);
 // Binding row of each operator (1 tightest); 0 for the marks.
 inline constexpr uint8_t kOpcodeRow[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 3, 4, 4, 5, 6};
 static_assert(sizeof(kOpcodeRow) == kOpcodeCount);
+
+// The value of an operator over its two values, both read (the short cuts
+// of '/', AND and OR only skip reads that cannot change the value).
+inline double ApplyOperator(uint8_t opcode, double l, double r)
+{
+    auto isTrue = [](double v) { return v != 0.0 && !std::isnan(v); };
+    switch (opcode) {
+    case kOpMul: return l * r;
+    case kOpDiv: return (r == 0.0 || std::isnan(r)) ? r : l / r;
+    case kOpAdd: return l + r;
+    case kOpSub: return l - r;
+    case kOpLess: return l < r ? 1.0 : 0.0;
+    case kOpGreater: return l <= r ? 0.0 : 1.0;
+    case kOpLessEqual: return l <= r ? 1.0 : 0.0;
+    case kOpGreaterEqual: return l < r ? 0.0 : 1.0;
+    case kOpEqual: return (l == r || std::isnan(l) || std::isnan(r)) ? 1.0 : 0.0;
+    case kOpNotEqual: return (l != r && !std::isnan(l) && !std::isnan(r)) ? 1.0 : 0.0;
+    case kOpAnd: return isTrue(l) && isTrue(r) ? 1.0 : 0.0;
+    case kOpOr: return isTrue(l) || isTrue(r) ? 1.0 : 0.0;
+    default: return 0.0;
+    }
+}
 
 }  // namespace formula
 

@@ -51,6 +51,7 @@ void CVmIndexExpression::Clear()
     count = 0;
     plainOperands = false;
     columnOperands = false;
+    wholeColumns = false;
     while (functions) {
         CVmIndexExpressionFunction* node = functions;
         functions = node->next;

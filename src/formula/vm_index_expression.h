@@ -75,6 +75,11 @@ public:
     // bar, that one call is made at every bar in increasing order whatever
     // the scheme, so a run of bars can be computed operator by operator.
     bool columnOperands = false;
+    // Set by the compiler when the whole statement can be computed over the
+    // whole series, operand array by operand array: no cross reference, no
+    // read of the statement's own values, and every call one of the built-ins
+    // with an array form over arguments of the same kind (see column_eval).
+    bool wholeColumns = false;
 
     struct StackSlot;
 

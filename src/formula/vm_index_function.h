@@ -32,6 +32,11 @@ public:
     BuiltinFunctionImpl implementation = nullptr;
     char name[32] = {};
     CVmIndexFunctionParam* firstArgument = nullptr;
+    // Whole-series evaluation (column_eval): an earlier call of the indicator
+    // with the same built-in and the same arguments, whose array this call
+    // reads; and whether a later call reads this one's array.
+    const CVmIndexFunction* twin = nullptr;
+    bool shared = false;
 };
 
 // A call node in an expression's list of calls.
