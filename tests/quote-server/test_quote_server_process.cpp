@@ -1,5 +1,7 @@
 // The real vemo-quote-server on loopback: the log-in phase, every request, bad peers, the push
 // stream and the fault modes.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -7,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "core/lcompress_lite.h"
 #include "market/ds_info.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "quote_server.h"
 #include "server_fixture.h"
 
 namespace {
@@ -551,6 +559,56 @@ TEST(QuoteServerProcess, WritesTheTerminalsServerIni)
     EXPECT_EQ(GetPrivateProfileInt("RIGHT", "svrport1", 0, ini), server.Port());
     EXPECT_EQ(ReadProfileString("RIGHT", "svraddr0", "", ini), "192.0.2.1");
     EXPECT_EQ(ReadProfileString("Other", "Key", "", ini), "kept");
+}
+
+// --add-account on a first run: the --data folder does not exist yet and is made.
+TEST(QuoteServerProcess, AddAccountMakesTheDataFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/new/data";
+    QProcess add;
+    add.start(ServerProcess::Program(), {"--data", data, "--add-account", "demo"});
+    ASSERT_TRUE(add.waitForStarted(10000));
+    add.write("pass123\n");
+    add.closeWriteChannel();
+    ASSERT_TRUE(add.waitForFinished(30000));
+    EXPECT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+    EXPECT_TRUE(QDir(data).exists());
+}
+
+// Every log line leads with its time; a name from a client cannot split or forge a line.
+TEST(QuoteServerProcess, LogLinesAreStampedAndNamesEscaped)
+{
+    EXPECT_EQ(QuoteServer::LogName("demo"), "'demo'");
+    EXPECT_EQ(QuoteServer::LogName("a\nb'c\\"), "'a\\x0Ab\\x27c\\x5C'");
+    EXPECT_EQ(QuoteServer::LogName(Gbk("用户")), "'" + Gbk("用户") + "'");  // GBK bytes stay
+
+    ServerProcess server;
+    ASSERT_EQ(server.Start({}), "");
+    WireClient c;
+    ASSERT_TRUE(c.Connect(server.Port()));
+    // The terminal's frame builder refuses such a name: the bytes are put in by hand.
+    std::vector<uint8_t> frame = qstest::LoginFrame("evXx: root", "x");
+    const auto at = std::find(frame.begin(), frame.end(), uint8_t('X'));
+    ASSERT_NE(at, frame.end());
+    *at = '\n';
+    ASSERT_TRUE(c.SendBytes(frame.data(), frame.size()));
+    Frame refusal;
+    ASSERT_TRUE(c.Next(refusal));
+    EXPECT_EQ(refusal.header.code, 2);
+    server.Stop();  // the whole log is read
+    const std::string log = server.Log();
+    EXPECT_NE(log.find("login refused for 'ev\\x0Ax: root'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nx: root"), std::string::npos) << log;
+    for (size_t start = 0; start < log.size();) {
+        const size_t lineEnd = std::min(log.find('\n', start), log.size());
+        const std::string line = log.substr(start, lineEnd - start);
+        if (line.rfind("vemo-quote-server: ", 0) == 0) {
+            EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line.substr(19, 24)),
+                                              Qt::ISODateWithMs).isValid()) << line;
+        }
+        start = lineEnd + 1;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ public:
     void AgentsTakeUpdate(const QuoteUpdate& u) override { calls.push_back("AgentsTakeUpdate " + Key(u.stock)); }
     void UpdateIndexSnapshot(const QuoteUpdate& u) override { calls.push_back("UpdateIndexSnapshot " + Key(u.stock)); }
     void UpdateStripCell(const QuoteUpdate& u) override { calls.push_back("UpdateStripCell " + Key(u.stock)); }
+    void DrainQuoteBatch(TFrameRouter& router) override
+    {
+        calls.push_back("DrainQuoteBatch");
+        for (const QuoteUpdate& u : waiting)
+            router.RunQuoteChain(u);
+        waiting.clear();
+    }
+    std::vector<QuoteUpdate> waiting;
     void RebuildPushList() override { calls.push_back("RebuildPushList"); }
     void ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l) override
     {

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -39,6 +40,11 @@ int AddAccount(const std::string& file, const std::string& name)
         std::fprintf(stderr, "vemo-quote-server: a name of 1-15 bytes without blanks and a password of 1-11 bytes\n");
         return 1;
     }
+    // The --data folder of a first run may not exist yet.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
     if (!accounts.Save(file)) {
         std::fprintf(stderr, "vemo-quote-server: cannot write %s\n", file.c_str());
         return 1;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <QDateTime>
+
 #include <QTemporaryDir>
 
 #include "platform/async_socket.h"
@@ -240,9 +242,27 @@ std::string QuoteServer::DataServerAddress() const
 
 void QuoteServer::Log(const std::string& line) const
 {
+    const std::string stamped =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ")).toStdString() + " " + line;
     if (m_logSink) {
-        m_logSink(line);
+        m_logSink(stamped);
         return;
     }
-    std::fprintf(stderr, "vemo-quote-server: %s\n", line.c_str());
+    std::fprintf(stderr, "vemo-quote-server: %s\n", stamped.c_str());
+}
+
+std::string QuoteServer::LogName(std::string_view name)
+{
+    std::string out = "'";
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '\'' || c == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
 }

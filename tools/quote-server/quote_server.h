@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/messages.h"
 #include "platform/socket.h"
@@ -77,7 +78,11 @@ public:
     // The market clock (packed time).
     uint32_t ServerTime() const { return m_live.Now(); }
     std::string DataServerAddress() const;
+    // One line on stderr (or the sink), led by the UTC time to the millisecond.
     void Log(const std::string& line) const;
+    // A name from a client as a log shows it: quoted, with control bytes, quotes and backslashes as
+    // \xNN escapes, so that no name can split or forge a line.
+    static std::string LogName(std::string_view name);
     void SetLogSink(std::function<void(const std::string&)> sink) { m_logSink = std::move(sink); }
 
 private:

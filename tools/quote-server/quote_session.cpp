@@ -76,7 +76,8 @@ bool QuoteSession::OnReadable()
                 return HandleFrame(h, body, length);
             });
         switch (status) {
-        case wire::FrameReceiver::Status::Ok: break;
+        case wire::FrameReceiver::Status::Ok:
+        case wire::FrameReceiver::Status::Paused: break;
         case wire::FrameReceiver::Status::BadHeader: Drop("bad frame header"); return false;
         case wire::FrameReceiver::Status::ExpandFailed: Drop("body does not expand"); return false;
         case wire::FrameReceiver::Status::HandlerFailed: Drop("bad request"); return false;
@@ -345,12 +346,12 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
     }
     const std::string user(wire::GetText(body, 16));
     if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
-        m_server.Log(m_peer + ": login refused for '" + user + "'");
+        m_server.Log(m_peer + ": login refused for " + QuoteServer::LogName(user));
         return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
     }
     m_loggedIn = true;
     m_user = user;
-    m_server.Log(m_peer + ": logged in as '" + user + "'");
+    m_server.Log(m_peer + ": logged in as " + QuoteServer::LogName(user));
     TDsInfo record;
     const uint32_t now = m_server.ServerTime();
     record.SetDate(int(PackedYear(now)), int(PackedMonth(now)), int(PackedDay(now)));
@@ -375,12 +376,12 @@ int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
     }
     const std::string user(wire::GetText(body, 16));
     if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
-        m_server.Log(m_peer + ": data-server login refused for '" + user + "'");
+        m_server.Log(m_peer + ": data-server login refused for " + QuoteServer::LogName(user));
         return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
     }
     m_loggedIn = true;
     m_user = user;
-    m_server.Log(m_peer + ": logged in to the data server as '" + user + "'");
+    m_server.Log(m_peer + ": logged in to the data server as " + QuoteServer::LogName(user));
     uint8_t reply[4];
     wire::PutU32(reply, m_server.ServerTime());
     return QueueFrame(207, 1, 0, reply, sizeof reply) ? 0 : -1;
@@ -478,12 +479,12 @@ int QuoteSession::OnChangePassword(const uint8_t* body, size_t length)
     const std::string_view current = wire::GetText(body + 16, 12);
     const std::string fresh(wire::GetText(body + 28, 12));
     if (!m_server.Accounts().Verify(user, current)) {
-        m_server.Log(m_peer + ": password change refused for '" + user + "'");
+        m_server.Log(m_peer + ": password change refused for " + QuoteServer::LogName(user));
         return SendText(m_requestCode, "原密码错误，密码未修改。") ? 0 : -1;
     }
     if (!m_server.ChangePassword(user, fresh))
         return SendText(m_requestCode, "新密码无效，密码未修改。") ? 0 : -1;
-    m_server.Log(m_peer + ": password changed for '" + user + "'");
+    m_server.Log(m_peer + ": password changed for " + QuoteServer::LogName(user));
     uint8_t reply[4] = {};
     return QueueFrame(30, 1, 0, reply, sizeof reply) ? 0 : -1;
 }
