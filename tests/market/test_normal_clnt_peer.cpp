@@ -20,6 +20,7 @@
 #include "market/market_slots.h"
 #include "market/news_index.h"
 #include "market/normal_clnt.h"
+#include "market/reply_handler.h"
 #include "market/reply_handler_merge.h"
 #include "market/reply_handler_quotes.h"
 #include "platform/tick.h"
@@ -735,6 +736,39 @@ TEST_F(ClientPeerTest, ReplyBetweenTimeOutsKeepsTheLink)
     }
     EXPECT_TRUE(m_client->IsOpen());
     m_client->OnClose(0);
+}
+
+// A file reply that no request waits for writes nothing; one that grows past its code's cap is
+// dropped and the old file kept.
+TEST_F(ClientPeerTest, UnaskedAndOversizeFileRepliesWriteNothing)
+{
+    std::atomic<bool> unaskedSent{false};
+    ScriptedPeer peer(ServeRequests([&](PeerConn& conn, const wire::FrameHeader&, const std::vector<uint8_t>&) {
+        // Asked for SYSMSG.TXT: first ticks of cu2603 nobody asked for, then a text over the cap.
+        std::vector<uint8_t> ticks = Prefix(0, "cu2603");
+        ticks.resize(ticks.size() + 4000, 't');
+        for (uint16_t i = 0; i < 3; ++i)
+            conn.Send(Frame(20, ticks, 3, i));
+        unaskedSent = true;
+        const uint16_t frames = uint16_t(TReplyHandler::MaxFileBytes(203) / 8192 + 2);
+        const std::vector<uint8_t> chunk(8192, 'x');
+        for (uint16_t i = 0; i < frames; ++i)
+            if (!conn.Send(Frame(203, chunk, frames, i)))
+                return false;
+        return true;
+    }));
+    Write(m_prog + "SYSMSG.TXT", "old text");
+    ConnectNewClient(peer.Port());
+    ASSERT_TRUE(m_client->RequestSystemMessages());
+    ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }, 10000));
+    EXPECT_TRUE(unaskedSent);
+    EXPECT_FALSE(std::filesystem::exists(MarketFile("tick/cu2603.tik")));
+    EXPECT_EQ(Read(m_prog + "SYSMSG.TXT"), "old text");
+    EXPECT_TRUE(NoPartFiles(User()));
+    EXPECT_TRUE(NoPartFiles(m_prog));
+    EXPECT_EQ(m_sink.CountReply(20), 0);
+    EXPECT_TRUE(m_client->IsOpen());
+    m_client.reset();
 }
 
 // ---- a peer that drips its log-in reply ----

@@ -340,6 +340,39 @@ TEST_F(PushTest, FloodIsHeldBackAndEveryQuoteArrivesInOrder)
     m_push.reset();
 }
 
+// The time since the last quote counts quote frames only: the client's heartbeats and the server's
+// other frames leave it alone.
+TEST_F(PushTest, LastQuoteIsTheLastQuoteFrame)
+{
+    std::atomic<int> step{0};
+    ScriptedPeer peer([&](PeerConn& conn, int) {
+        if (!ReadPushLogin(conn))
+            return;
+        while (step < 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        conn.Send(Frame(0, {}));  // a heartbeat answer
+        while (step < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        conn.Send(Frame(8, QuoteRecord(0, "cu2603", 3)));
+        conn.WaitClosed(3000);
+    });
+    WriteServerIni(1, peer.Port());
+    ASSERT_TRUE(NewPush().ConnectAndLogin());
+    const DWORD connected = m_now;
+    EXPECT_EQ(m_push->LastQuote(), connected);
+    m_now += 30000;
+    m_push->SendHeartbeat();
+    step = 1;
+    PumpFor(100);
+    EXPECT_EQ(m_push->LastActivity(), m_now.load());
+    EXPECT_EQ(m_push->LastQuote(), connected);
+    m_now += 1000;
+    step = 2;
+    ASSERT_TRUE(PumpUntil([&] { return m_push->QuotesApplied() == 1; }));
+    EXPECT_EQ(m_push->LastQuote(), m_now.load());
+    m_push.reset();
+}
+
 TEST_F(PushTest, BadFramesDropTheConnection)
 {
     std::vector<uint8_t> badMarker = Frame(8, QuoteRecord(0, "cu2603", 1));
