@@ -18,6 +18,7 @@
 #include "market/ds_info.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "quote_login_guard.h"
 #include "quote_server.h"
 #include "server_fixture.h"
 
@@ -609,6 +610,83 @@ TEST(QuoteServerProcess, LogLinesAreStampedAndNamesEscaped)
         }
         start = lineEnd + 1;
     }
+}
+
+// Sessions are capped per address (and in all); a connection closed for it costs the others nothing.
+TEST(QuoteServerProcess, SessionsAreCappedPerAddress)
+{
+    ServerProcess server;
+    ASSERT_EQ(server.Start({"--max-sessions-per-address", "2"}), "");
+    WireClient a, b, c, other;
+    ASSERT_TRUE(a.Connect(server.Port()));
+    ASSERT_TRUE(b.Connect(server.Port()));
+    ASSERT_TRUE(c.Connect(server.Port()));
+    EXPECT_TRUE(c.ClosedByPeer(5000));  // the third from 127.0.0.1
+    ASSERT_TRUE(other.Connect(server.Port(), 0, "127.0.0.2"));
+    EXPECT_TRUE(other.Login());
+    EXPECT_TRUE(a.Login());
+}
+
+// Bad passwords: a connection is closed after three; an address with five failures waits a second
+// (its attempts are refused unhashed meanwhile), other addresses are not held up.
+TEST(QuoteServerProcess, FailedLogInsCloseTheConnectionAndHoldTheAddressBack)
+{
+    ServerProcess server;
+    ASSERT_EQ(server.Start({}), "");
+    const auto badLogin = [](WireClient& c, Frame& f) {
+        const std::vector<uint8_t> frame = qstest::LoginFrame(ServerProcess::kUser, "wrong");
+        return c.SendBytes(frame.data(), frame.size()) && c.Next(f);
+    };
+    WireClient first;
+    ASSERT_TRUE(first.Connect(server.Port(), 0, "127.0.0.3"));
+    Frame f;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(badLogin(first, f)) << i;
+        EXPECT_EQ(qstest::ServerText(f), Gbk("用户名或密码错误，请重新登录。"));
+    }
+    EXPECT_TRUE(first.ClosedByPeer(5000));
+    WireClient second;
+    ASSERT_TRUE(second.Connect(server.Port(), 0, "127.0.0.3"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(badLogin(second, f));
+    // The fifth failure began the address's penalty: even the right password waits.
+    EXPECT_FALSE(second.Login());
+    EXPECT_TRUE(second.ClosedByPeer(5000));
+    WireClient elsewhere;
+    ASSERT_TRUE(elsewhere.Connect(server.Port()));
+    EXPECT_TRUE(elsewhere.Login());
+    std::this_thread::sleep_for(std::chrono::milliseconds(QuoteLoginGuard::kFirstPenaltyMs + 100));
+    WireClient later;
+    ASSERT_TRUE(later.Connect(server.Port(), 0, "127.0.0.3"));
+    EXPECT_TRUE(later.Login());
+}
+
+TEST(QuoteLoginGuard, PenaltyDoublesAndAGoodLogInForgets)
+{
+    QuoteLoginGuard guard;
+    const std::string a = "10.0.0.1";
+    uint32_t now = 1000;
+    for (int i = 0; i < QuoteLoginGuard::kFreeFailures - 1; ++i)
+        guard.Failed(a, now);
+    EXPECT_TRUE(guard.Allowed(a, now));
+    guard.Failed(a, now);
+    EXPECT_FALSE(guard.Allowed(a, now + 999));
+    EXPECT_TRUE(guard.Allowed(a, now + 1000));
+    EXPECT_TRUE(guard.Allowed("10.0.0.2", now));
+    now += 1000;
+    guard.Failed(a, now);
+    EXPECT_FALSE(guard.Allowed(a, now + 1999));
+    EXPECT_TRUE(guard.Allowed(a, now + 2000));
+    for (int i = 0; i < 30; ++i)
+        guard.Failed(a, now);
+    EXPECT_TRUE(guard.Allowed(a, now + QuoteLoginGuard::kMaxPenaltyMs));
+    guard.Succeeded(a);
+    EXPECT_TRUE(guard.Allowed(a, now));
+    EXPECT_EQ(guard.Tracked(), 0u);
+    // The table stays bounded whatever the number of addresses.
+    for (size_t i = 0; i < QuoteLoginGuard::kMaxAddresses + 100; ++i)
+        guard.Failed("10.1." + std::to_string(i), now);
+    EXPECT_LE(guard.Tracked(), QuoteLoginGuard::kMaxAddresses);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ bool QuoteServer::Listen(uint16_t port, SOCKET& listener, uint16_t& bound, std::
         return false;
     }
     sock::SetReuseAddress(listener);
-    if (sock::Bind(listener, address) != 0 || sock::Listen(listener, 16) != 0) {
+    if (sock::Bind(listener, address) != 0 || sock::Listen(listener, kListenBacklog) != 0) {
         error = "cannot listen on " + m_options.bindAddress + " port " + std::to_string(port) + " (" +
                 std::to_string(WSAGetLastError()) + ")";
         return false;
@@ -138,7 +138,13 @@ void QuoteServer::OnAccept(SOCKET listener)
         const SOCKET s = sock::Accept(listener, &peer);
         if (s == INVALID_SOCKET)
             return;
-        const std::string name = sock::AddressText(peer) + ":" + std::to_string(sock::AddressPort(peer));
+        const std::string address = sock::AddressText(peer);
+        const std::string name = address + ":" + std::to_string(sock::AddressPort(peer));
+        if (!RoomForSession(address)) {
+            Log(name + ": too many connections, closed");
+            closesocket(s);
+            continue;
+        }
         if (m_options.socketBuffer > 0)
             sock::SetBufferSizes(s, m_options.socketBuffer, m_options.socketBuffer);
         if (WSAAsyncSelect(s, m_hwnd, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
@@ -149,6 +155,18 @@ void QuoteServer::OnAccept(SOCKET listener)
         m_sessions[s] = std::make_unique<QuoteSession>(*this, s, name);
         Log(name + ": connected");
     }
+}
+
+bool QuoteServer::RoomForSession(const std::string& address) const
+{
+    if (m_options.maxSessions > 0 && m_sessions.size() >= size_t(m_options.maxSessions))
+        return false;
+    if (m_options.maxSessionsPerAddress <= 0)
+        return true;
+    int fromAddress = 0;
+    for (const auto& [s, session] : m_sessions)
+        fromAddress += session->PeerAddress() == address;
+    return fromAddress < m_options.maxSessionsPerAddress;
 }
 
 void QuoteServer::OnSessionEvent(SOCKET s, int event)
@@ -177,6 +195,12 @@ void QuoteServer::DropSession(SOCKET s) { m_sessions.erase(s); }
 
 void QuoteServer::CheckIdle()
 {
+    std::vector<SOCKET> stuck;
+    for (const auto& [s, session] : m_sessions)
+        if (!session->BacklogCheck())
+            stuck.push_back(s);
+    for (SOCKET s : stuck)
+        DropSession(s);
     if (m_options.idleTimeoutMs <= 0)
         return;
     const DWORD now = GetTickCount();

@@ -113,7 +113,7 @@ bool QuoteSession::Flush()
     m_output.clear();
     m_outputSent = 0;
     if (m_closeAfterFlush) {
-        Drop("closed on purpose (fault mode)");
+        Drop(m_closeReason.empty() ? "closed on purpose (fault mode)" : m_closeReason);
         return false;
     }
     return true;
@@ -345,10 +345,9 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
         return -1;
     }
     const std::string user(wire::GetText(body, 16));
-    if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
-        m_server.Log(m_peer + ": login refused for " + QuoteServer::LogName(user));
-        return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
-    }
+    int refused = 0;
+    if (!CheckLogin(user, wire::GetText(body + 16, 12), "login", refused))
+        return refused;
     m_loggedIn = true;
     m_user = user;
     m_server.Log(m_peer + ": logged in as " + QuoteServer::LogName(user));
@@ -368,6 +367,42 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
     return QueueFrame(3, 1, 0, reply, sizeof reply) ? 0 : -1;
 }
 
+bool QuoteSession::CheckLogin(const std::string& user, std::string_view password, const char* what, int& result)
+{
+    QuoteLoginGuard& guard = m_server.LoginGuard();
+    const uint32_t now = GetTickCount();
+    const char* text = "用户名或密码错误，请重新登录。";
+    if (!guard.Allowed(m_peerAddress, now)) {
+        // Not even hashed: the address failed too often lately.
+        m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user) + " (too many failures)");
+        text = "登录失败次数过多，请稍后再试。";
+        m_loginFailures = kMaxLoginFailures;
+    } else if (m_server.Accounts().Verify(user, password)) {
+        guard.Succeeded(m_peerAddress);
+        return true;
+    } else {
+        guard.Failed(m_peerAddress, now);
+        ++m_loginFailures;
+        m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user));
+    }
+    if (m_loginFailures >= kMaxLoginFailures) {
+        m_closeAfterFlush = true;
+        m_closeReason = "too many failed log-ins";
+    }
+    result = SendText(m_requestCode, text) ? 0 : -1;
+    return false;
+}
+
+bool QuoteSession::BacklogCheck()
+{
+    m_backlogSeconds = PendingOutput() > kSlowBacklog ? m_backlogSeconds + 1 : 0;
+    if (m_backlogSeconds < kStuckBacklogSeconds)
+        return true;
+    Drop("output backlog over " + std::to_string(kSlowBacklog) + " bytes for " +
+         std::to_string(kStuckBacklogSeconds) + " s");
+    return false;
+}
+
 int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
 {
     if (length != 160) {
@@ -375,10 +410,9 @@ int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
         return -1;
     }
     const std::string user(wire::GetText(body, 16));
-    if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
-        m_server.Log(m_peer + ": data-server login refused for " + QuoteServer::LogName(user));
-        return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
-    }
+    int refused = 0;
+    if (!CheckLogin(user, wire::GetText(body + 16, 12), "data-server login", refused))
+        return refused;
     m_loggedIn = true;
     m_user = user;
     m_server.Log(m_peer + ": logged in to the data server as " + QuoteServer::LogName(user));
