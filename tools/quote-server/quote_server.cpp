@@ -145,8 +145,12 @@ void QuoteServer::OnAccept(SOCKET listener)
             closesocket(s);
             continue;
         }
+        // A bounded send buffer: a peer that asks and never reads meets the session's backlog limit
+        // after a few hundred kilobytes instead of megabytes of replies the kernel would take.
         if (m_options.socketBuffer > 0)
             sock::SetBufferSizes(s, m_options.socketBuffer, m_options.socketBuffer);
+        else
+            sock::SetBufferSizes(s, 0, kSendBufferBytes);
         if (WSAAsyncSelect(s, m_hwnd, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
             Log(name + ": cannot watch the connection");
             closesocket(s);

@@ -54,6 +54,7 @@ public:
     static constexpr UINT_PTR kIdleTimer = 1;
     static constexpr UINT_PTR kMarketTimer = 2;
     static constexpr int kListenBacklog = 1024;
+    static constexpr int kSendBufferBytes = 256 << 10;
     static constexpr int kMarketTickMs = 50;
 
     explicit QuoteServer(QuoteServerOptions options);

@@ -57,6 +57,13 @@ void QuoteSession::Drop(const std::string& reason)
 
 bool QuoteSession::OnReadable()
 {
+    // A peer that asks and does not read its answers is not read either, until its backlog drains
+    // (TCP holds it back); the socket's read event comes again with the next receive.
+    if (!m_push && PendingOutput() > kSlowBacklog) {
+        m_readPaused = true;
+        return true;
+    }
+    m_readPaused = false;
     for (int i = 0; i < kMaxReadsPerEvent && !m_dropped; ++i) {
         const int n = sock::Recv(m_socket, m_receiver.FreeSpace(), int(m_receiver.FreeSize()), 0);
         if (n == 0) {
@@ -88,7 +95,12 @@ bool QuoteSession::OnReadable()
     return Flush();
 }
 
-bool QuoteSession::OnWritable() { return !m_dropped && Flush(); }
+bool QuoteSession::OnWritable()
+{
+    if (m_dropped || !Flush())
+        return false;
+    return m_readPaused && PendingOutput() <= kSlowBacklog ? OnReadable() : true;
+}
 
 bool QuoteSession::Flush()
 {
@@ -373,8 +385,9 @@ bool QuoteSession::CheckLogin(const std::string& user, std::string_view password
     const uint32_t now = GetTickCount();
     const char* text = "用户名或密码错误，请重新登录。";
     if (!guard.Allowed(m_peerAddress, now)) {
-        // Not even hashed: the address failed too often lately.
-        m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user) + " (too many failures)");
+        // Not even hashed: the address failed too often lately. Logged once per connection.
+        if (m_loginFailures < kMaxLoginFailures)
+            m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user) + " (too many failures)");
         text = "登录失败次数过多，请稍后再试。";
         m_loginFailures = kMaxLoginFailures;
     } else if (m_server.Accounts().Verify(user, password)) {

@@ -20,7 +20,7 @@ class QuoteServer;
 class QuoteSession final : public QuoteReplySink {
 public:
     static constexpr size_t kMaxPendingOutput = 4u << 20;
-    static constexpr int kMaxReadsPerEvent = 64;
+    static constexpr int kMaxReadsPerEvent = 4;  // one peer's share of an event-loop turn
     static constexpr int kMaxLoginFailures = 3;  // a connection is closed after this many bad log-ins
     static constexpr int kStuckBacklogSeconds = 30;  // output held over kSlowBacklog this long: dropped
     static constexpr size_t kSlowBacklog = 64u << 10;      // push output that counts as a slow network
@@ -88,6 +88,7 @@ private:
     bool m_closeAfterFlush = false;
     std::string m_closeReason;
     int m_loginFailures = 0;
+    bool m_readPaused = false;
     int m_backlogSeconds = 0;
     uint8_t m_requestCode = 0;     // the request being answered (byte 0 of a code-2 reply)
     uint32_t m_lastSlowNotice = 0;
