@@ -217,6 +217,8 @@ private:
     // login; once the server refuses it, no more tries (the connection panel's hint says so).
     void Reconnect();
     void ReconnectLoggedIn();  // the worker's log-in ended (GUI thread)
+    // Closes and deletes the push client once its waiting quotes went through the quote chain.
+    void DropPushClient();
     // A request client for this window with the log-in (the old one and a pending password change
     // dropped); null when out of memory (shown).
     std::unique_ptr<TNormalClnt> NewRequestClient(const std::string& userGbk, const std::string& passwordGbk);

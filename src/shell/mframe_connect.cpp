@@ -251,8 +251,7 @@ bool TMFrame::StartRealData(HWND dialog, bool skipInit)
     }
     if (!m_requestClient)
         return false;
-    if (m_pushClient)
-        m_pushClient->Close();
+    DropPushClient();
     m_pushClient.reset(new (std::nothrow) TRealDataClnt());
     if (!m_pushClient) {
         MessageBox(m_hwnd, "内存不足，无法取得即时数据。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);

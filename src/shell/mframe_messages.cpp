@@ -383,8 +383,19 @@ void TMFrame::ClientClosed(int which)
         DropRequestClient(false);
         ShowOfflineHint();
     } else if (which == 1 && m_pushClient && !m_pushClient->IsOpen()) {
-        m_pushClient.reset();
+        DropPushClient();
     }
+}
+
+void TMFrame::DropPushClient()
+{
+    if (!m_pushClient)
+        return;
+    m_pushClient->Close();
+    // Quotes already in the store still go through the quote chain (stops, alarms) before it goes.
+    while (m_pushClient->QuotesWaiting() > 0)
+        DrainQuoteBatch(m_router);
+    m_pushClient.reset();
 }
 
 void TMFrame::ShowTriggeredAlarms()
