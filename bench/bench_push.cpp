@@ -182,15 +182,18 @@ void BM_PushPathApplied(benchmark::State& state)
 }
 BENCHMARK(BM_PushPathApplied)->Unit(benchmark::kMillisecond);
 
-// The same with a main window: every applied quote also posts 2026 with its update record, and
-// the window's queue is drained after each pass (the GUI thread's share of the push path).
+// The same with a main window: every applied quote's update record waits in the push client's
+// queue, and the window drains the batches (2026, 65542) between reads (the GUI thread's share).
 class CountingWindow final : public IMessageTarget {
 public:
-    LRESULT WindowProc(UINT, WPARAM, LPARAM) override
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM) override
     {
-        ++handled;
+        if (msg == WM_QUOTE_UPDATE && wParam == kQuoteBatchWParam && client)
+            while (client->DrainQuotes([this](const uint8_t*) { ++handled; }))
+                ;
         return 0;
     }
+    TRealDataClnt* client = nullptr;
     int64_t handled = 0;
 };
 
@@ -211,10 +214,15 @@ void BM_PushPathPostedToMainWindow(benchmark::State& state)
     const HWND hwnd = RegisterMessageTarget(&window);
     TRealDataClnt client;
     client.SetMainWindow(hwnd);
+    window.client = &client;
+    // As the socket would hand them over: a read's worth at a time, the window's turn after each.
+    constexpr size_t kRead = 32 << 10;
     for (auto _ : state) {
-        if (!client.Consume(s.bytes.data(), s.bytes.size()))
-            state.SkipWithError("a frame was refused");
-        QCoreApplication::processEvents();
+        for (size_t at = 0; at < s.bytes.size(); at += kRead) {
+            if (!client.Consume(s.bytes.data() + at, std::min(kRead, s.bytes.size() - at)))
+                state.SkipWithError("a frame was refused");
+            QCoreApplication::processEvents();
+        }
     }
     if (window.handled < int64_t(state.iterations()) * int64_t(s.quotes))
         state.SkipWithError("not every update reached the window");

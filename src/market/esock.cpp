@@ -1,6 +1,7 @@
 #include "market/esock.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "market/sock_wnd.h"
@@ -13,6 +14,14 @@ bool g_windowTried = false;
 ESock* g_table[ESock::kMaxSockets] = {};
 int g_count = 0;
 int g_resolveDelayMs = 500;
+// The table is touched by the GUI thread and by a log-in that runs on a worker thread.
+std::recursive_mutex g_tableMutex;
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -36,13 +45,18 @@ ESock::~ESock()
 }
 
 ESockWnd* ESock::SocketWindow() { return g_window; }
-int ESock::OpenCount() { return g_count; }
+int ESock::OpenCount()
+{
+    std::lock_guard lock(g_tableMutex);
+    return g_count;
+}
 void ESock::SetResolveRetryDelayMs(int ms) { g_resolveDelayMs = ms < 0 ? 0 : ms; }
 
 ESock* ESock::FromHandle(SOCKET s)
 {
     if (s == INVALID_SOCKET)
         return nullptr;
+    std::lock_guard lock(g_tableMutex);
     for (int i = 0; i < g_count; ++i)
         if (g_table[i]->m_hSocket == s)
             return g_table[i];
@@ -51,6 +65,7 @@ ESock* ESock::FromHandle(SOCKET s)
 
 bool ESock::Register()
 {
+    std::lock_guard lock(g_tableMutex);
     if (g_count >= kMaxSockets)
         return false;
     g_table[g_count++] = this;
@@ -59,6 +74,7 @@ bool ESock::Register()
 
 void ESock::Unregister()
 {
+    std::lock_guard lock(g_tableMutex);
     for (int i = 0; i < g_count; ++i) {
         if (g_table[i] != this)
             continue;
@@ -71,6 +87,7 @@ void ESock::Unregister()
 
 bool ESock::Create(int type, int protocol, int family)
 {
+    std::lock_guard lock(g_tableMutex);
     if (!g_window || g_count >= kMaxSockets || m_hSocket != INVALID_SOCKET)
         return false;
     const SOCKET s = sock::Open(family, type, protocol);
@@ -111,9 +128,54 @@ bool ESock::Accept(ESock& into)
     return true;
 }
 
-int ESock::Receive(void* buffer, int size, int flags) { return sock::Recv(m_hSocket, buffer, size, flags); }
+int ESock::Receive(void* buffer, int size, int flags)
+{
+    if (!PrepareBlockingStep())
+        return SOCKET_ERROR;
+    return sock::Recv(m_hSocket, buffer, size, flags);
+}
 
-int ESock::Send(const void* data, int length, int flags) { return sock::Send(m_hSocket, data, length, flags); }
+int ESock::Send(const void* data, int length, int flags)
+{
+    if (!PrepareBlockingStep())
+        return SOCKET_ERROR;
+    return sock::Send(m_hSocket, data, length, flags);
+}
+
+void ESock::SetOverallDeadline(int totalMs)
+{
+    m_deadlineMs = totalMs > 0 ? SteadyMs() + totalMs : 0;
+    if (totalMs <= 0 && m_hSocket != INVALID_SOCKET)
+        sock::SetTimeouts(m_hSocket, m_ioTimeoutMs, m_ioTimeoutMs);
+}
+
+bool ESock::DeadlinePassed() const { return m_deadlineMs != 0 && SteadyMs() >= m_deadlineMs; }
+
+bool ESock::StepTimeout(int stepMs, int& timeoutMs) const
+{
+    timeoutMs = stepMs;
+    if (m_deadlineMs == 0)
+        return true;
+    const int64_t left = m_deadlineMs - SteadyMs();
+    if (left <= 0)
+        return false;
+    if (stepMs <= 0 || left < stepMs)
+        timeoutMs = int(left);
+    return true;
+}
+
+bool ESock::PrepareBlockingStep()
+{
+    if (m_deadlineMs == 0 || m_hSocket == INVALID_SOCKET)
+        return true;
+    int ms = 0;
+    if (!StepTimeout(m_ioTimeoutMs, ms)) {
+        WSASetLastError(WSAETIMEDOUT);
+        return false;
+    }
+    sock::SetTimeouts(m_hSocket, ms, ms);
+    return true;
+}
 
 bool ESock::SendAll(const void* data, size_t length)
 {
@@ -159,7 +221,12 @@ bool ESock::Connect(const char* host, uint16_t port)
         WSASetLastError(WSAEINVAL);
         return false;
     }
-    return sock::Connect(m_hSocket, address, m_connectTimeoutMs) != SOCKET_ERROR;
+    int timeoutMs = 0;
+    if (!StepTimeout(m_connectTimeoutMs, timeoutMs)) {
+        WSASetLastError(WSAETIMEDOUT);
+        return false;
+    }
+    return sock::Connect(m_hSocket, address, timeoutMs) != SOCKET_ERROR;
 }
 
 bool ESock::AsyncSelect(long events)

@@ -59,6 +59,11 @@ public:
     bool IoCtl(long command, uint32_t* argument);
     // Time-outs of the blocking connect and of blocking receives and sends (ms, 0 = none).
     void SetTimeouts(int connectMs, int ioMs);
+    // One deadline over every blocking step from now on (connect, receives, sends): each step waits
+    // at most what is left, and fails with WSAETIMEDOUT once it has passed, however the peer drips
+    // its bytes. 0 ends it (before the socket goes asynchronous).
+    void SetOverallDeadline(int totalMs);
+    bool DeadlinePassed() const;
 
     SOCKET GetHandle() const { return m_hSocket; }
     bool IsOpen() const { return m_hSocket != INVALID_SOCKET; }
@@ -76,7 +81,25 @@ protected:
 private:
     bool Register();
     void Unregister();
+    // The time-out for the next blocking step: the step's own, cut to what the deadline leaves;
+    // false when the deadline has passed.
+    bool StepTimeout(int stepMs, int& timeoutMs) const;
+    bool PrepareBlockingStep();
+
+    int64_t m_deadlineMs = 0;  // steady clock, 0 = none
 
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     int m_ioTimeoutMs = kDefaultIoTimeoutMs;
+};
+
+// The overall deadline of one blocking exchange, ended when the scope ends.
+class TBlockingDeadline {
+public:
+    TBlockingDeadline(ESock& socket, int totalMs) : m_socket(socket) { m_socket.SetOverallDeadline(totalMs); }
+    ~TBlockingDeadline() { m_socket.SetOverallDeadline(0); }
+    TBlockingDeadline(const TBlockingDeadline&) = delete;
+    TBlockingDeadline& operator=(const TBlockingDeadline&) = delete;
+
+private:
+    ESock& m_socket;
 };

@@ -19,7 +19,10 @@ public:
         BadHeader,      // invalid marker, length or index: drop the peer
         ExpandFailed,   // a compressed body did not expand: drop the peer
         HandlerFailed,  // the handler returned a negative value: drop the peer
+        Paused,         // the handler returned kPause: the frames after it wait for the next pass
     };
+    // A handler's result: this frame is handled, stop before the next one.
+    static constexpr int kPause = 1;
 
     explicit FrameReceiver(bool allowSlowMarker = false) : m_allowSlow(allowSlowMarker) {}
 
@@ -35,7 +38,7 @@ public:
 
     // Calls handler(const FrameHeader&, const uint8_t* body, size_t length) -> int for every whole
     // frame in order. Stops at the first failure; the buffer is then cleared. The handler may call
-    // Clear(); the pass then ends.
+    // Clear(); the pass then ends. A handler that returns kPause ends the pass after its frame.
     template <class Handler>
     Status Process(Handler&& handler)
     {
@@ -58,14 +61,19 @@ public:
                 break;
             }
             offset += frameSize;
-            if (handler(static_cast<const FrameHeader&>(header), body, length) < 0) {
+            const int result = handler(static_cast<const FrameHeader&>(header), body, length);
+            if (result < 0) {
                 status = Status::HandlerFailed;
                 break;
             }
             if (m_fill < offset)
                 return Status::Ok;  // the handler cleared the buffer (connection closed)
+            if (result == kPause) {
+                status = Status::Paused;
+                break;
+            }
         }
-        if (status != Status::Ok) {
+        if (status != Status::Ok && status != Status::Paused) {
             m_fill = 0;
             return status;
         }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kTextNetInit = "网络初始化失败。";
 constexpr const char* kTextNetError = "网络连接发生错误。";
-constexpr const char* kTextUnknown = "未知错误。";
+constexpr const char* kTextRefusedWithoutReason = "服务器拒绝了登录，未说明原因。";
 // A newer version is never installed by the program itself (no downloaded program is run).
 constexpr const char* kTextNewVersion = "服务器上有新版本的客户端软件（版本 %u），请手动下载并安装。  ";
 
@@ -201,7 +201,7 @@ int TNormalClnt::Login(int stage, const TDsInfo* record)
         if (length > 3)
             SetServerError(body + 3, length - 3);
         else
-            SetError(kTextUnknown);
+            SetError(kTextRefusedWithoutReason);
         return 2;
     case 3:
         if (stage == 1 && length >= TDsInfo::kSize)
@@ -213,13 +213,14 @@ int TNormalClnt::Login(int stage, const TDsInfo* record)
         m_loginClock = length >= 4 ? wire::GetU32(body) : 0;
         return 0;
     default:
-        SetError(kTextUnknown);
+        std::snprintf(m_errorText, sizeof m_errorText, "服务器的登录应答无法识别（应答代码 %u）。", unsigned(h.code));
         return 2;
     }
 }
 
 int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
 {
+    const TBlockingDeadline deadline(*this, m_blockingDeadlineMs);
     Close();
     m_errorText[0] = 0;
     if (!Create()) {
@@ -295,7 +296,8 @@ int TNormalClnt::ConnectQuoteServer(HWND notifyWindow, bool useCachedRecord)
     m_connectTime.wSecond = 0;
     m_connectTime.wMilliseconds = 0;
     m_errorText[0] = 0;
-    reply::ClearQuoteFresh();
+    if (m_clearsQuoteFresh)
+        reply::ClearQuoteFresh();
     return 0;
 }
 
@@ -304,6 +306,7 @@ int TNormalClnt::ConnectForPasswordChange(const char* newPassword)
     const std::string ini = ServerIni();
     if (GetPrivateProfileInt("Server", "NOJH", 0, ini) != 0)
         return 5;
+    const TBlockingDeadline deadline(*this, m_blockingDeadlineMs);
     Close();
     if (!Create()) {
         SetError(kTextNetInit);
@@ -354,6 +357,7 @@ int TNormalClnt::DownloadFile(uint8_t type, const std::string& target)
         FileClose(fd);
         request.arg2 = reply::FileDateNumber(target);
     }
+    const TBlockingDeadline deadline(*this, m_blockingDeadlineMs);
     if (!SendFrameBlocking(request))
         return -1;
     const std::string temp = m_programPath + "updt.tmp";
@@ -407,6 +411,7 @@ int TNormalClnt::DownloadNameTable(int marketNumber)
     TMarketData* store = marketNumber >= 0 && marketNumber < market::kMaxMarkets ? market::StoreAt(marketNumber) : nullptr;
     if (!store || !IsOpen())
         return -1;
+    const TBlockingDeadline deadline(*this, m_blockingDeadlineMs);
     wire::WireRequest request;
     request.type = 3;
     request.market = uint16_t(marketNumber);
@@ -455,6 +460,7 @@ uint32_t TNormalClnt::CheckVersion(HWND notifyWindow)
     m_serverVersion = 0;
     wire::WireRequest request;
     request.type = 21;
+    TBlockingDeadline deadline(*this, m_blockingDeadlineMs);
     if (SendFrameBlocking(request)) {
         wire::FrameHeader h;
         const uint8_t* body = nullptr;
@@ -609,6 +615,13 @@ void TNormalClnt::OnCompleted(const REQUEST& r, uint8_t replyCode)
         SendMessage(m_main, WM_REPLY_NOTIFY, ReplyWParam(31, 0), LPARAM(STKPTR(uint8_t(r.market), r.index).Packed()));
 }
 
+void TNormalClnt::CheckTimeouts()
+{
+    m_queue.CheckTimeouts();
+    if (IsOpen() && m_queue.TimedOutCount() - m_timedOutAtLastReply >= kLinkLostTimeouts)
+        OnClose(0);
+}
+
 void TNormalClnt::OnRead(int error)
 {
     if (error != 0) {
@@ -630,6 +643,8 @@ void TNormalClnt::OnRead(int error)
         m_rx.Commit(size_t(got));
         const auto status = m_rx.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
             m_header = h;
+            if (h.code != wire::kCodeHeartbeat)
+                m_timedOutAtLastReply = m_queue.TimedOutCount();
             return m_reply.HandleReply(h, body, length);
         });
         if (status != wire::FrameReceiver::Status::Ok || !IsOpen()) {

@@ -30,6 +30,8 @@ public:
     static constexpr UINT_PTR kTimeoutTimer = 1;
     static constexpr UINT kTimeoutTimerMs = 1000;
     static constexpr int kMaxNewsRounds = 50;      // news-index requests repeated after one fill
+    static constexpr int kDefaultBlockingDeadlineMs = 30000;  // one log-in, version check or download
+    static constexpr int kLinkLostTimeouts = 2;
 
     TNormalClnt();
     ~TNormalClnt() override;
@@ -40,6 +42,12 @@ public:
     void SetMainWindow(HWND window) { m_main = window; m_reply.SetNotifyWindow(window); }
     void SetNewsIndex(TNewsIndex* index);
     void SetLogin(const char* user, const char* password);
+    // The overall limit of each blocking exchange (the whole log-in, a version check, a download),
+    // however slowly the peer sends.
+    void SetBlockingDeadline(int ms) { m_blockingDeadlineMs = ms; }
+    // A log-in clears the stores' quote-fresh marks (true by default); a log-in on a worker thread
+    // leaves that to the GUI thread.
+    void SetClearsQuoteFresh(bool clears) { m_clearsQuoteFresh = clears; }
     // The main window's market-rights test (market, class); requests for bars, ticks, trades,
     // trend days and weights are made only when it passes. None set: every market passes.
     using RightsTest = std::function<bool(int market, int cls)>;
@@ -103,8 +111,10 @@ public:
     void OnConnect(int) override {}
     void OnClose(int error) override;
 
-    // Runs the time-out check of the queue (also run by the client's own timer).
-    void CheckTimeouts() { m_queue.CheckTimeouts(); }
+    // Runs the time-out check of the queue (also run by the client's own timer). Once
+    // kLinkLostTimeouts requests in a row timed out with no reply between them, the link is taken as
+    // lost: the connection closes (2527 (0, 0)) and the main window's reconnect takes over.
+    void CheckTimeouts();
 
     const char* ErrorText() const { return m_errorText; }
     const char* NoticeText() const { return m_reply.NoticeText(); }
@@ -170,4 +180,7 @@ private:
     uint32_t m_loginClock = 0;  // server clock of the last log-in reply (packed), 0 none
     int m_newsRounds = 0;
     RightsTest m_rights;
+    int m_blockingDeadlineMs = kDefaultBlockingDeadlineMs;
+    bool m_clearsQuoteFresh = true;
+    int m_timedOutAtLastReply = 0;  // the queue's time-out count when the server last replied
 };

@@ -62,12 +62,26 @@ void TRequestQueue::DropTimedOut()
     for (uint8_t i = m_head; i != m_sent; ++i) {
         REQUEST& r = m_slots[i];
         if (r.type != 0 && DWORD(now - r.sentAt) > kTimeoutMs) {
+            m_recentTimedOut[m_timedOut % kRecentTimedOut] = wire::ReplyCodeForType(r.type);
             FreeList(r);
             r.type = 0;
             ++m_timedOut;
         }
     }
     DropFinishedHead();
+}
+
+bool TRequestQueue::Expects(uint8_t replyCode) const
+{
+    if (replyCode == 0)
+        return false;
+    for (uint8_t i = m_head; i != m_sent; ++i)
+        if (m_slots[i].type != 0 && wire::ReplyCodeForType(m_slots[i].type) == replyCode)
+            return true;
+    for (const uint8_t code : m_recentTimedOut)
+        if (code == replyCode)
+            return true;
+    return false;
 }
 
 bool TRequestQueue::Enqueue(const REQUEST& request)

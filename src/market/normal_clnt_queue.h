@@ -81,6 +81,10 @@ public:
     // The oldest request in flight, or null.
     const REQUEST* Head() const;
     int TimedOutCount() const { return m_timedOut; }
+    // A reply of this code answers a request in flight, or one of the last kRecentTimedOut that
+    // timed out (a late reply is still filed).
+    bool Expects(uint8_t replyCode) const;
+    static constexpr int kRecentTimedOut = 8;
 
     static bool IsQueuedType(uint8_t type);
     static bool Matches(const REQUEST& request, uint8_t replyCode, const REPLYID& id);
@@ -97,5 +101,6 @@ private:
     uint8_t m_tail = 0;
     int m_count = 0;
     int m_timedOut = 0;
+    uint8_t m_recentTimedOut[kRecentTimedOut] = {};  // reply codes, a ring indexed by m_timedOut
     bool m_pumping = false;
 };

@@ -1,6 +1,7 @@
 #include "market/real_data_clnt.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,7 @@
 TRealDataClnt::TRealDataClnt()
 {
     m_lastActivity = GetTickCount();
+    m_lastQuote = m_lastActivity;
 }
 
 TRealDataClnt::~TRealDataClnt()
@@ -28,6 +30,7 @@ TRealDataClnt::~TRealDataClnt()
 
 bool TRealDataClnt::ConnectAndLogin()
 {
+    const TBlockingDeadline deadline(*this, kLoginDeadlineMs);
     Close();
     if (!Create())
         return false;
@@ -54,7 +57,9 @@ bool TRealDataClnt::ConnectAndLogin()
     m_rx.Clear();
     m_sendFill = 0;
     m_slow = false;
+    m_readPaused = false;
     m_lastActivity = GetTickCount();
+    m_lastQuote = m_lastActivity;
     return true;
 }
 
@@ -128,8 +133,9 @@ bool TRealDataClnt::Subscribe(const STKMS* keys, int count, uint8_t marketNumber
     return true;
 }
 
-// The 48-byte update record travels by value inside the event (the main window reads the
-// message's payload, never lParam), so a handler that runs late still sees its own quote.
+// The 48-byte update record waits in the queue; the main window takes its own copy when it drains
+// the queue, so a handler that runs late still sees its own quote. Room for a whole frame was
+// checked before the frame was taken.
 void TRealDataClnt::PostUpdate(const STKPTR& key, const uint8_t* record, uint32_t changeBits)
 {
     uint8_t slot[kQuoteUpdateSize] = {};
@@ -138,8 +144,42 @@ void TRealDataClnt::PostUpdate(const STKPTR& key, const uint8_t* record, uint32_
     std::memcpy(slot + 12, record + reply::kQuoteDataOffset + 20, 4); // volume
     std::memcpy(slot + 40, &changeBits, 4);
     std::memcpy(slot + 44, record + 12, 4);                           // server time
-    if (m_main)
-        PostMessage(m_main, WM_QUOTE_UPDATE, kQuoteUpdateWParam, 0, std::vector<uint8_t>(slot, slot + sizeof slot));
+    m_quotes.Push(slot);
+    PostBatch();
+}
+
+void TRealDataClnt::PostBatch()
+{
+    if (m_batchPosted || m_quotes.Count() == 0 || !m_main)
+        return;
+    m_batchPosted = PostMessage(m_main, WM_QUOTE_UPDATE, kQuoteBatchWParam, 0);
+}
+
+TRealDataClnt::DrainClock::DrainClock()
+    : start(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch()).count())
+{
+}
+
+int TRealDataClnt::DrainClock::Spent() const
+{
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()).count() - start);
+}
+
+void TRealDataClnt::AfterDrain()
+{
+    PostBatch();
+    if (!m_readPaused || !RoomForFrame() || !IsOpen())
+        return;
+    m_readPaused = false;
+    // Frames already received come first; then the socket, whose read turns its event back on.
+    if (m_rx.Pending() > 0 && !ProcessReceived()) {
+        OnClose(0);
+        return;
+    }
+    if (!m_readPaused && IsOpen())
+        ReadSocket();
 }
 
 // The quote's server time keeps the store's clock; a new minute is told to the main window as
@@ -187,6 +227,7 @@ int TRealDataClnt::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, 
     m_slow = false;
     if (h.code != 8)
         return 0;  // heartbeat answers and other notices carry nothing for the store
+    m_lastQuote = GetTickCount();
     for (size_t off = 0; off + reply::kQuoteRecordSize <= length; off += reply::kQuoteRecordSize) {
         STKPTR key;
         uint32_t changed = 0;
@@ -198,20 +239,36 @@ int TRealDataClnt::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, 
     if (length >= reply::kQuoteRecordSize)
         OnServerTime(wire::GetU32(body + length / reply::kQuoteRecordSize * reply::kQuoteRecordSize -
                                   reply::kQuoteRecordSize + 12));
+    if (!RoomForFrame()) {
+        m_readPaused = true;
+        return wire::FrameReceiver::kPause;
+    }
     return 0;
 }
 
 bool TRealDataClnt::ProcessReceived()
 {
+    if (!RoomForFrame()) {
+        m_readPaused = true;
+        return true;
+    }
     const auto status = m_rx.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
         return HandleFrame(h, body, length);
     });
-    return status == wire::FrameReceiver::Status::Ok;
+    return status == wire::FrameReceiver::Status::Ok || status == wire::FrameReceiver::Status::Paused;
 }
 
 bool TRealDataClnt::Consume(const uint8_t* data, size_t length)
 {
     while (length > 0) {
+        while (m_readPaused || !RoomForFrame()) {
+            // No main window drains here: the records are taken and dropped.
+            m_quotes.Clear();
+            m_batchPosted = false;
+            m_readPaused = false;
+            if (m_rx.Pending() > 0 && !ProcessReceived())
+                return false;
+        }
         const size_t n = std::min(length, m_rx.FreeSize());
         if (n == 0 || !m_rx.Append(data, n) || !ProcessReceived())
             return false;
@@ -227,7 +284,19 @@ void TRealDataClnt::OnRead(int error)
         OnClose(error);
         return;
     }
-    for (;;) {
+    if (!m_readPaused)
+        ReadSocket();
+}
+
+// At most kReadsPerEvent receives; a receive turns the read event back on, so bytes left in the
+// socket come back as the next event, after the GUI's other work. Nothing is read while paused.
+void TRealDataClnt::ReadSocket()
+{
+    for (int i = 0; i < kReadsPerEvent && !m_readPaused; ++i) {
+        if (m_rx.FreeSize() == 0) {
+            OnClose(0);  // cannot happen with whole frames of at most 8198 bytes
+            return;
+        }
         const int got = Receive(m_rx.FreeSpace(), int(m_rx.FreeSize()));
         if (got == 0 || (got == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK)) {
             OnClose(0);
@@ -260,6 +329,7 @@ void TRealDataClnt::OnClose(int)
     m_subscribed.Clear();
     m_hasSubscription = false;
     m_slow = false;
+    m_readPaused = false;  // quotes already applied stay queued for the main window
     if (wasOpen && m_main)
         PostMessage(m_main, WM_CLIENT_CLOSED, 0, 1);
 }

@@ -154,14 +154,31 @@ bool TReplyHandler::SameReply(const wire::FrameHeader& h, const REPLYID& id) con
            std::strcmp(m_fileId.code, id.code) == 0 && m_fileId.kind == id.kind;
 }
 
+size_t TReplyHandler::MaxFileBytes(uint8_t replyCode)
+{
+    constexpr size_t kMiB = size_t(1) << 20;
+    switch (replyCode) {
+    case 10: case 11: case 20: return 32 * kMiB;  // a day's trades and ticks
+    case 21: case 33: case 41: return 4 * kMiB;   // base texts, advice
+    case 40: return 1 * kMiB;                     // base text index
+    case 31: return 1 * kMiB;                     // one day's minute records
+    case 15: case 16: return 4 * kMiB;            // a news text, a notes list or note
+    case 203: case 204: return 1 * kMiB;          // SYSMSG.TXT, RTMSG.TXT
+    default: return 1 * kMiB;
+    }
+}
+
 bool TReplyHandler::WriteFrame(const wire::FrameHeader& h, const std::string& path, const REPLYID& id,
                                const uint8_t* data, size_t length)
 {
     if (h.index == 0) {
-        m_fileOk = !path.empty() && m_file.Begin(path);
+        // Only a reply that a request waits for (or waited for, late) may write a file.
+        const bool expected = !m_queue || m_queue->Expects(h.code);
+        m_fileOk = expected && !path.empty() && m_file.Begin(path);
         m_fileCode = h.code;
         m_fileId = id;
         m_fileNext = 0;
+        m_fileBytes = 0;
     } else if (!SameReply(h, id)) {
         // A frame of a reply whose start was not seen, or out of order: the file is left alone.
         if (m_file.IsOpen() && m_fileCode == h.code)
@@ -170,6 +187,12 @@ bool TReplyHandler::WriteFrame(const wire::FrameHeader& h, const std::string& pa
     }
     if (!m_fileOk)
         return false;
+    m_fileBytes += length;
+    if (m_fileBytes > MaxFileBytes(h.code)) {
+        m_file.Abort();
+        m_fileOk = false;
+        return false;
+    }
     m_file.Append(data, length);
     ++m_fileNext;
     if (!h.IsLast())

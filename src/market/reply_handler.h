@@ -34,6 +34,9 @@ public:
     static constexpr size_t kNoticeSize = 256;
     static constexpr uint8_t kMinTextLength = 20;
     static constexpr size_t kMaxSortBytes = 4u << 20;  // a ranking larger than this is dropped
+    // The most bytes a file reply of this code may write (docs/protocol.md); larger ones are dropped
+    // and the old file kept.
+    static size_t MaxFileBytes(uint8_t replyCode);
     static constexpr size_t kMaxPopupBytes = 64u << 10;  // RTMSG.TXT text carried with 2624 (204)  // code 2: a length byte below it carries no text
 
     explicit TReplyHandler(TRequestQueue* queue) : m_queue(queue) {}
@@ -99,6 +102,7 @@ private:
     uint8_t m_fileCode = 0;
     REPLYID m_fileId;
     uint16_t m_fileNext = 0;
+    size_t m_fileBytes = 0;
     bool m_fileOk = false;
 };
 

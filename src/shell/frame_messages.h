@@ -35,6 +35,7 @@ constexpr UINT kMsgRefreshCharts = 2628;
 constexpr WPARAM kShowViewRecord = 0;      // (0, 0): lParam / payload a VIEW_ATTR_12
 constexpr WPARAM kServerClock = 2;         // (0, 2): lParam the server clock in minutes
 constexpr WPARAM kQuoteUpdate = 65541;     // (1, 5): payload the 48-byte update record
+constexpr WPARAM kQuoteBatch = 65542;      // (1, 6): update records wait in the push client's queue
 
 // Modes of 2128.
 constexpr LPARAM kOptionsTheme = 0;

@@ -126,14 +126,11 @@ std::optional<LRESULT> TFrameRouter::OnShowOrQuote(WPARAM wParam, LPARAM lParam,
         QuoteUpdate update;
         if (!ReadQuoteUpdate(payload, update))
             return 0;  // never a pointer: an update travels inside its event
-        // The views read the record's value (change bits) through the pointer, during the call.
-        m_routes.NotifyAllViews(0, update.stock, 0, &update.words[8]);
-        m_routes.CheckStopOrders(update);
-        m_routes.RefreshOrderPrice(update);
-        m_routes.CheckAlarms(update);
-        m_routes.AgentsTakeUpdate(update);
-        m_routes.UpdateIndexSnapshot(update);
-        m_routes.UpdateStripCell(update);
+        RunQuoteChain(update);
+        return 0;
+    }
+    if (wParam == kQuoteBatch) {
+        m_routes.DrainQuoteBatch(*this);
         return 0;
     }
     if (wParam == kServerClock) {
@@ -157,6 +154,18 @@ std::optional<LRESULT> TFrameRouter::OnShowOrQuote(WPARAM wParam, LPARAM lParam,
         return 0;
     }
     return std::nullopt;
+}
+
+void TFrameRouter::RunQuoteChain(const QuoteUpdate& update)
+{
+    // The views read the record's value (change bits) through the pointer, during the call.
+    m_routes.NotifyAllViews(0, update.stock, 0, &update.words[8]);
+    m_routes.CheckStopOrders(update);
+    m_routes.RefreshOrderPrice(update);
+    m_routes.CheckAlarms(update);
+    m_routes.AgentsTakeUpdate(update);
+    m_routes.UpdateIndexSnapshot(update);
+    m_routes.UpdateStripCell(update);
 }
 
 std::optional<LRESULT> TFrameRouter::OnReply(WPARAM wParam, LPARAM lParam, const std::vector<uint8_t>* payload)

@@ -12,6 +12,7 @@
 #include "shell/quote_update.h"
 
 struct VIEW_ATTR_12;
+class TFrameRouter;
 using frame::QuoteUpdate;
 
 // What the main window's window procedure does with a message, one call per action. TMFrame answers
@@ -34,6 +35,8 @@ public:
     virtual void AgentsTakeUpdate(const QuoteUpdate& update) = 0;
     virtual void UpdateIndexSnapshot(const QuoteUpdate& update) = 0;
     virtual void UpdateStripCell(const QuoteUpdate& update) = 0;
+    // 2026 (1, 6): hands the waiting update records, in order, to router.RunQuoteChain.
+    virtual void DrainQuoteBatch(TFrameRouter& router) = 0;
 
     virtual void RebuildPushList() = 0;                                // 2626 and others
     virtual void ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l) = 0;  // 2125, 2126
@@ -83,6 +86,7 @@ public:
     void AgentsTakeUpdate(const QuoteUpdate&) override {}
     void UpdateIndexSnapshot(const QuoteUpdate&) override {}
     void UpdateStripCell(const QuoteUpdate&) override {}
+    void DrainQuoteBatch(TFrameRouter&) override {}
     void RebuildPushList() override {}
     void ForwardToKLinePanes(UINT, WPARAM, LPARAM) override {}
     void ReloadTheme() override {}
@@ -118,7 +122,8 @@ public:
 // The window procedure's table: decodes a message and makes its calls. Returns the message's result,
 // or nothing when the message (or the value of it) goes to the inherited window procedure.
 //
-// Payloads: the quote update (2026, 1, 5) comes only by value inside the posted event; a view record
+// Payloads: the quote update (2026, 1, 5) comes only by value inside the posted event, or from the
+// push client's queue on (2026, 1, 6); a view record
 // (2026, 0, 0) by value, or as a pointer in lParam when it was sent on the GUI thread; a news notice
 // (2547) and a pop-up text (204) by value.
 // 2564 (the messenger's request for the login) is not answered: it would hand the user name and
@@ -129,6 +134,9 @@ public:
 
     std::optional<LRESULT> Dispatch(UINT msg, WPARAM wParam, LPARAM lParam,
                                      const std::vector<uint8_t>* payload);
+    // The per-quote chain of 2026 (1, 5): the views, then the stop orders, order price, alarms,
+    // data agents, index snapshot and strip cell.
+    void RunQuoteChain(const QuoteUpdate& update);
 
     // The window has been restored once (274 SC_RESTORE): the smaller minimum tracking size holds.
     bool RestoredOnce() const { return m_restoredOnce; }

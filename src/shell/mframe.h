@@ -12,6 +12,7 @@
 #include "market/cache_records.h"
 #include "market/stkptr.h"
 #include "market/connect_host.h"
+#include "market/login_worker.h"
 #include "platform/messages.h"
 #include "shell/frame_router.h"
 #include "shell/trading_day_watch.h"
@@ -176,6 +177,8 @@ public:
     TMultiViewMain* PageHost() const { return m_pageHost; }
     TNormalClnt* RequestClient() const { return m_requestClient.get(); }
     TRealDataClnt* PushClient() const { return m_pushClient.get(); }
+    // The timer's reconnect log-in runs (or its result waits to be taken).
+    bool ReconnectRunning() const { return m_reconnectLogin.Running(); }
     TDataIO* Registry() const { return m_registry.get(); }
     TBlockGroup* Blocks() const { return m_blocks.get(); }
     TAlarm* Alarms() const { return m_alarm.get(); }
@@ -224,6 +227,15 @@ private:
     // Timer1's reconnect duty: after a lost connection, log in again quietly with this session's
     // login; once the server refuses it, no more tries (the connection panel's hint says so).
     void Reconnect();
+    void ReconnectLoggedIn();  // the worker's log-in ended (GUI thread)
+    // Closes and deletes the push client once its waiting quotes went through the quote chain.
+    void DropPushClient();
+    // A request client for this window with the log-in (the old one and a pending password change
+    // dropped); null when out of memory (shown).
+    std::unique_ptr<TNormalClnt> NewRequestClient(const std::string& userGbk, const std::string& passwordGbk);
+    // ConnectMainServer after the client's ConnectQuoteServer gave result.
+    int FinishMainServer(std::unique_ptr<TNormalClnt> client, int result, HWND dialog, bool skipInit,
+                         bool downloadMarketInfo, const std::string& userGbk, const std::string& passwordGbk);
     void ShowClock(uint32_t minutes);
     void BuildForm();
     void BuildMainMenu();
@@ -291,6 +303,7 @@ private:
     void AgentsTakeUpdate(const QuoteUpdate& update) override;
     void UpdateIndexSnapshot(const QuoteUpdate& update) override;
     void UpdateStripCell(const QuoteUpdate& update) override;
+    void DrainQuoteBatch(TFrameRouter& router) override;
     void RebuildPushList() override;
     void ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l) override;
     void ReloadTheme() override;
@@ -382,6 +395,8 @@ private:
     bool m_quietConnect = false;     // Timer1's reconnect: a failure shows no box
     std::string* m_refusalOut = nullptr;  // a refused log-in's text goes here instead of a box
     bool m_reconnectRefused = false; // the server refused the quiet reconnect: it is not tried again
+    std::string m_lastConnectError;  // the request client's text of the last failed log-in (UTF-8)
+    TLoginWorker m_reconnectLogin;   // the timer's reconnect log-in; joined before the clients go
 
     // Form controls (names as the form gives them).
     QWidget* Panel9 = nullptr;    // holds the menu bar

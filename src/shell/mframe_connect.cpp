@@ -141,8 +141,12 @@ void TMFrame::BuildOfflineRegistry()
     RegistryBuilt();
     // Without market information there is nothing to browse (a market without its code table has
     // said so while loading).
-    if (m_registry->MarketCount() == 0)
-        MessageBox(m_hwnd, kNoOfflineData, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    // A failed log-in says first what went wrong.
+    if (m_registry->MarketCount() == 0) {
+        const std::string text =
+            m_lastConnectError.empty() ? std::string(kNoOfflineData) : m_lastConnectError + "\n" + kNoOfflineData;
+        MessageBox(m_hwnd, text.c_str(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    }
 }
 
 bool TMFrame::ConnectWithoutAsking(bool running, std::string* refusal)
@@ -156,10 +160,8 @@ bool TMFrame::ConnectWithoutAsking(bool running, std::string* refusal)
     return result == 0 && StartRealData(m_hwnd, running);
 }
 
-int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketInfo, bool useCachedRecord,
-                               const std::string& userGbk, const std::string& passwordGbk)
+std::unique_ptr<TNormalClnt> TMFrame::NewRequestClient(const std::string& userGbk, const std::string& passwordGbk)
 {
-    const bool ownDialog = dialog == m_hwnd;
     // A password change still unconfirmed belongs to the connection that sent it.
     std::fill(m_pendingPasswordGbk.begin(), m_pendingPasswordGbk.end(), '\0');
     m_pendingPasswordGbk.clear();
@@ -168,13 +170,28 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
     std::unique_ptr<TNormalClnt> client(new (std::nothrow) TNormalClnt());
     if (!client) {
         MessageBox(m_hwnd, "内存不足，无法连接服务器。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
-        return 3;
+        return nullptr;
     }
     client->SetMainWindow(m_hwnd);
     client->SetNewsIndex(NewsIndex());
     client->SetLogin(userGbk.c_str(), passwordGbk.c_str());
+    return client;
+}
 
+int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketInfo, bool useCachedRecord,
+                               const std::string& userGbk, const std::string& passwordGbk)
+{
+    std::unique_ptr<TNormalClnt> client = NewRequestClient(userGbk, passwordGbk);
+    if (!client)
+        return 3;
     const int result = client->ConnectQuoteServer(dialog, useCachedRecord);
+    return FinishMainServer(std::move(client), result, dialog, skipInit, downloadMarketInfo, userGbk, passwordGbk);
+}
+
+int TMFrame::FinishMainServer(std::unique_ptr<TNormalClnt> client, int result, HWND dialog, bool skipInit,
+                              bool downloadMarketInfo, const std::string& userGbk, const std::string& passwordGbk)
+{
+    const bool ownDialog = dialog == m_hwnd;
     if (result != 0) {
         if (!ownDialog)
             SendMessage(dialog, kMsgMarketLoadFailed, 0, result);
@@ -182,6 +199,7 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
             *m_refusalOut = client->ErrorText()[0] ? client->ErrorText() : kLoginRefusedText;
         else if (result != 1 && result != 2 && !m_quietConnect)
             MessageBox(m_hwnd, client->ErrorText(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        m_lastConnectError = client->ErrorText();
         return result;
     }
     if (!skipInit)
@@ -193,6 +211,7 @@ int TMFrame::ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketIn
             MessageBox(m_hwnd, "网络故障，下载市场信息失败。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
         return 3;
     }
+    m_lastConnectError.clear();
     const TDsInfo& record = client->ServerRecord();
     m_rights.Fill(record.bytes + kRightsOffset, TUserRights::kMarketBytes + TUserRights::kFeatureBytes);
     m_requestClient = std::move(client);
@@ -233,8 +252,7 @@ bool TMFrame::StartRealData(HWND dialog, bool skipInit)
     }
     if (!m_requestClient)
         return false;
-    if (m_pushClient)
-        m_pushClient->Close();
+    DropPushClient();
     m_pushClient.reset(new (std::nothrow) TRealDataClnt());
     if (!m_pushClient) {
         MessageBox(m_hwnd, "内存不足，无法取得即时数据。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <QAction>
@@ -34,6 +35,7 @@
 #include "market/market_slots.h"
 #include "market/normal_clnt.h"
 #include "market/real_data_clnt.h"
+#include "market/reply_handler_quotes.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/tick.h"
@@ -88,7 +90,7 @@ void TMFrame::OnTimer1()
     const frame_close::TimerDuties duties = frame_close::DutiesOfTick(++m_timerTicks);
     if (duties.status) {
         const DWORD now = GetTickCount();
-        const DWORD last = m_pushClient ? m_pushClient->LastActivity() : now;
+        const DWORD last = m_pushClient ? m_pushClient->LastQuote() : now;
         // Closed when the markets are known and none of them trades now.
         bool anyMarket = false, anyTrading = false;
         for (int m = 0; m < market::kMaxMarkets && !anyTrading; ++m) {
@@ -132,14 +134,29 @@ void TMFrame::Reconnect()
 {
     // Only a session that was logged in and lost its request client; never while a box or dialog
     // (the reconnect question of 2527, the connect dialog) is open, and no more once the server
-    // refused this log-in (the connect command asks for another one).
+    // refused this log-in (the connect command asks for another one). The log-in runs on a worker
+    // thread: the window keeps painting however slowly the server answers.
     if (!m_loggedIn || m_requestClient || m_loginUserGbk.empty() || m_reconnectRefused ||
-        QApplication::activeModalWidget())
+        m_reconnectLogin.Running() || QApplication::activeModalWidget())
         return;
+    std::unique_ptr<TNormalClnt> client = NewRequestClient(m_loginUserGbk, m_loginPasswordGbk);
+    if (client)
+        m_reconnectLogin.Start(std::move(client), this, [this] { ReconnectLoggedIn(); });
+}
+
+void TMFrame::ReconnectLoggedIn()
+{
+    int result = 1;
+    std::unique_ptr<TNormalClnt> client = m_reconnectLogin.Take(result);
+    // The connect dialog may have connected meanwhile: its connection stays.
+    if (!client || m_requestClient || !m_loggedIn)
+        return;
+    if (result == 0)
+        reply::ClearQuoteFresh();
     std::string user = m_loginUserGbk;
     std::string password = m_loginPasswordGbk;
     m_quietConnect = true;
-    const int result = ConnectMainServer(m_hwnd, true, false, false, user, password);
+    result = FinishMainServer(std::move(client), result, m_hwnd, true, false, user, password);
     const bool connected = result == 0 && StartRealData(m_hwnd, true);
     m_quietConnect = false;
     std::fill(password.begin(), password.end(), '\0');
@@ -251,6 +268,17 @@ void TMFrame::ResetAlarmTriggers()
 }
 
 void TMFrame::CheckStopOrders(const QuoteUpdate& update) { CheckStopOrders(update.stock, QuoteRecord(update.stock)); }
+
+void TMFrame::DrainQuoteBatch(TFrameRouter& router)
+{
+    if (!m_pushClient)
+        return;
+    m_pushClient->DrainQuotes([&router](const uint8_t* record) {
+        QuoteUpdate update;
+        std::memcpy(&update, record, sizeof update);
+        router.RunQuoteChain(update);
+    });
+}
 
 void TMFrame::RefreshOrderPrice(const QuoteUpdate& update)
 {
@@ -368,8 +396,19 @@ void TMFrame::ClientClosed(int which)
         DropRequestClient(false);
         ShowOfflineHint();
     } else if (which == 1 && m_pushClient && !m_pushClient->IsOpen()) {
-        m_pushClient.reset();
+        DropPushClient();
     }
+}
+
+void TMFrame::DropPushClient()
+{
+    if (!m_pushClient)
+        return;
+    m_pushClient->Close();
+    // Quotes already in the store still go through the quote chain (stops, alarms) before it goes.
+    while (m_pushClient->QuotesWaiting() > 0)
+        DrainQuoteBatch(m_router);
+    m_pushClient.reset();
 }
 
 void TMFrame::ShowTriggeredAlarms()

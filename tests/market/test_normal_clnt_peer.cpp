@@ -12,11 +12,15 @@
 
 #include "core/mem_alloc.h"
 #include "core/packed_time.h"
+#include <QTimer>
+
 #include "market/ds_info.h"
+#include "market/login_worker.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "market/news_index.h"
 #include "market/normal_clnt.h"
+#include "market/reply_handler.h"
 #include "market/reply_handler_merge.h"
 #include "market/reply_handler_quotes.h"
 #include "platform/tick.h"
@@ -684,7 +688,7 @@ TEST_F(ClientPeerTest, BadPeerIsDroppedReportedAndLeavesCacheFilesWhole)
     }
 }
 
-TEST_F(ClientPeerTest, SilentServerNeverStallsTheQueue)
+TEST_F(ClientPeerTest, SilentServerIsTakenAsALostLink)
 {
     std::atomic<int> requests{0};
     ScriptedPeer peer(ServeRequests([&](PeerConn&, const wire::FrameHeader&, const std::vector<uint8_t>&) {
@@ -697,17 +701,137 @@ TEST_F(ClientPeerTest, SilentServerNeverStallsTheQueue)
     ASSERT_TRUE(PumpUntil([&] { return requests == 2; }));
     PumpFor(100);
     EXPECT_EQ(requests.load(), 2);
-    for (int round = 0; round < 2; ++round) {
-        m_now += TRequestQueue::kTimeoutMs + 1;  // only the client's timer runs: nothing is enqueued
-        ASSERT_TRUE(PumpUntil([&] { return requests == 4 + round; }, 3000)) << round;
+    // Both requests in flight time out (only the client's timer runs): the link is lost, as a
+    // closed connection would be.
+    m_now += TRequestQueue::kTimeoutMs + 1;
+    ASSERT_TRUE(PumpUntil([&] { return !m_client->IsOpen(); }, 3000));
+    EXPECT_EQ(m_client->Queue().Count(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_sink.Count(WM_CLIENT_CLOSED) == 1; }, 1000));
+    EXPECT_EQ(m_sink.messages.back().lParam, 0);
+}
+
+// A reply between time-outs shows the link alive: the time-outs before it do not count.
+TEST_F(ClientPeerTest, ReplyBetweenTimeOutsKeepsTheLink)
+{
+    std::atomic<int> requests{0};
+    ScriptedPeer peer(ServeRequests([&](PeerConn& conn, const wire::FrameHeader&, const std::vector<uint8_t>&) {
+        // The second request is answered with a code-2 notice; the others never.
+        if (++requests == 2)
+            conn.SendFrame(wire::kCodeError, ErrorBody(0, "busy"));
+        return true;
+    }));
+    ConnectNewClient(peer.Port());
+    int step = 0;
+    for (int i = 0; i < 3; ++i) {
+        m_client->RequestTicksFile(0, Index("cu2603"), uint32_t(i));
+        ASSERT_TRUE(PumpUntil([&] { return requests == i + 1; }));
+        if (i == 1) {
+            ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }));  // answered
+            continue;
+        }
+        m_now += TRequestQueue::kTimeoutMs + 1;
+        m_client->CheckTimeouts();
+        ++step;
+        EXPECT_EQ(m_client->Queue().TimedOutCount(), step);
     }
-    EXPECT_EQ(m_client->Queue().TimedOutCount(), 4);
-    EXPECT_EQ(m_client->Queue().Count(), 1);
-    EXPECT_EQ(m_sink.Count(WM_CLIENT_CLOSED), 0);  // silence alone is not a loss
+    EXPECT_TRUE(m_client->IsOpen());
     m_client->OnClose(0);
-    EXPECT_EQ(m_sink.Count(WM_CLIENT_CLOSED), 0);  // posted, not yet delivered
-    PumpUntil([&] { return m_sink.Count(WM_CLIENT_CLOSED) == 1; }, 1000);
-    EXPECT_EQ(m_sink.Count(WM_CLIENT_CLOSED), 1);
+}
+
+// A file reply that no request waits for writes nothing; one that grows past its code's cap is
+// dropped and the old file kept.
+TEST_F(ClientPeerTest, UnaskedAndOversizeFileRepliesWriteNothing)
+{
+    std::atomic<bool> unaskedSent{false};
+    ScriptedPeer peer(ServeRequests([&](PeerConn& conn, const wire::FrameHeader&, const std::vector<uint8_t>&) {
+        // Asked for SYSMSG.TXT: first ticks of cu2603 nobody asked for, then a text over the cap.
+        std::vector<uint8_t> ticks = Prefix(0, "cu2603");
+        ticks.resize(ticks.size() + 4000, 't');
+        for (uint16_t i = 0; i < 3; ++i)
+            conn.Send(Frame(20, ticks, 3, i));
+        unaskedSent = true;
+        const uint16_t frames = uint16_t(TReplyHandler::MaxFileBytes(203) / 8192 + 2);
+        const std::vector<uint8_t> chunk(8192, 'x');
+        for (uint16_t i = 0; i < frames; ++i)
+            if (!conn.Send(Frame(203, chunk, frames, i)))
+                return false;
+        return true;
+    }));
+    Write(m_prog + "SYSMSG.TXT", "old text");
+    ConnectNewClient(peer.Port());
+    ASSERT_TRUE(m_client->RequestSystemMessages());
+    ASSERT_TRUE(PumpUntil([&] { return m_client->Queue().Count() == 0; }, 10000));
+    EXPECT_TRUE(unaskedSent);
+    EXPECT_FALSE(std::filesystem::exists(MarketFile("tick/cu2603.tik")));
+    EXPECT_EQ(Read(m_prog + "SYSMSG.TXT"), "old text");
+    EXPECT_TRUE(NoPartFiles(User()));
+    EXPECT_TRUE(NoPartFiles(m_prog));
+    EXPECT_EQ(m_sink.CountReply(20), 0);
+    EXPECT_TRUE(m_client->IsOpen());
+    m_client.reset();
+}
+
+// ---- a peer that drips its log-in reply ----
+
+// The log-in reply one byte every 150 ms: each receive gets its byte well within the client's 3-second
+// time-out, so only the overall deadline ends the log-in.
+ScriptedPeer::Script DrippingLogin()
+{
+    return [](PeerConn& conn, int) {
+        wire::FrameHeader h;
+        std::vector<uint8_t> body;
+        if (!conn.ReadRequest(h, body))
+            return;
+        const std::vector<uint8_t> reply = Frame(3, std::vector<uint8_t>(TDsInfo::kSize + 4, 0));
+        for (uint8_t byte : reply) {
+            if (!conn.Send({byte}))
+                return;  // the client gave up
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    };
+}
+
+TEST_F(ClientPeerTest, DrippingServerCannotHoldTheLogInPastItsDeadline)
+{
+    ScriptedPeer peer(DrippingLogin());
+    WriteServerIni(peer.Port(), true);
+    NewClient().SetBlockingDeadline(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_client->ConnectQuoteServer(0, false), 1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(m_client->IsOpen());
+    EXPECT_STREQ(m_client->ErrorText(), "网络连接发生错误。");
+}
+
+// The log-in on the worker thread: the GUI thread's event loop keeps turning meanwhile, and the
+// result comes back on it.
+TEST_F(ClientPeerTest, WorkerLogInLeavesTheEventLoopFree)
+{
+    ScriptedPeer peer(DrippingLogin());
+    WriteServerIni(peer.Port(), true);
+    NewClient().SetBlockingDeadline(1200);
+    QObject context;
+    bool done = false;
+    TLoginWorker worker;
+    ASSERT_TRUE(worker.Start(std::move(m_client), &context, [&] { done = true; }));
+    EXPECT_FALSE(worker.Start(std::make_unique<TNormalClnt>(), &context, [] {}));
+    auto last = std::chrono::steady_clock::now();
+    auto longest = std::chrono::steady_clock::duration::zero();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(10);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    EXPECT_LT(longest, std::chrono::milliseconds(100));
+    int result = 0;
+    m_client = worker.Take(result);
+    EXPECT_EQ(result, 1);
+    ASSERT_NE(m_client, nullptr);
+    EXPECT_FALSE(worker.Running());
 }
 
 // ---- log-in texts and downloads ----
@@ -718,6 +842,7 @@ TEST_F(ClientPeerTest, ServerTextsAreBoundedByFrameAndFieldAndTerminated)
         const char* what;
         std::vector<uint8_t> body;  // code-2 answer to the log-in
         std::string errorText;      // UTF-8
+        uint8_t code = 2;
     };
     std::vector<uint8_t> longText = ErrorBody(3, std::string(120, 'E'));
     std::vector<uint8_t> lyingLength = ErrorBody(3, "short");
@@ -731,6 +856,9 @@ TEST_F(ClientPeerTest, ServerTextsAreBoundedByFrameAndFieldAndTerminated)
         {"longer than the 38-byte field", longText, std::string(38, 'E')},
         {"a length byte beyond the frame", lyingLength, "short"},
         {"no NUL before the frame's end", noNul, std::string(30, 'N')},
+        {"no text at all", std::vector<uint8_t>{3, 0, 3}, "服务器拒绝了登录，未说明原因。"},
+        {"a reply of a code no log-in answers with", std::vector<uint8_t>(8, 0),
+         "服务器的登录应答无法识别（应答代码 9）。", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -738,7 +866,7 @@ TEST_F(ClientPeerTest, ServerTextsAreBoundedByFrameAndFieldAndTerminated)
             wire::FrameHeader h;
             std::vector<uint8_t> body;
             if (conn.ReadRequest(h, body))
-                conn.SendFrame(2, c.body);
+                conn.SendFrame(c.code, c.body);
             conn.WaitClosed(3000);
         });
         WriteServerIni(peer.Port(), true);

@@ -69,14 +69,15 @@ protected:
         return c.ReadFrame(h, body) && h.code == 202 && h.count == 1 && h.index == 0 && body.size() == 4 &&
                wire::GetU32(body.data()) == 4;
     }
-    std::vector<const Posted*> Updates() const
+    // The update records the push client queued, drained as the main window drains them on 2026 (1, 6).
+    const std::vector<std::vector<uint8_t>>& Updates()
     {
-        std::vector<const Posted*> out;
-        for (const Posted& p : m_sink.messages)
-            if (p.msg == WM_QUOTE_UPDATE && p.wParam == kQuoteUpdateWParam)
-                out.push_back(&p);
-        return out;
+        if (m_push)
+            while (m_push->DrainQuotes([this](const uint8_t* r) { m_drained.emplace_back(r, r + kQuoteUpdateSize); }))
+                ;
+        return m_drained;
     }
+    std::vector<std::vector<uint8_t>> m_drained;
 
     MessageSink m_sink;
     std::unique_ptr<TRealDataClnt> m_push;
@@ -136,6 +137,7 @@ TEST_F(PushTest, QuoteFramesOfEveryBodyKindReachTheStore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_sink.messages.clear();
+        m_drained.clear();
         std::memset(m_store->Real(), 0, sizeof(REALREC) * 2);
         const uint32_t price = 2000 + uint32_t(c.method) * 10;
         ScriptedPeer peer([&](PeerConn& conn, int) {
@@ -166,15 +168,13 @@ TEST_F(PushTest, QuoteFramesOfEveryBodyKindReachTheStore)
         }
 
         ASSERT_TRUE(PumpUntil([&] { return Updates().size() == 2; }));
-        const Posted* u = Updates()[1];
-        ASSERT_EQ(u->payload.size(), kQuoteUpdateSize);  // by value, not a pointer into a ring
-        EXPECT_EQ(u->lParam, 0);
+        const std::vector<uint8_t>& u = Updates()[1];
         STKPTR key;
-        std::memcpy(&key, u->payload.data() + 4, sizeof key);
+        std::memcpy(&key, u.data() + 4, sizeof key);
         EXPECT_EQ(key.index, 1);
-        EXPECT_EQ(wire::GetU32(u->payload.data() + 8), price + 1);
-        EXPECT_EQ(wire::GetU32(u->payload.data() + 40), reply::kChangedLast | reply::kChangedVolume);
-        EXPECT_EQ(wire::GetU32(u->payload.data() + 44), kQuoteTime);
+        EXPECT_EQ(wire::GetU32(u.data() + 8), price + 1);
+        EXPECT_EQ(wire::GetU32(u.data() + 40), reply::kChangedLast | reply::kChangedVolume);
+        EXPECT_EQ(wire::GetU32(u.data() + 44), kQuoteTime);
         EXPECT_EQ(market::ServerClock(), kQuoteTime);
         m_push.reset();
     }
@@ -194,10 +194,10 @@ TEST_F(PushTest, ServerClockMinuteIsPostedOncePerChange)
     ASSERT_TRUE(PumpUntil([&] { return m_push->QuotesApplied() == 3; }));
     PumpFor(50);
     // The same quote again changes nothing; the first one changed price and volume.
-    const std::vector<const Posted*> updates = Updates();
+    const std::vector<std::vector<uint8_t>> updates = Updates();
     ASSERT_EQ(updates.size(), 3u);
-    EXPECT_EQ(wire::GetU32(updates[0]->payload.data() + 40), reply::kChangedLast | reply::kChangedVolume);
-    EXPECT_EQ(wire::GetU32(updates[1]->payload.data() + 40), 0u);
+    EXPECT_EQ(wire::GetU32(updates[0].data() + 40), reply::kChangedLast | reply::kChangedVolume);
+    EXPECT_EQ(wire::GetU32(updates[1].data() + 40), 0u);
     std::vector<LPARAM> clocks;
     for (const Posted& p : m_sink.messages)
         if (p.msg == WM_QUOTE_UPDATE && p.wParam == kServerClockWParam)
@@ -283,6 +283,94 @@ TEST_F(PushTest, SlowNetworkNoticeAsksForMessagesByRateAndDate)
     EXPECT_TRUE(PumpUntil([&] { return client.Queue().Count() == 0; }));
     m_push.reset();
     client.OnClose(0);
+}
+
+// A peer that never pauses: while nobody drains the queue the client stops reading (the peer is held
+// back), its queue stays within its capacity, and one batch notice waits; drained, every quote
+// comes through once, in order.
+TEST_F(PushTest, FloodIsHeldBackAndEveryQuoteArrivesInOrder)
+{
+    constexpr uint32_t kQuotes = 64 * 1600;
+    constexpr uint32_t kPerFrame = 64;
+    std::atomic<uint32_t> sent{0};
+    ScriptedPeer peer([&](PeerConn& conn, int) {
+        if (!ReadPushLogin(conn))
+            return;
+        std::vector<uint8_t> body;
+        body.reserve(kPerFrame * 128);
+        for (uint32_t first = 1; first <= kQuotes; first += kPerFrame) {
+            body.clear();
+            for (uint32_t q = first; q < first + kPerFrame; ++q) {
+                const std::vector<uint8_t> r = QuoteRecord(0, "cu2603", q);
+                body.insert(body.end(), r.begin(), r.end());
+            }
+            if (!conn.Send(Frame(8, body, uint16_t(kPerFrame))))
+                return;
+            sent = first + kPerFrame - 1;
+        }
+        conn.WaitClosed(3000);
+    });
+    WriteServerIni(1, peer.Port());
+    ASSERT_TRUE(NewPush().ConnectAndLogin());
+    ASSERT_TRUE(PumpUntil([&] { return m_push->ReadingPaused(); }));
+    PumpFor(300);
+    EXPECT_TRUE(m_push->ReadingPaused());
+    EXPECT_LE(m_push->QuotesWaiting(), TRealDataClnt::kQuoteQueueCapacity);
+    EXPECT_LT(uint32_t(m_push->QuotesApplied()), kQuotes);
+    EXPECT_LT(sent.load(), kQuotes);  // TCP holds the peer back
+    int batches = 0;
+    for (const Posted& p : m_sink.messages)
+        batches += p.msg == WM_QUOTE_UPDATE && p.wParam == kQuoteBatchWParam;
+    EXPECT_EQ(batches, 1);
+
+    uint32_t expected = 1;
+    bool inOrder = true;
+    const auto take = [&](const uint8_t* r) {
+        inOrder = inOrder && wire::GetU32(r + 8) == expected;
+        ++expected;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        m_push->DrainQuotes(take);
+        return expected > kQuotes;
+    }, 60000));
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(m_store->Real()[0].last, kQuotes);
+    EXPECT_EQ(m_push->QuotesWaiting(), 0u);
+    EXPECT_TRUE(m_push->IsOpen());
+    m_push.reset();
+}
+
+// The time since the last quote counts quote frames only: the client's heartbeats and the server's
+// other frames leave it alone.
+TEST_F(PushTest, LastQuoteIsTheLastQuoteFrame)
+{
+    std::atomic<int> step{0};
+    ScriptedPeer peer([&](PeerConn& conn, int) {
+        if (!ReadPushLogin(conn))
+            return;
+        while (step < 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        conn.Send(Frame(0, {}));  // a heartbeat answer
+        while (step < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        conn.Send(Frame(8, QuoteRecord(0, "cu2603", 3)));
+        conn.WaitClosed(3000);
+    });
+    WriteServerIni(1, peer.Port());
+    ASSERT_TRUE(NewPush().ConnectAndLogin());
+    const DWORD connected = m_now;
+    EXPECT_EQ(m_push->LastQuote(), connected);
+    m_now += 30000;
+    m_push->SendHeartbeat();
+    step = 1;
+    PumpFor(100);
+    EXPECT_EQ(m_push->LastActivity(), m_now.load());
+    EXPECT_EQ(m_push->LastQuote(), connected);
+    m_now += 1000;
+    step = 2;
+    ASSERT_TRUE(PumpUntil([&] { return m_push->QuotesApplied() == 1; }));
+    EXPECT_EQ(m_push->LastQuote(), m_now.load());
+    m_push.reset();
 }
 
 TEST_F(PushTest, BadFramesDropTheConnection)

@@ -62,43 +62,50 @@ protected:
 
 TEST_F(ReplyHandlerTest, HostileBodiesOfEveryCodeAreHandledSafely)
 {
-    NoSender sender;
-    TRequestQueue queue(&sender);
-    TReplyHandler handler(&queue);
-    handler.SetUserPath(User());
-    handler.SetProgramPath(m_prog);
-    handler.SetNewsIndex(&m_news);
-
     const uint8_t codes[] = {1, 2, 6, 9, 10, 11, 12, 15, 16, 18, 20, 21, 30, 31, 33, 40, 41, 101, 102, 203, 204};
     const size_t lengths[] = {0, 1, 2, 3, 5, 6, 9, 10, 13, 17, 18, 19, 100, 129, 4096, 8192, 16384};
     const std::pair<uint16_t, uint16_t> frames[] = {{1, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 1}};
     std::mt19937 rng(3);
     std::vector<uint8_t> body(16384);
-    for (int round = 0; round < 3; ++round) {
-        for (uint8_t code : codes) {
-            for (size_t length : lengths) {
-                for (const auto& [count, index] : frames) {
-                    for (auto& b : body)
-                        b = uint8_t(rng());
-                    if (rng() % 2 && length > 0) {  // aim at the known market and instrument
-                        body[0] = code == 12 || code == 15 || code == 16 ? uint8_t(rng() % 3) : 0;
-                        if (length > 9)
-                            std::memcpy(body.data() + (code == 12 ? 2 : 1), "cu2603\0\0", 8);
+    const auto feed = [&](TReplyHandler& handler, int rounds) {
+        handler.SetUserPath(User());
+        handler.SetProgramPath(m_prog);
+        handler.SetNewsIndex(&m_news);
+        for (int round = 0; round < rounds; ++round) {
+            for (uint8_t code : codes) {
+                for (size_t length : lengths) {
+                    for (const auto& [count, index] : frames) {
+                        for (auto& b : body)
+                            b = uint8_t(rng());
+                        if (rng() % 2 && length > 0) {  // aim at the known market and instrument
+                            body[0] = code == 12 || code == 15 || code == 16 ? uint8_t(rng() % 3) : 0;
+                            if (length > 9)
+                                std::memcpy(body.data() + (code == 12 ? 2 : 1), "cu2603\0\0", 8);
+                        }
+                        wire::FrameHeader h;
+                        h.code = code;
+                        h.count = count;
+                        h.index = index;
+                        h.length = uint16_t(std::min<size_t>(length, 8192));
+                        SCOPED_TRACE(::testing::Message() << int(code) << " " << length << " " << index << "/" << count);
+                        EXPECT_EQ(handler.HandleReply(h, body.data(), length), 0);
                     }
-                    wire::FrameHeader h;
-                    h.code = code;
-                    h.count = count;
-                    h.index = index;
-                    h.length = uint16_t(std::min<size_t>(length, 8192));
-                    SCOPED_TRACE(::testing::Message() << int(code) << " " << length << " " << index << "/" << count);
-                    EXPECT_EQ(handler.HandleReply(h, body.data(), length), 0);
                 }
             }
         }
-    }
+        handler.Reset();
+    };
+    // With a request queue that waits for nothing, no file reply is written.
+    NoSender sender;
+    TRequestQueue queue(&sender);
+    TReplyHandler asked(&queue);
+    feed(asked, 1);
+    EXPECT_FALSE(std::filesystem::exists(User() + "data/fut/tick"));
+    // Without a queue to ask every file reply is taken: the writers are reached.
+    TReplyHandler unchecked(nullptr);
+    feed(unchecked, 3);
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
-    EXPECT_TRUE(std::filesystem::exists(User() + "data/fut/tick"));  // the writers were reached
-    handler.Reset();
+    EXPECT_TRUE(std::filesystem::exists(User() + "data/fut/tick"));
     for (auto it = std::filesystem::recursive_directory_iterator(m_root);
          it != std::filesystem::recursive_directory_iterator(); ++it)
         EXPECT_NE(it->path().extension(), ".part") << it->path();

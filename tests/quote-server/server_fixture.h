@@ -59,13 +59,17 @@ struct Frame {
 class WireClient {
 public:
     ~WireClient() { Close(); }
-    // receiveBuffer: SO_RCVBUF before connecting (a slow reader), 0 the system's.
-    bool Connect(uint16_t port, int receiveBuffer = 0)
+    // receiveBuffer: SO_RCVBUF before connecting (a slow reader), 0 the system's. from: the loopback
+    // address to connect from (127.0.0.2 is another peer address than 127.0.0.1).
+    bool Connect(uint16_t port, int receiveBuffer = 0, const char* from = nullptr)
     {
         m_socket = sock::Open(sock::kAfInet, sock::kSockStream, 0);
         sock::Address a;
         if (m_socket != INVALID_SOCKET && receiveBuffer > 0)
             sock::SetBufferSizes(m_socket, receiveBuffer, 0);
+        if (m_socket != INVALID_SOCKET && from &&
+            !(sock::Resolve(from, 0, sock::kAfInet, a) && sock::Bind(m_socket, a) == 0))
+            return false;
         return m_socket != INVALID_SOCKET && sock::Resolve("127.0.0.1", port, sock::kAfInet, a) &&
                sock::Connect(m_socket, a, 5000) == 0 && sock::SetTimeouts(m_socket, 10000, 10000);
     }

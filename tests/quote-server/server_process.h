@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ public:
         m_port = m_pushPort = 0;
         m_log.clear();
         m_process = std::make_unique<QProcess>();
+        if (!m_logFile.isEmpty())
+            m_process->setStandardErrorFile(m_logFile);
         // The tests' small world unless a test asks for another.
         QStringList all = args;
         if (!all.contains(QStringLiteral("--world")))
@@ -113,10 +116,18 @@ public:
     // The server's standard error so far.
     const std::string& Log()
     {
-        if (m_process)
+        if (!m_logFile.isEmpty()) {
+            QFile file(m_logFile);
+            if (file.open(QIODevice::ReadOnly))
+                m_log = file.readAll().toStdString();
+        } else if (m_process) {
             m_log += m_process->readAllStandardError().toStdString();
+        }
         return m_log;
     }
+    // Standard error goes to this file from the next Start: a server that logs a lot never waits
+    // for a test that does not read its pipe.
+    void SetLogFile(const QString& file) { m_logFile = file; }
     uint16_t Port() const { return m_port; }
     uint16_t PushPort() const { return m_pushPort; }
     QString Folder() const { return m_dir.path(); }
@@ -129,6 +140,7 @@ private:
     uint16_t m_port = 0;
     uint16_t m_pushPort = 0;
     std::string m_log;
+    QString m_logFile;
 };
 
 }  // namespace qstest

@@ -1,5 +1,7 @@
 // The real vemo-quote-server on loopback: the log-in phase, every request, bad peers, the push
 // stream and the fault modes.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -7,10 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "core/lcompress_lite.h"
 #include "market/ds_info.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "quote_login_guard.h"
+#include "quote_server.h"
 #include "server_fixture.h"
 
 namespace {
@@ -559,6 +568,133 @@ TEST(QuoteServerProcess, WritesTheTerminalsServerIni)
     EXPECT_EQ(GetPrivateProfileInt("RIGHT", "svrport1", 0, ini), server.Port());
     EXPECT_EQ(ReadProfileString("RIGHT", "svraddr0", "", ini), "192.0.2.1");
     EXPECT_EQ(ReadProfileString("Other", "Key", "", ini), "kept");
+}
+
+// --add-account on a first run: the --data folder does not exist yet and is made.
+TEST(QuoteServerProcess, AddAccountMakesTheDataFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/new/data";
+    QProcess add;
+    add.start(ServerProcess::Program(), {"--data", data, "--add-account", "demo"});
+    ASSERT_TRUE(add.waitForStarted(10000));
+    add.write("pass123\n");
+    add.closeWriteChannel();
+    ASSERT_TRUE(add.waitForFinished(30000));
+    EXPECT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+    EXPECT_TRUE(QDir(data).exists());
+}
+
+// Every log line leads with its time; a name from a client cannot split or forge a line.
+TEST(QuoteServerProcess, LogLinesAreStampedAndNamesEscaped)
+{
+    EXPECT_EQ(QuoteServer::LogName("demo"), "'demo'");
+    EXPECT_EQ(QuoteServer::LogName("a\nb'c\\"), "'a\\x0Ab\\x27c\\x5C'");
+    EXPECT_EQ(QuoteServer::LogName(Gbk("用户")), "'" + Gbk("用户") + "'");  // GBK bytes stay
+
+    ServerProcess server;
+    ASSERT_EQ(server.Start({}), "");
+    WireClient c;
+    ASSERT_TRUE(c.Connect(server.Port()));
+    // The terminal's frame builder refuses such a name: the bytes are put in by hand.
+    std::vector<uint8_t> frame = qstest::LoginFrame("evXx: root", "x");
+    const auto at = std::find(frame.begin(), frame.end(), uint8_t('X'));
+    ASSERT_NE(at, frame.end());
+    *at = '\n';
+    ASSERT_TRUE(c.SendBytes(frame.data(), frame.size()));
+    Frame refusal;
+    ASSERT_TRUE(c.Next(refusal));
+    EXPECT_EQ(refusal.header.code, 2);
+    server.Stop();  // the whole log is read
+    const std::string log = server.Log();
+    EXPECT_NE(log.find("login refused for 'ev\\x0Ax: root'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nx: root"), std::string::npos) << log;
+    for (size_t start = 0; start < log.size();) {
+        const size_t lineEnd = std::min(log.find('\n', start), log.size());
+        const std::string line = log.substr(start, lineEnd - start);
+        if (line.rfind("vemo-quote-server: ", 0) == 0) {
+            EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(line.substr(19, 24)),
+                                              Qt::ISODateWithMs).isValid()) << line;
+        }
+        start = lineEnd + 1;
+    }
+}
+
+// Sessions are capped per address (and in all); a connection closed for it costs the others nothing.
+TEST(QuoteServerProcess, SessionsAreCappedPerAddress)
+{
+    ServerProcess server;
+    ASSERT_EQ(server.Start({"--max-sessions-per-address", "2"}), "");
+    WireClient a, b, c, other;
+    ASSERT_TRUE(a.Connect(server.Port()));
+    ASSERT_TRUE(b.Connect(server.Port()));
+    ASSERT_TRUE(c.Connect(server.Port()));
+    EXPECT_TRUE(c.ClosedByPeer(5000));  // the third from 127.0.0.1
+    ASSERT_TRUE(other.Connect(server.Port(), 0, "127.0.0.2"));
+    EXPECT_TRUE(other.Login());
+    EXPECT_TRUE(a.Login());
+}
+
+// Bad passwords: a connection is closed after three; an address with five failures waits a second
+// (its attempts are refused unhashed meanwhile), other addresses are not held up.
+TEST(QuoteServerProcess, FailedLogInsCloseTheConnectionAndHoldTheAddressBack)
+{
+    ServerProcess server;
+    ASSERT_EQ(server.Start({}), "");
+    const auto badLogin = [](WireClient& c, Frame& f) {
+        const std::vector<uint8_t> frame = qstest::LoginFrame(ServerProcess::kUser, "wrong");
+        return c.SendBytes(frame.data(), frame.size()) && c.Next(f);
+    };
+    WireClient first;
+    ASSERT_TRUE(first.Connect(server.Port(), 0, "127.0.0.3"));
+    Frame f;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(badLogin(first, f)) << i;
+        EXPECT_EQ(qstest::ServerText(f), Gbk("用户名或密码错误，请重新登录。"));
+    }
+    EXPECT_TRUE(first.ClosedByPeer(5000));
+    WireClient second;
+    ASSERT_TRUE(second.Connect(server.Port(), 0, "127.0.0.3"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(badLogin(second, f));
+    // The fifth failure began the address's penalty: even the right password waits.
+    EXPECT_FALSE(second.Login());
+    EXPECT_TRUE(second.ClosedByPeer(5000));
+    WireClient elsewhere;
+    ASSERT_TRUE(elsewhere.Connect(server.Port()));
+    EXPECT_TRUE(elsewhere.Login());
+    std::this_thread::sleep_for(std::chrono::milliseconds(QuoteLoginGuard::kFirstPenaltyMs + 100));
+    WireClient later;
+    ASSERT_TRUE(later.Connect(server.Port(), 0, "127.0.0.3"));
+    EXPECT_TRUE(later.Login());
+}
+
+TEST(QuoteLoginGuard, PenaltyDoublesAndAGoodLogInForgets)
+{
+    QuoteLoginGuard guard;
+    const std::string a = "10.0.0.1";
+    uint32_t now = 1000;
+    for (int i = 0; i < QuoteLoginGuard::kFreeFailures - 1; ++i)
+        guard.Failed(a, now);
+    EXPECT_TRUE(guard.Allowed(a, now));
+    guard.Failed(a, now);
+    EXPECT_FALSE(guard.Allowed(a, now + 999));
+    EXPECT_TRUE(guard.Allowed(a, now + 1000));
+    EXPECT_TRUE(guard.Allowed("10.0.0.2", now));
+    now += 1000;
+    guard.Failed(a, now);
+    EXPECT_FALSE(guard.Allowed(a, now + 1999));
+    EXPECT_TRUE(guard.Allowed(a, now + 2000));
+    for (int i = 0; i < 30; ++i)
+        guard.Failed(a, now);
+    EXPECT_TRUE(guard.Allowed(a, now + QuoteLoginGuard::kMaxPenaltyMs));
+    guard.Succeeded(a);
+    EXPECT_TRUE(guard.Allowed(a, now));
+    EXPECT_EQ(guard.Tracked(), 0u);
+    // The table stays bounded whatever the number of addresses.
+    for (size_t i = 0; i < QuoteLoginGuard::kMaxAddresses + 100; ++i)
+        guard.Failed("10.1." + std::to_string(i), now);
+    EXPECT_LE(guard.Tracked(), QuoteLoginGuard::kMaxAddresses);
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ public:
     void AgentsTakeUpdate(const QuoteUpdate& u) override { calls.push_back("AgentsTakeUpdate " + Key(u.stock)); }
     void UpdateIndexSnapshot(const QuoteUpdate& u) override { calls.push_back("UpdateIndexSnapshot " + Key(u.stock)); }
     void UpdateStripCell(const QuoteUpdate& u) override { calls.push_back("UpdateStripCell " + Key(u.stock)); }
+    void DrainQuoteBatch(TFrameRouter& router) override
+    {
+        calls.push_back("DrainQuoteBatch");
+        for (const QuoteUpdate& u : waiting)
+            router.RunQuoteChain(u);
+        waiting.clear();
+    }
+    std::vector<QuoteUpdate> waiting;
     void RebuildPushList() override { calls.push_back("RebuildPushList"); }
     void ForwardToKLinePanes(UINT msg, WPARAM w, LPARAM l) override
     {
@@ -197,6 +205,29 @@ TEST(FrameRouter, QuoteUpdateRunsTheChainInOrder)
                             "UpdateStripCell 1:300"};
     EXPECT_EQ(routes.calls, expected);
     EXPECT_EQ(routes.notifiedValues, std::vector<uint32_t>{0x81});
+}
+
+// 2026 (1, 6): the waiting records run the same chain, one whole chain per quote, oldest first.
+TEST(FrameRouter, QuoteBatchRunsTheChainForEveryWaitingQuote)
+{
+    RecordingRoutes routes;
+    TFrameRouter router(routes);
+    for (uint16_t i = 1; i <= 2; ++i) {
+        QuoteUpdate u {};
+        u.stock.market = 0;
+        u.stock.cls = 0;
+        u.stock.index = i;
+        u.words[8] = i;
+        routes.waiting.push_back(u);
+    }
+    EXPECT_EQ(router.Dispatch(2026, 65542, 0, nullptr), LRESULT(0));
+    ASSERT_EQ(routes.calls.size(), 15u);
+    EXPECT_EQ(routes.calls[0], "DrainQuoteBatch");
+    EXPECT_EQ(routes.calls[1], "NotifyAllViews 0 0:1 0");
+    EXPECT_EQ(routes.calls[7], "UpdateStripCell 0:1");
+    EXPECT_EQ(routes.calls[8], "NotifyAllViews 0 0:2 0");
+    EXPECT_EQ(routes.calls[14], "UpdateStripCell 0:2");
+    EXPECT_EQ(routes.notifiedValues, (std::vector<uint32_t>{1, 2}));
 }
 
 TEST(FrameRouter, QuoteUpdateNeedsItsRecordByValue)

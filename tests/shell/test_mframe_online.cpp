@@ -202,11 +202,13 @@ protected:
         frame.RequestClient()->Close();
         SendMessage(frame.Handle(), 2527, 0, 0);
     }
-    // Timer1 for one reconnect round (the duty runs every 57th tick).
+    // Timer1 for one reconnect round (the duty runs every 57th tick), until its log-in (on a worker
+    // thread) has ended and been taken.
     static void TicksOfOneReconnect(TMFrame& frame)
     {
         for (int tick = 0; tick < 57; ++tick)
             SendMessage(frame.Handle(), WM_TIMER, 1, 0);
+        PumpUntil([&] { return !frame.ReconnectRunning(); }, 40000);
     }
     // Boxes other than the missing indicator library of this bare folder.
     std::vector<std::string> UnexpectedBoxes(const std::vector<std::string>& allowed = {}) const
@@ -292,8 +294,7 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
 
         // Timer1's reconnect duty logs in again with the session's login: both clients come back and
         // quotes flow again.
-        for (int tick = 0; tick < 57 && !frame.RequestClient(); ++tick)
-            SendMessage(frame.Handle(), WM_TIMER, 1, 0);
+        TicksOfOneReconnect(frame);
         ASSERT_NE(frame.RequestClient(), nullptr);
         EXPECT_TRUE(frame.RequestClient()->IsAsync());
         ASSERT_NE(frame.PushClient(), nullptr);

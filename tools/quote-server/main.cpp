@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -40,6 +41,11 @@ int AddAccount(const std::string& file, const std::string& name)
         std::fprintf(stderr, "vemo-quote-server: a name of 1-15 bytes without blanks and a password of 1-11 bytes\n");
         return 1;
     }
+    // The --data folder of a first run may not exist yet.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
     if (!accounts.Save(file)) {
         std::fprintf(stderr, "vemo-quote-server: cannot write %s\n", file.c_str());
         return 1;
@@ -139,11 +145,16 @@ int main(int argc, char** argv)
                                         "ms", "1500");
     const QCommandLineOption socketBuffer("socket-buffer", "Socket buffer bytes of each connection (a slow link).",
                                           "bytes", "0");
+    const QCommandLineOption maxSessions("max-sessions", "Connections at once; more are closed. Default 1024.", "n",
+                                         "1024");
+    const QCommandLineOption maxPerAddress("max-sessions-per-address",
+                                           "Connections at once from one address. Default 256.", "n", "256");
     const QCommandLineOption writeIni("write-ini", "Write the terminal's [Server] keys for this server into this file.",
                                       "file");
     BrokerCommandLine broker(parser);
     parser.addOptions({port, bind, seed, data, accounts, addAccount, dataAddress, version, idle, pushPort, rate,
-                       startTime, startDate, alwaysOpen, world, compression, fault, faultCode, faultCount, faultDelay, socketBuffer, writeIni});
+                       startTime, startDate, alwaysOpen, world, compression, fault, faultCode, faultCount, faultDelay,
+                       socketBuffer, maxSessions, maxPerAddress, writeIni});
     parser.process(app);
 
     QuoteServerOptions options;
@@ -221,7 +232,9 @@ int main(int argc, char** argv)
     options.faultCode = uint8_t(codeValue);
     if (!IntOption(parser.value(faultCount), "fault-count", 0, std::numeric_limits<int>::max(), options.faultCount) ||
         !IntOption(parser.value(socketBuffer), "socket-buffer", 0, 64 << 20, options.socketBuffer) ||
-        !IntOption(parser.value(faultDelay), "fault-delay-ms", 0, 600000, options.faultDelayMs))
+        !IntOption(parser.value(faultDelay), "fault-delay-ms", 0, 600000, options.faultDelayMs) ||
+        !IntOption(parser.value(maxSessions), "max-sessions", 1, 1000000, options.maxSessions) ||
+        !IntOption(parser.value(maxPerAddress), "max-sessions-per-address", 1, 1000000, options.maxSessionsPerAddress))
         return 2;
 
     if (broker.AddingAccount())

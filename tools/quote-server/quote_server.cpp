@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <QDateTime>
+
 #include <QTemporaryDir>
 
 #include "platform/async_socket.h"
@@ -35,7 +37,7 @@ bool QuoteServer::Listen(uint16_t port, SOCKET& listener, uint16_t& bound, std::
         return false;
     }
     sock::SetReuseAddress(listener);
-    if (sock::Bind(listener, address) != 0 || sock::Listen(listener, 16) != 0) {
+    if (sock::Bind(listener, address) != 0 || sock::Listen(listener, kListenBacklog) != 0) {
         error = "cannot listen on " + m_options.bindAddress + " port " + std::to_string(port) + " (" +
                 std::to_string(WSAGetLastError()) + ")";
         return false;
@@ -136,9 +138,19 @@ void QuoteServer::OnAccept(SOCKET listener)
         const SOCKET s = sock::Accept(listener, &peer);
         if (s == INVALID_SOCKET)
             return;
-        const std::string name = sock::AddressText(peer) + ":" + std::to_string(sock::AddressPort(peer));
+        const std::string address = sock::AddressText(peer);
+        const std::string name = address + ":" + std::to_string(sock::AddressPort(peer));
+        if (!RoomForSession(address)) {
+            Log(name + ": too many connections, closed");
+            closesocket(s);
+            continue;
+        }
+        // A bounded send buffer: a peer that asks and never reads meets the session's backlog limit
+        // after a few hundred kilobytes instead of megabytes of replies the kernel would take.
         if (m_options.socketBuffer > 0)
             sock::SetBufferSizes(s, m_options.socketBuffer, m_options.socketBuffer);
+        else
+            sock::SetBufferSizes(s, 0, kSendBufferBytes);
         if (WSAAsyncSelect(s, m_hwnd, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
             Log(name + ": cannot watch the connection");
             closesocket(s);
@@ -147,6 +159,18 @@ void QuoteServer::OnAccept(SOCKET listener)
         m_sessions[s] = std::make_unique<QuoteSession>(*this, s, name);
         Log(name + ": connected");
     }
+}
+
+bool QuoteServer::RoomForSession(const std::string& address) const
+{
+    if (m_options.maxSessions > 0 && m_sessions.size() >= size_t(m_options.maxSessions))
+        return false;
+    if (m_options.maxSessionsPerAddress <= 0)
+        return true;
+    int fromAddress = 0;
+    for (const auto& [s, session] : m_sessions)
+        fromAddress += session->PeerAddress() == address;
+    return fromAddress < m_options.maxSessionsPerAddress;
 }
 
 void QuoteServer::OnSessionEvent(SOCKET s, int event)
@@ -175,6 +199,12 @@ void QuoteServer::DropSession(SOCKET s) { m_sessions.erase(s); }
 
 void QuoteServer::CheckIdle()
 {
+    std::vector<SOCKET> stuck;
+    for (const auto& [s, session] : m_sessions)
+        if (!session->BacklogCheck())
+            stuck.push_back(s);
+    for (SOCKET s : stuck)
+        DropSession(s);
     if (m_options.idleTimeoutMs <= 0)
         return;
     const DWORD now = GetTickCount();
@@ -240,9 +270,27 @@ std::string QuoteServer::DataServerAddress() const
 
 void QuoteServer::Log(const std::string& line) const
 {
+    const std::string stamped =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ")).toStdString() + " " + line;
     if (m_logSink) {
-        m_logSink(line);
+        m_logSink(stamped);
         return;
     }
-    std::fprintf(stderr, "vemo-quote-server: %s\n", line.c_str());
+    std::fprintf(stderr, "vemo-quote-server: %s\n", stamped.c_str());
+}
+
+std::string QuoteServer::LogName(std::string_view name)
+{
+    std::string out = "'";
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '\'' || c == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
 }

@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/messages.h"
 #include "platform/socket.h"
 #include "quote_accounts.h"
 #include "quote_fault.h"
+#include "quote_login_guard.h"
 #include "quote_live.h"
 #include "quote_market_set.h"
 #include "quote_push.h"
@@ -39,6 +41,8 @@ struct QuoteServerOptions {
     int faultCount = 1;
     int faultDelayMs = 1500;      // the delay fault holds replies back this long
     int socketBuffer = 0;         // SO_SNDBUF / SO_RCVBUF of accepted connections; 0: the system's
+    int maxSessions = 1024;       // connections at once; more are closed on accept
+    int maxSessionsPerAddress = 256;
 };
 
 // The market-data server: listening sockets that take every role (front login, data-server
@@ -50,6 +54,8 @@ public:
     static constexpr UINT kSocketMessage = 0x0400 + 883;
     static constexpr UINT_PTR kIdleTimer = 1;
     static constexpr UINT_PTR kMarketTimer = 2;
+    static constexpr int kListenBacklog = 1024;
+    static constexpr int kSendBufferBytes = 256 << 10;
     static constexpr int kMarketTickMs = 50;
 
     explicit QuoteServer(QuoteServerOptions options);
@@ -69,6 +75,7 @@ public:
     const QuoteServerOptions& Options() const { return m_options; }
     const QuoteMarketSet& Markets() const { return m_markets; }
     const QuoteAccounts& Accounts() const { return m_accounts; }
+    QuoteLoginGuard& LoginGuard() { return m_loginGuard; }
     QuoteLive& Live() { return m_live; }
     QuoteRequests& Requests() { return m_requests; }
     QuoteFault& Fault() { return m_fault; }
@@ -78,13 +85,19 @@ public:
     // The market clock (packed time).
     uint32_t ServerTime() const { return m_live.Now(); }
     std::string DataServerAddress() const;
+    // One line on stderr (or the sink), led by the UTC time to the millisecond.
     void Log(const std::string& line) const;
+    // A name from a client as a log shows it: quoted, with control bytes, quotes and backslashes as
+    // \xNN escapes, so that no name can split or forge a line.
+    static std::string LogName(std::string_view name);
     void SetLogSink(std::function<void(const std::string&)> sink) { m_logSink = std::move(sink); }
 
 private:
     bool Listen(uint16_t port, SOCKET& listener, uint16_t& bound, std::string& error);
     bool BuildMarkets(std::string& error);
     void OnAccept(SOCKET listener);
+    // Below the caps of sessions at once and per peer address.
+    bool RoomForSession(const std::string& address) const;
     void OnSessionEvent(SOCKET s, int event);
     void DropSession(SOCKET s);
     void CheckIdle();
@@ -107,4 +120,5 @@ private:
     double m_moveCredit = 0;
     std::map<SOCKET, std::unique_ptr<QuoteSession>> m_sessions;
     std::function<void(const std::string&)> m_logSink;
+    QuoteLoginGuard m_loginGuard;
 };

@@ -57,6 +57,13 @@ void QuoteSession::Drop(const std::string& reason)
 
 bool QuoteSession::OnReadable()
 {
+    // A peer that asks and does not read its answers is not read either, until its backlog drains
+    // (TCP holds it back); the socket's read event comes again with the next receive.
+    if (!m_push && PendingOutput() > kSlowBacklog) {
+        m_readPaused = true;
+        return true;
+    }
+    m_readPaused = false;
     for (int i = 0; i < kMaxReadsPerEvent && !m_dropped; ++i) {
         const int n = sock::Recv(m_socket, m_receiver.FreeSpace(), int(m_receiver.FreeSize()), 0);
         if (n == 0) {
@@ -76,7 +83,8 @@ bool QuoteSession::OnReadable()
                 return HandleFrame(h, body, length);
             });
         switch (status) {
-        case wire::FrameReceiver::Status::Ok: break;
+        case wire::FrameReceiver::Status::Ok:
+        case wire::FrameReceiver::Status::Paused: break;
         case wire::FrameReceiver::Status::BadHeader: Drop("bad frame header"); return false;
         case wire::FrameReceiver::Status::ExpandFailed: Drop("body does not expand"); return false;
         case wire::FrameReceiver::Status::HandlerFailed: Drop("bad request"); return false;
@@ -87,7 +95,12 @@ bool QuoteSession::OnReadable()
     return Flush();
 }
 
-bool QuoteSession::OnWritable() { return !m_dropped && Flush(); }
+bool QuoteSession::OnWritable()
+{
+    if (m_dropped || !Flush())
+        return false;
+    return m_readPaused && PendingOutput() <= kSlowBacklog ? OnReadable() : true;
+}
 
 bool QuoteSession::Flush()
 {
@@ -112,7 +125,7 @@ bool QuoteSession::Flush()
     m_output.clear();
     m_outputSent = 0;
     if (m_closeAfterFlush) {
-        Drop("closed on purpose (fault mode)");
+        Drop(m_closeReason.empty() ? "closed on purpose (fault mode)" : m_closeReason);
         return false;
     }
     return true;
@@ -344,13 +357,12 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
         return -1;
     }
     const std::string user(wire::GetText(body, 16));
-    if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
-        m_server.Log(m_peer + ": login refused for '" + user + "'");
-        return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
-    }
+    int refused = 0;
+    if (!CheckLogin(user, wire::GetText(body + 16, 12), "login", refused))
+        return refused;
     m_loggedIn = true;
     m_user = user;
-    m_server.Log(m_peer + ": logged in as '" + user + "'");
+    m_server.Log(m_peer + ": logged in as " + QuoteServer::LogName(user));
     TDsInfo record;
     const uint32_t now = m_server.ServerTime();
     record.SetDate(int(PackedYear(now)), int(PackedMonth(now)), int(PackedDay(now)));
@@ -367,6 +379,43 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
     return QueueFrame(3, 1, 0, reply, sizeof reply) ? 0 : -1;
 }
 
+bool QuoteSession::CheckLogin(const std::string& user, std::string_view password, const char* what, int& result)
+{
+    QuoteLoginGuard& guard = m_server.LoginGuard();
+    const uint32_t now = GetTickCount();
+    const char* text = "用户名或密码错误，请重新登录。";
+    if (!guard.Allowed(m_peerAddress, now)) {
+        // Not even hashed: the address failed too often lately. Logged once per connection.
+        if (m_loginFailures < kMaxLoginFailures)
+            m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user) + " (too many failures)");
+        text = "登录失败次数过多，请稍后再试。";
+        m_loginFailures = kMaxLoginFailures;
+    } else if (m_server.Accounts().Verify(user, password)) {
+        guard.Succeeded(m_peerAddress);
+        return true;
+    } else {
+        guard.Failed(m_peerAddress, now);
+        ++m_loginFailures;
+        m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user));
+    }
+    if (m_loginFailures >= kMaxLoginFailures) {
+        m_closeAfterFlush = true;
+        m_closeReason = "too many failed log-ins";
+    }
+    result = SendText(m_requestCode, text) ? 0 : -1;
+    return false;
+}
+
+bool QuoteSession::BacklogCheck()
+{
+    m_backlogSeconds = PendingOutput() > kSlowBacklog ? m_backlogSeconds + 1 : 0;
+    if (m_backlogSeconds < kStuckBacklogSeconds)
+        return true;
+    Drop("output backlog over " + std::to_string(kSlowBacklog) + " bytes for " +
+         std::to_string(kStuckBacklogSeconds) + " s");
+    return false;
+}
+
 int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
 {
     if (length != 160) {
@@ -374,13 +423,12 @@ int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
         return -1;
     }
     const std::string user(wire::GetText(body, 16));
-    if (!m_server.Accounts().Verify(user, wire::GetText(body + 16, 12))) {
-        m_server.Log(m_peer + ": data-server login refused for '" + user + "'");
-        return SendText(m_requestCode, "用户名或密码错误，请重新登录。") ? 0 : -1;
-    }
+    int refused = 0;
+    if (!CheckLogin(user, wire::GetText(body + 16, 12), "data-server login", refused))
+        return refused;
     m_loggedIn = true;
     m_user = user;
-    m_server.Log(m_peer + ": logged in to the data server as '" + user + "'");
+    m_server.Log(m_peer + ": logged in to the data server as " + QuoteServer::LogName(user));
     uint8_t reply[4];
     wire::PutU32(reply, m_server.ServerTime());
     return QueueFrame(207, 1, 0, reply, sizeof reply) ? 0 : -1;
@@ -478,12 +526,12 @@ int QuoteSession::OnChangePassword(const uint8_t* body, size_t length)
     const std::string_view current = wire::GetText(body + 16, 12);
     const std::string fresh(wire::GetText(body + 28, 12));
     if (!m_server.Accounts().Verify(user, current)) {
-        m_server.Log(m_peer + ": password change refused for '" + user + "'");
+        m_server.Log(m_peer + ": password change refused for " + QuoteServer::LogName(user));
         return SendText(m_requestCode, "原密码错误，密码未修改。") ? 0 : -1;
     }
     if (!m_server.ChangePassword(user, fresh))
         return SendText(m_requestCode, "新密码无效，密码未修改。") ? 0 : -1;
-    m_server.Log(m_peer + ": password changed for '" + user + "'");
+    m_server.Log(m_peer + ": password changed for " + QuoteServer::LogName(user));
     uint8_t reply[4] = {};
     return QueueFrame(30, 1, 0, reply, sizeof reply) ? 0 : -1;
 }

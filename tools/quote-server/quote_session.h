@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "market/frame_receiver.h"
@@ -19,7 +20,9 @@ class QuoteServer;
 class QuoteSession final : public QuoteReplySink {
 public:
     static constexpr size_t kMaxPendingOutput = 4u << 20;
-    static constexpr int kMaxReadsPerEvent = 64;
+    static constexpr int kMaxReadsPerEvent = 4;  // one peer's share of an event-loop turn
+    static constexpr int kMaxLoginFailures = 3;  // a connection is closed after this many bad log-ins
+    static constexpr int kStuckBacklogSeconds = 30;  // output held over kSlowBacklog this long: dropped
     static constexpr size_t kSlowBacklog = 64u << 10;      // push output that counts as a slow network
     static constexpr uint32_t kSlowNoticeEveryMs = 60000;
     static constexpr size_t kCompactAt = 64u << 10;        // sent bytes dropped from the buffer's front
@@ -46,11 +49,17 @@ public:
     bool LoggedIn() const { return m_loggedIn; }
     bool IsPush() const { return m_push; }
     uint32_t LastActivity() const { return m_lastActivity; }
+    // The once-a-second check: false when the output backlog stayed over kSlowBacklog for
+    // kStuckBacklogSeconds (the peer does not read).
+    bool BacklogCheck();
     size_t PendingOutput() const { return m_output.size() - m_outputSent; }
 
 private:
     int HandleFrame(const wire::FrameHeader& header, const uint8_t* body, size_t length);
     int OnLogin(const uint8_t* body, size_t length);
+    // The name and password checked against the accounts within the address's log-in limits;
+    // false with the refusal queued (the connection closes after it once too many failed).
+    bool CheckLogin(const std::string& user, std::string_view password, const char* what, int& result);
     int OnDataServerLogin(const uint8_t* body, size_t length);
     int OnVersionOrPush(const uint8_t* body, size_t length);
     int OnFileRequest(const uint8_t* body, size_t length);
@@ -77,6 +86,10 @@ private:
     bool m_dropped = false;
     bool m_silent = false;         // a fault: nothing is answered any more
     bool m_closeAfterFlush = false;
+    std::string m_closeReason;
+    int m_loginFailures = 0;
+    bool m_readPaused = false;
+    int m_backlogSeconds = 0;
     uint8_t m_requestCode = 0;     // the request being answered (byte 0 of a code-2 reply)
     uint32_t m_lastSlowNotice = 0;
     bool m_slowNoticeSent = false;
