@@ -190,6 +190,11 @@ void TMFrame::BuildForm()
     layout->addWidget(Panel7);
     setCentralWidget(central);
     m_tradePanel = std::make_unique<TTradePanel>(Panel7);
+    m_tradePanel->SetWindow(m_hwnd);
+    m_tradePanel->SetClosedHandler([this] {
+        ToolButton17->setChecked(false);
+        Panel7->hide();
+    });
 
     BuildMainMenu();
     BuildToolBar();

@@ -8,8 +8,6 @@ const std::vector<UnbuiltService>& UnbuiltServices()
         {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
         {"trading::CheckStopOrders, SetOrderContract", "trading",
          "no stop or conditional order is checked; a chart does not choose the order contract"},
-        {"TTradePanel (LoadTradeSettings, RefreshOrderPrice, MenuItem142Click, OwnerDrawPanel1Exit)", "tradepanel",
-         "the trading panel stays closed"},
         {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",
          "F10, news and notes panes are bare panes"},
         {"TInfoLinkDlg, TSysMsgDlg, TQQMsgDlg", "info",
@@ -20,7 +18,7 @@ const std::vector<UnbuiltService>& UnbuiltServices()
          "not answered: the messenger program is not part of this build"},
         {"TTechForm's commands and tools (hot keys 28-31, 66-73, 77-80; the \"分析\" menu, the drawing-tool and "
          "information-window buttons)", "chart", "shown for a K-line pane, disabled"},
-        {"the login keypad of message 2567, TMFrame::S1Click (alarm settings, hot key 81)", "tradepanel, alarms",
+        {"TMFrame::S1Click (alarm settings, hot key 81)", "alarms",
          "nothing happens"},
     };
     return list;
