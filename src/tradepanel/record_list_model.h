@@ -45,6 +45,10 @@ public:
             return;
         }
         const T* items = m_source->Items();
+        if (!m_filter && int(m_rows.size()) == old) {
+            SyncAll(items, n, old);
+            return;
+        }
         std::vector<int> rows;
         rows.reserve(size_t(n));
         for (int k = 0; k < n; ++k) {
@@ -119,6 +123,27 @@ protected:
     virtual QColor CellColour(const T&, int) const { return {}; }
 
 private:
+    // Every record is shown: the new ones are inserted as a block, a changed one repaints its row.
+    void SyncAll(const T* items, int n, int old)
+    {
+        if (n > old) {
+            const int first = m_newestFirst ? 0 : old;
+            beginInsertRows(QModelIndex(), first, first + n - old - 1);
+            m_rows.insert(m_rows.begin() + first, size_t(n - old), 0);
+            for (int i = old; i < n; ++i)
+                m_rows[size_t(m_newestFirst ? n - 1 - i : i)] = i;
+            m_snapshot.insert(m_snapshot.end(), items + old, items + n);
+            endInsertRows();
+        }
+        for (int i = 0; i < old; ++i) {
+            if (std::memcmp(&m_snapshot[size_t(i)], &items[i], sizeof(T)) == 0)
+                continue;
+            m_snapshot[size_t(i)] = items[i];
+            const int row = m_newestFirst ? n - 1 - i : i;
+            emit dataChanged(index(row, 0), index(row, m_columns - 1));
+        }
+    }
+
     bool Before(int a, int b) const { return m_newestFirst ? a > b : a < b; }
     bool Changed(const T* items, int i, int old) const
     {
