@@ -59,6 +59,8 @@ struct Grid {
         view.setModel(&model);
         view.resize(900, 240);
         view.verticalHeader()->setDefaultSectionSize(18);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->hide();
         view.show();
     }
     void Paint()

@@ -233,7 +233,12 @@ void TTradePanel::LoadTradeSettings(int mode)
         Login->Fill(dll, (m_userFolder.empty() ? UserFolder() : m_userFolder) + "Consign.ini");
         m_loginFilled = dll.Loaded();
         m_confirmSent = false;
+        m_pendingModify = {};
         Entry->Reset();
+        // The engine emptied its arrays: no row may keep an index into them.
+        Orders->Rebuild();
+        Trades->SetGrouping(Trades->CurrentGrouping());
+        Positions->Rebuild();
         SetState(kLogin);
         return;
     }

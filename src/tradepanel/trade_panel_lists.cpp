@@ -39,6 +39,7 @@ QTableView* MakeList(QWidget* parent, Model* model, const char* name)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(18);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // a new row shifts no measured heights
     view->setShowGrid(false);
     view->setWordWrap(false);
     view->horizontalHeader()->setHighlightSections(false);
