@@ -228,3 +228,34 @@ TEST(OrderEntry, BuyButtonSendsTheCheckedOrderAfterTheConfirmation)
     EXPECT_EQ(yes.shown.back().first, "请填入正确的下单价格。  ");
     EXPECT_EQ(g_inserts.size(), 1u);
 }
+
+TEST(OrderActions, DoubleClickCancelsAWorkingOrderAndLoadsAFilledOpeningOneAsItsClose)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.panel->XPRadioButton1->click();
+    t.Record(21, Order("31", "SR2702", '3', 2, 0));  // working
+    t.Record(21, Order("32", "SR2702", '0', 4, 4));  // a filled open buy
+    t.panel->XPListView1DblClick(1);                 // the older row: order 31
+    ASSERT_EQ(g_cancels.size(), 1u);
+    EXPECT_EQ(g_cancels[0], "31");
+    t.panel->XPListView1DblClick(0);
+    EXPECT_EQ(g_cancels.size(), 1u);
+    TOrderEntry& e = *t.panel->Entry;
+    EXPECT_EQ(e.ComboBox1001->currentText().toStdString(), "SR2702");
+    EXPECT_EQ(e.ComboBox1002->currentIndex(), tradepanel::kCloseToday);  // FUTX closes today's lots so
+    EXPECT_EQ(e.XPEdit1001->text().toStdString(), "4");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(TradeLists, ALostLinkIsShownAboveThePanel)
+{
+    PanelTest t;
+    t.LogIn();
+    t.Reply(2, 0, reinterpret_cast<void*>(intptr_t(-1)));
+    EXPECT_FALSE(t.panel->LinkLabel->isHidden());
+    EXPECT_EQ(t.panel->LinkLabel->text().toStdString(), "交易服务器已断开。正在自动重连，请等待...");
+    t.Reply(2, 0, reinterpret_cast<void*>(intptr_t(1)));
+    EXPECT_TRUE(t.panel->LinkLabel->isHidden());
+}
