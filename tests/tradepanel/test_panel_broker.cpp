@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,5 +104,18 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.Positions->rowCount() == 0; }, 15000));
     EXPECT_EQ(LongLots(*side.engine), 0);
     Picture(&host, "trade-panel-closed.png");
+
+    // The password is in no file the terminal wrote (settings, trade logs) and in no text on screen.
+    for (const QString& folder : {user.path(), QString::fromStdString(side.engine->AccountFolder())}) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(f.readAll().contains(broker_test::BrokerProcess::kPassword)) << f.fileName().toStdString();
+        }
+    }
+    EXPECT_TRUE(login.XPEdit5->text().isEmpty());
+    for (const QLabel* label : host.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(broker_test::BrokerProcess::kPassword));
     panel.SetEngine(nullptr);
 }
