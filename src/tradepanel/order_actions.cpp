@@ -93,7 +93,43 @@ QuickClose QuickCloseOrders(const EArray<InvestorPosition_Lite>& positions, cons
     return out;
 }
 
-std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders)
+QuickReverse QuickReverseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                                const std::vector<CContractInfo>& contracts)
+{
+    QuickReverse out;
+    out.close = QuickCloseOrders(positions, indexes, contracts);
+    for (OrderRequest open : out.close.orders) {
+        open.offset = 0;
+        out.opens.push_back(open);
+    }
+    return out;
+}
+
+std::vector<OrderRequest> QuickLockOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                                          const std::vector<CContractInfo>& contracts)
+{
+    std::vector<OrderRequest> out;
+    for (int i : indexes) {
+        if (i < 0 || i >= positions.Count())
+            continue;
+        const InvestorPosition_Lite& p = positions[i];
+        const CContractInfo* c = trading::FindContract(contracts, trading::FieldText(p.code));
+        if ((p.direction != '2' && p.direction != '3') || p.volume <= 0 || !c)
+            continue;
+        OrderRequest r;
+        r.code = trading::FieldText(c->code);
+        r.exchange = trading::FieldText(c->exchange);
+        r.price = -1.0;
+        r.volume = p.volume;
+        r.buy = p.direction == '3';
+        r.offset = 0;
+        r.speculation = p.hedge == '3' ? 0 : 1;
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders, std::vector<std::string>* refs)
 {
     for (const OrderRequest& r : orders) {
         char orderRef[trader_api::kOrderRefSize] = {};
@@ -106,6 +142,8 @@ std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& o
             const std::string reason = GbkToUtf8(trading::FieldText(text, sizeof(text)));
             return reason.empty() ? "下单失败 (" + std::to_string(rc) + ") " : reason;
         }
+        if (refs)
+            refs->emplace_back(trading::FieldText(orderRef));
     }
     return {};
 }

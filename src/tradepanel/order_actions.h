@@ -35,7 +35,19 @@ struct QuickClose {
 };
 QuickClose QuickCloseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
                             const std::vector<CContractInfo>& contracts);
-// Sends each order at the market price; the first refusal's library text, empty when all went.
-std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders);
+// "快捷反手": the close orders above, then (once they have filled) an open of the same lots on the
+// other side. "快捷锁仓": an open of the whole position on the other side (frozen lots included).
+struct QuickReverse {
+    QuickClose close;
+    std::vector<OrderRequest> opens;
+};
+QuickReverse QuickReverseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                                const std::vector<CContractInfo>& contracts);
+std::vector<OrderRequest> QuickLockOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                                          const std::vector<CContractInfo>& contracts);
+// Sends each order; the first refusal's library text, empty when all went. refs: the references of
+// the orders sent.
+std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders,
+                       std::vector<std::string>* refs = nullptr);
 
 }  // namespace tradepanel

@@ -47,7 +47,7 @@ std::string OrderWords(const OrderRequest& r, int offsetKind, bool hedge)
 TOrderEntry::TOrderEntry(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel1012"));
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground);  // the open/close colour of the area
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(3);

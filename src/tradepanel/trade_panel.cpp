@@ -218,6 +218,7 @@ void TTradePanel::LayOut()
     PositionBox->setVisible(m_state == kOrderPage || m_state == kPositionsPage);
     OrderButtons->setVisible(m_state != kOrderPage);
     PositionButtons->setVisible(m_state != kOrderPage);
+    XPTreeView1->clearSelection();
     for (int i = 0; i < int(std::size(kTreeStates)); ++i)
         if (kTreeStates[i] == m_state)
             XPTreeView1->setCurrentItem(XPTreeView1->topLevelItem(i));
@@ -234,6 +235,7 @@ void TTradePanel::LoadTradeSettings(int mode)
         m_loginFilled = dll.Loaded();
         m_confirmSent = false;
         m_pendingModify = {};
+        m_pendingOpens = {};
         Entry->Reset();
         // The engine emptied its arrays: no row may keep an index into them.
         Orders->Rebuild();
@@ -411,6 +413,7 @@ void TTradePanel::OrdersChanged()
     Orders->Sync();
     Positions->Sync();
     SendPendingModify();
+    SendPendingOpens();
 }
 
 void TTradePanel::TradesChanged()

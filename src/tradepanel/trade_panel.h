@@ -82,6 +82,8 @@ public:
     void OnOrderCancelAllClick();
     void XPButton30Click();
     void OnPositionCloseClick();
+    void OnPositionReverseClick();
+    void OnPositionLockClick();
     void OnOrderRadioClick();
     void OnTradeRadioClick();
     void XPButton4Click();
@@ -148,6 +150,7 @@ public:
 private:
     void ModifyAccepted(const std::string& orderRef);
     void SendPendingModify();
+    void SendPendingOpens();
 
     // A modify waiting for the broker's cancel of the old order.
     struct PendingModify {
@@ -172,4 +175,10 @@ private:
     bool m_positionsStale = false;  // a fill came: the positions are asked again on the next third tick
     std::string m_userFolder;
     PendingModify m_pendingModify;
+    // The opens of a quick reverse, sent once every close order of refs has filled.
+    struct PendingOpens {
+        std::vector<std::string> refs;
+        std::vector<tradepanel::OrderRequest> opens;
+    };
+    PendingOpens m_pendingOpens;
 };

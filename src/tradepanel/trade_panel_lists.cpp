@@ -141,8 +141,14 @@ QWidget* TTradePanel::BuildListsPage()
     posRow->setContentsMargins(0, 0, 0, 0);
     QPushButton* posRefresh = Button(PositionButtons, posRow, "刷新");
     QPushButton* close = Button(PositionButtons, posRow, "快捷平仓");
+    QPushButton* reverse = Button(PositionButtons, posRow, "快捷反手");
+    QPushButton* lock = Button(PositionButtons, posRow, "快捷锁仓");
     posRefresh->setObjectName(QStringLiteral("XPButton21"));
     close->setObjectName(QStringLiteral("XPButton22"));
+    reverse->setObjectName(QStringLiteral("XPButton23"));
+    lock->setObjectName(QStringLiteral("XPButton24"));
+    QObject::connect(reverse, &QPushButton::clicked, m_panel, [this] { OnPositionReverseClick(); });
+    QObject::connect(lock, &QPushButton::clicked, m_panel, [this] { OnPositionLockClick(); });
     posRow->addStretch();
     posLayout->addWidget(PositionButtons);
     Label14 = TipLabel(PositionBox);
@@ -415,6 +421,77 @@ void TTradePanel::OnPositionCloseClick()
         return;
     }
     const std::string text = tradepanel::SendOrders(m_engine->Dll(), close.orders);
+    if (!text.empty())
+        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+}
+
+void TTradePanel::OnPositionReverseClick()
+{
+    if (!m_engine)
+        return;
+    Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
+    const std::vector<int> selected = SelectedRecords(XPListView3);
+    if (selected.empty()) {
+        if (Positions->rowCount() > 0)
+            MessageBox(0, "请先选中需要反手的合约。按住 Ctrl 键可进行多选。  ", "提示",
+                       MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        return;
+    }
+    const tradepanel::QuickReverse reverse =
+        tradepanel::QuickReverseOrders(m_engine->Positions(), selected, m_engine->Contracts());
+    if (reverse.close.orders.empty()) {
+        if (reverse.close.frozen > 0)
+            MessageBox(0, "现有的平仓委托还未成交，持仓被冻结，不可平仓。", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        return;
+    }
+    PendingOpens pending;
+    const std::string text = tradepanel::SendOrders(m_engine->Dll(), reverse.close.orders, &pending.refs);
+    if (!text.empty()) {
+        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        return;
+    }
+    pending.opens = reverse.opens;
+    m_pendingOpens = std::move(pending);
+}
+
+// The opens of a quick reverse go out only when every close has filled; a close that ended
+// otherwise drops them.
+void TTradePanel::SendPendingOpens()
+{
+    if (m_pendingOpens.opens.empty() || !m_engine)
+        return;
+    for (const std::string& ref : m_pendingOpens.refs) {
+        const int i = trading::FindOrderByRef(m_engine->Orders(), ref);
+        if (i < 0 || trading::IsOrderWorking(m_engine->Orders()[i]) ||
+            m_engine->Orders()[i].orderStatus == order_state::kUnknown)
+            return;
+        if (m_engine->Orders()[i].orderStatus != order_state::kAllTraded) {
+            m_pendingOpens = {};
+            Hint(kPositions, "快捷反手的平仓委托未全部成交，反向开仓已取消。", true);
+            return;
+        }
+    }
+    const std::vector<tradepanel::OrderRequest> opens = std::move(m_pendingOpens.opens);
+    m_pendingOpens = {};
+    const std::string text = tradepanel::SendOrders(m_engine->Dll(), opens);
+    if (!text.empty())
+        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+}
+
+void TTradePanel::OnPositionLockClick()
+{
+    if (!m_engine)
+        return;
+    Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
+    const std::vector<int> selected = SelectedRecords(XPListView3);
+    if (selected.empty()) {
+        if (Positions->rowCount() > 0)
+            MessageBox(0, "请先选中需要锁仓的合约。按住 Ctrl 键可进行多选。  ", "提示",
+                       MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        return;
+    }
+    const std::string text = tradepanel::SendOrders(
+        m_engine->Dll(), tradepanel::QuickLockOrders(m_engine->Positions(), selected, m_engine->Contracts()));
     if (!text.empty())
         MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
 }

@@ -259,3 +259,47 @@ TEST(TradeLists, ALostLinkIsShownAboveThePanel)
     t.Reply(2, 0, reinterpret_cast<void*>(intptr_t(1)));
     EXPECT_TRUE(t.panel->LinkLabel->isHidden());
 }
+
+TEST(OrderActions, QuickReverseOpensTheOtherSideOnlyAfterTheCloseFilledAndLockIgnoresFrozenLots)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.Position("AP2705", '3', 2, 0, 3.4);  // short 2
+    t.Reply(11, 0, nullptr);
+    Select(t.panel->XPListView3, {0});
+    t.panel->OnPositionReverseClick();
+    ASSERT_EQ(g_inserts.size(), 1u);
+    EXPECT_EQ(g_inserts[0].buy, 1);
+    EXPECT_EQ(g_inserts[0].offset, 1);
+    EXPECT_EQ(g_inserts[0].volume, 2);
+    // The close (reference 101) is accepted, then fills: only then the buy open goes.
+    CVemoOrderField close = Order("101", "AP2705", '3', 2, 0);
+    close.openClose = '1';
+    t.Record(21, close);
+    EXPECT_EQ(g_inserts.size(), 1u);
+    close.orderStatus = '0';
+    close.volumeTraded = 2;
+    t.Record(21, close);
+    ASSERT_EQ(g_inserts.size(), 2u);
+    EXPECT_EQ(g_inserts[1].buy, 1);
+    EXPECT_EQ(g_inserts[1].offset, 0);
+    EXPECT_EQ(g_inserts[1].volume, 2);
+
+    // Lock: the whole position, frozen lots included, opened on the other side.
+    t.Position("SR2702", '2', 5, 0, 5700);
+    t.Reply(11, 0, nullptr);
+    CVemoOrderField frozen = Order("50", "SR2702", '3', 2, 0);
+    frozen.direction = '1';
+    frozen.openClose = '1';
+    t.Record(21, frozen);
+    g_inserts.clear();
+    Select(t.panel->XPListView3, {0});
+    t.panel->OnPositionLockClick();
+    ASSERT_EQ(g_inserts.size(), 1u);
+    EXPECT_EQ(g_inserts[0].code, "SR2702");
+    EXPECT_EQ(g_inserts[0].buy, 0);
+    EXPECT_EQ(g_inserts[0].volume, 5);
+    EXPECT_EQ(g_inserts[0].offset, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
