@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "market/stkptr.h"
 #include "trading/trading_records.h"
 
 // What the user typed into the order entry, checked before anything goes to the broker.
@@ -54,6 +55,8 @@ constexpr double kMaxPrice = 1e9;
 bool ParsePrice(const std::string& text, double& price);
 // A volume: digits only, within kMinVolume..kMaxVolume.
 bool ParseVolume(const std::string& text, int& volume);
+// The instrument key of a contract or position record ("none" for index 0xFFFF).
+inline STKPTR KeyOf(const TradeStockKey& k) { return STKPTR(k.market, int(k.index == 0xFFFF ? -1 : k.index)); }
 // Price formatted with the instrument's decimals.
 std::string FormatPrice(double price, int decimals);
 

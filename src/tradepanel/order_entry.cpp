@@ -18,6 +18,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "views/report_fields.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
@@ -170,7 +171,7 @@ void TOrderEntry::ComboBox1001Exit(bool byUser)
             SetLabel(QStringLiteral("指定的合约不存在或不可交易。"), "red");
         return;
     }
-    const STKPTR key(c->stock.market, int(c->stock.index == 0xFFFF ? -1 : c->stock.index));
+    const STKPTR key = KeyOf(c->stock);
     if (!(key == m_instrument)) {
         m_instrument = key;
         XPEdit1002->clear();
@@ -393,4 +394,9 @@ void TOrderEntry::CheckBox1001Click(bool byUser)
         SetLabel(QStringLiteral("警告: 按下买入或卖出将直接下单"), "red");
     else
         Label1005->clear();
+}
+
+int tradepanel::DecimalsOf(const CContractInfo* contract)
+{
+    return contract ? report::FactsOf(KeyOf(contract->stock)).decimals : 2;
 }

@@ -16,6 +16,11 @@ class QPushButton;
 class QToolButton;
 class TTradeEngine;
 
+namespace tradepanel {
+// The price decimals of a contract's instrument (2 when its market is not loaded).
+int DecimalsOf(const CContractInfo* contract);
+}  // namespace tradepanel
+
 // The simple order entry (Panel1012): contract, "保值", open/close, volume, price type, price with
 // its tick stepper, "查可开数量", "复位", "买入" / "卖出" and "一键下单". Every typed number is
 // checked before anything is sent; a refusal is a box that says why.

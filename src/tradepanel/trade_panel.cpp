@@ -62,7 +62,7 @@ double LastPriceOf(const InvestorPosition_Lite& p)
 {
     if (p.stock.index == 0xFFFF)
         return 0;
-    const report::InstrumentFacts f = report::FactsOf(STKPTR(p.stock.market, int(p.stock.index)));
+    const report::InstrumentFacts f = report::FactsOf(tradepanel::KeyOf(p.stock));
     if (!f.exists || !(f.divisor > 0))
         return 0;
     return (f.last > 0 ? f.last : f.reference) / f.divisor;

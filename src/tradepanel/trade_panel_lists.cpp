@@ -313,8 +313,7 @@ void TTradePanel::XPButton30Click()
         return;
     }
     const CContractInfo* c = trading::FindContract(m_engine->Contracts(), trading::FieldText(order.code));
-    const int decimals =
-        c ? report::FactsOf(STKPTR(c->stock.market, int(c->stock.index == 0xFFFF ? -1 : c->stock.index))).decimals : 2;
+    const int decimals = tradepanel::DecimalsOf(c);
     delete ModifyDlg;
     ModifyDlg = new TModifyOrderDlg(m_panel, order, decimals);
     ModifyDlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -337,8 +336,7 @@ void TTradePanel::ModifyAccepted(const std::string& orderRef)
     }
     const CContractInfo* c = trading::FindContract(m_engine->Contracts(), Utf8ToGbk(input.contract));
     tradepanel::BookPrices book;
-    if (c)
-        book.decimals = report::FactsOf(STKPTR(c->stock.market, int(c->stock.index == 0xFFFF ? -1 : c->stock.index))).decimals;
+    book.decimals = tradepanel::DecimalsOf(c);
     const TTradeEngine* engine = m_engine;
     const tradepanel::OrderCheck check = tradepanel::CheckOrder(
         input, m_engine->Contracts(), book, [engine](const char* ex) { return engine->IsCloseTodayContract(ex); });
