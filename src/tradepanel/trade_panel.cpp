@@ -20,6 +20,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "tradepanel/login_page.h"
 #include "tradepanel/order_entry.h"
 #include "tradepanel/order_list_model.h"
@@ -309,6 +310,9 @@ void TTradePanel::OnTradeCloseClick(bool byUser)
     if (byUser && m_engine && m_engine->LoginState() >= 11 &&
         MessageBox(0, "关闭交易系统？  ", "确认", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    if (m_engine && m_engine->LoggedIn() && !m_engine->AccountFolder().empty())
+        WritePrivateProfileString("UI", "OrderTag", std::to_string(m_settings.orderTag).c_str(),
+                                  m_engine->AccountFolder() + "Consign.ini");
     if (m_engine)
         m_engine->LeaveTrading();
     LoadTradeSettings(0);

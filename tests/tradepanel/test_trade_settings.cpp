@@ -53,8 +53,11 @@ TEST(TradeSettings, ClosingWhileLoggedInAsksOnce)
         EXPECT_TRUE(t.engine->LoggedIn());
         EXPECT_EQ(closed, 0);
     }
+    t.panel->XPRadioButton1->click();  // "全部" on the order page: the tens digit of OrderTag becomes 0
+    const std::string ini = t.engine->AccountFolder() + "Consign.ini";
     Boxes yes(IDYES);
     t.panel->OnTradeCloseClick();
+    EXPECT_EQ(ReadProfileString("UI", "OrderTag", "", ini), "0");
     EXPECT_EQ(yes.shown.size(), 1u);
     EXPECT_FALSE(t.engine->LoggedIn());
     EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
