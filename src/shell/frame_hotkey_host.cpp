@@ -4,6 +4,7 @@
 
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -41,8 +42,10 @@ STKPTR RowKey(const TReport& table)
 
 bool TFrameHotkeyHost::IsEditField(const QWidget* w)
 {
+    const auto* combo = qobject_cast<const QComboBox*>(w);
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           (combo && combo->isEditable());
 }
 
 int TFrameHotkeyHost::CommandOfKey(uint32_t keyCode, uint32_t modifiers)

@@ -57,6 +57,7 @@
 #include "shell/smart_kb.h"
 #include "shell/web_links.h"
 #include "shell/window_placement.h"
+#include "market/ui/secret_store.h"
 #include "tradepanel/trade_panel.h"
 #include "trading/trading_engine.h"
 #include "views/child_view.h"
@@ -194,7 +195,13 @@ void TMFrame::BuildForm()
     layout->addWidget(Client, 1);
     layout->addWidget(Panel7);
     setCentralWidget(central);
-    m_tradePanel = std::make_unique<TTradePanel>(Panel7);
+    // The broker log-in keeps a saved password in the desktop's secret store.
+    m_tradePanel = std::make_unique<TTradePanel>(Panel7, new TSecretStore(QStringLiteral("vemo"), this));
+    m_tradePanel->SetWindow(m_hwnd);
+    m_tradePanel->SetClosedHandler([this] {
+        ToolButton17->setChecked(false);
+        Panel7->hide();
+    });
 
     BuildMainMenu();
     BuildToolBar();

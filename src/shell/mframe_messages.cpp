@@ -460,7 +460,7 @@ void TMFrame::TradeReply(WPARAM kind, LPARAM block) { OnTradeReply(kind, block);
 
 void TMFrame::FocusLeft(LPARAM)
 {
-    // The login keypad and the order panel come with the trading panel.
+    // The log-in key pad hides once the focus left the password box and the pad.
     m_tradePanel->OwnerDrawPanel1Exit();
 }
 

@@ -6,8 +6,6 @@ const std::vector<UnbuiltService>& UnbuiltServices()
         {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
         {"trading::CheckStopOrders, SetOrderContract", "trading",
          "no stop or conditional order is checked; a chart does not choose the order contract"},
-        {"TTradePanel (LoadTradeSettings, RefreshOrderPrice, MenuItem142Click, OwnerDrawPanel1Exit)", "tradepanel",
-         "the trading panel stays closed"},
         {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",
          "F10, news and notes panes are bare panes"},
         {"TInfoLinkDlg, TSysMsgDlg, TQQMsgDlg", "info",
@@ -18,8 +16,6 @@ const std::vector<UnbuiltService>& UnbuiltServices()
         {"the K-line chart's crosshair, read-outs, drawn lines, overlays and indicator commands (hot keys 28-31, "
          "66-73, 77-80; the \"分析\" menu, the drawing-tool and information-window buttons)", "chart",
          "shown for a K-line pane, disabled"},
-        {"the login keypad of message 2567", "tradepanel",
-         "nothing happens"},
     };
     return list;
 }

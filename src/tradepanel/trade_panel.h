@@ -1,44 +1,184 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "market/cache_records.h"
 #include "market/stkptr.h"
+#include "platform/win_types.h"
+#include <QPointer>
 
+#include "tradepanel/order_check.h"
+#include "tradepanel/modify_order_dlg.h"
+#include "tradepanel/trade_settings.h"
+#include "trading/trade_view.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QTreeWidget;
 class QWidget;
+class TLoginPage;
+class TOrderEntry;
+class TOrderListModel;
+class TPositionListModel;
+class TQueryPage;
+class TSecretStore;
+class TTradeEngine;
+class TTradeListModel;
 
-// The trading panel inside the main window (Panel7): login, order entry and the trading lists. Not built
-// yet: the panel stays closed and every service does nothing.
-class TTradePanel {
+// The trading panel inside the main window (Panel7): the page tree, the log-in and settlement
+// pages, the order page (order entry, orders over positions), the trade list and the queries.
+// It is the engine's view: replies arrive as the ITradeView calls on the GUI thread.
+class TTradePanel final : public ITradeView {
 public:
-    explicit TTradePanel(QWidget* panel);
+    // Page states (Panel11's Tag).
+    enum PageState { kLogin = 0, kSettlement = 1, kOrderPage = 12, kOrdersPage = 13, kTradesPage = 14,
+                     kPositionsPage = 15, kQueryPage = 16 };
+
+    explicit TTradePanel(QWidget* panel, TSecretStore* store = nullptr);
+    ~TTradePanel() override;
     TTradePanel(const TTradePanel&) = delete;
     TTradePanel& operator=(const TTradePanel&) = delete;
 
-    // Sets up the panel and reads its settings (called once from the start-up with 0).
+    // The main window: its handle (message 2567) and what closing the panel does to its button.
+    void SetWindow(HWND window) { m_window = window; }
+    void SetClosedHandler(std::function<void()> closed) { m_closed = std::move(closed); }
+    // The user folder whose Consign.ini keeps the log-in settings (default: the program's).
+    void SetUserFolder(std::string folder) { m_userFolder = std::move(folder); }
+    // The engine the panel shows (the program's one unless a test gives its own).
+    void SetEngine(TTradeEngine* engine);
+
+    // Mode 0: the logged-out log-in page; mode 1: the account's settings after a log-in.
     void LoadTradeSettings(int mode);
-    // Replaces the window procedures of the five trading list views' header controls.
-    void HookHeaderControls();
+    // The header controls of the lists are Qt's own: nothing to hook.
+    void HookHeaderControls() {}
     // The trading button (ToolButton17): opens or closes the panel by its state.
     void ToolButton17Click(bool down);
-    // The entries of the trading menu (tags 1 to 4).
+    // The entries of the trading menu (tags 1 to 4): the order, orders, trades and positions pages.
     void MenuItem142Click(int tag);
-    // The order-entry panel lost the focus (message 2567).
+    // Message 2567: a log-in control lost the focus.
     void OwnerDrawPanel1Exit();
-    // The order-entry price from the instrument's quote record.
+    // A quote of the order instrument.
     void RefreshOrderPrice(const REALREC* quote);
+    // "退出", "关闭": asks while logged in, then leaves trading and closes the panel.
+    void OnTradeCloseClick(bool byUser = true);
 
-    // The instrument of the order entry ("none" while no contract is chosen).
-    STKPTR CurrentInstrument() const { return m_current; }
-    // The order-entry price follows the market only in "当前价" mode; the price box's text (UTF-8).
-    bool FollowsCurrentPriceOnly() const { return m_followCurrentOnly; }
-    const std::string& PriceBoxText() const { return m_priceText; }
+    STKPTR CurrentInstrument() const;
+    bool FollowsCurrentPriceOnly() const;
+    std::string PriceBoxText() const;
     bool IsOpen() const { return m_open; }
+    int PageState() const { return m_state; }
+    const TTradeSettings& Settings() const { return m_settings; }
+
+    // Handlers of the lists and the text page.
+    void XPButton19Click();
+    void OnOrderCancelClick();
+    void OnOrderCancelAllClick();
+    void XPButton30Click();
+    void OnPositionCloseClick();
+    void OnPositionReverseClick();
+    void OnPositionLockClick();
+    void OnOrderRadioClick();
+    void OnTradeRadioClick();
+    void XPButton4Click();
+    void TradeTimerTick();
+
+    // The widgets, by their form names.
+    QTreeWidget* XPTreeView1 = nullptr;
+    QStackedWidget* Pages = nullptr;
+    TLoginPage* Login = nullptr;
+    QPlainTextEdit* XPMemo1 = nullptr;
+    QPushButton* XPButton19 = nullptr;
+    QPushButton* XPButton18 = nullptr;
+    TOrderEntry* Entry = nullptr;
+    QPushButton* XPButton48 = nullptr;
+    QTableView* XPListView1 = nullptr;
+    QTableView* XPListView2 = nullptr;
+    QTableView* XPListView3 = nullptr;
+    TOrderListModel* Orders = nullptr;
+    TTradeListModel* Trades = nullptr;
+    TPositionListModel* Positions = nullptr;
+    QRadioButton* XPRadioButton1 = nullptr;
+    QRadioButton* XPRadioButton2 = nullptr;
+    QRadioButton* XPRadioButton3 = nullptr;
+    QRadioButton* XPRadioButton4 = nullptr;
+    QRadioButton* XPRadioButton5 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* LinkLabel = nullptr;
+    QWidget* OrderButtons = nullptr;
+    QWidget* PositionButtons = nullptr;
+    QWidget* OrderBox = nullptr;
+    QWidget* PositionBox = nullptr;
+    TQueryPage* Query = nullptr;
+    QPointer<TModifyOrderDlg> ModifyDlg;  // open while an order is being modified
+
+    // ITradeView
+    void LoginText(const std::string& text) override;
+    void Hint(List list, const std::string& text, bool red) override;
+    void LoginStateChanged(int state) override;
+    void LinkStateChanged(int state) override;
+    void SettlementShown(const std::string& textGbk) override;
+    void ContractsChanged() override;
+    void OrdersChanged() override;
+    void TradesChanged() override;
+    void PositionsChanged() override;
+    void FundsShown(const std::string& textGbk, double available, double withdrawable) override;
+    void MaxVolumeShown(const trader_api::MaxVolumeReply& volumes) override;
+    void NoticeShown(const std::string& textGbk) override;
+    void Filled(const Trade_Lite& trade) override;
 
 private:
+    void Build();
+    QWidget* BuildListsPage();
+    QWidget* BuildTradesPage();
+    void SetState(int state);
+    void LayOut();
+    TTradeEngine* Engine();
+    std::vector<int> SelectedRecords(const QTableView* view) const;
+public:
+    void XPListView1DblClick(int row);
+    void XPListView3DblClick(int row);
+
+private:
+    void ModifyAccepted(const std::string& orderRef);
+    void SendPendingModify();
+    void SendPendingOpens();
+
+    // A modify waiting for the broker's cancel of the old order.
+    struct PendingModify {
+        std::string orderRef;
+        tradepanel::OrderRequest request;
+    };
+
     QWidget* m_panel;
-    STKPTR m_current;
-    bool m_followCurrentOnly = false;
+    TSecretStore* m_store;
+    TTradeEngine* m_engine = nullptr;
+    bool m_ownEngine = false;
+    HWND m_window = 0;
+    std::function<void()> m_closed;
+    QTimer* m_timer = nullptr;
+    TTradeSettings m_settings;
+    int m_state = kLogin;
     bool m_open = false;
-    std::string m_priceText;
+    bool m_confirmSent = false;
+    bool m_loginFilled = false;
+    int m_ticks = 0;
+    bool m_refreshing = false;
+    bool m_positionsStale = false;  // a fill came: the positions are asked again on the next third tick
+    std::string m_userFolder;
+    PendingModify m_pendingModify;
+    // The opens of a quick reverse, sent once every close order of refs has filled.
+    struct PendingOpens {
+        std::vector<std::string> refs;
+        std::vector<tradepanel::OrderRequest> opens;
+    };
+    PendingOpens m_pendingOpens;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/earray.h"
+#include "tradepanel/order_check.h"
+#include "trading/trader_dll.h"
+
+// Cancel, cancel-all and the quick close of positions, on the engine's record arrays.
+namespace tradepanel {
+
+constexpr const char* kCancelReason = "手工撤单";
+
+struct CancelOutcome {
+    int sent = 0;
+    int refused = 0;      // empty reference or not working
+    int failedCode = 0;   // the first non-zero OrderAction result (the loop stopped there)
+    std::string label;    // the order list's hint (UTF-8)
+    bool labelRed = false;
+    std::string box;      // a box to show, empty for none
+    std::string boxTitle;
+};
+
+// Cancels the orders at the given array indexes (display order); indexes out of range are skipped.
+CancelOutcome CancelOrders(const TTraderDll& dll, const EArray<CVemoOrderField>& orders, const std::vector<int>& indexes);
+// Cancels every working order.
+CancelOutcome CancelAllOrders(const TTraderDll& dll, const EArray<CVemoOrderField>& orders);
+
+// The close orders of "快捷平仓" for the selected positions: sell a long and buy a short part, the
+// available volume (frozen lots left out), close-today for today's part of a close-today exchange.
+struct QuickClose {
+    std::vector<OrderRequest> orders;
+    int frozen = 0;  // lots of the selection held by working close orders
+};
+QuickClose QuickCloseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                            const std::vector<CContractInfo>& contracts);
+// "快捷反手": the close orders above, then (once they have filled) an open of the same lots on the
+// other side. "快捷锁仓": an open of the whole position on the other side (frozen lots included).
+struct QuickReverse {
+    QuickClose close;
+    std::vector<OrderRequest> opens;
+};
+QuickReverse QuickReverseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                                const std::vector<CContractInfo>& contracts);
+std::vector<OrderRequest> QuickLockOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
+                                          const std::vector<CContractInfo>& contracts);
+// Sends each order; the first refusal's library text, empty when all went. refs: the references of
+// the orders sent.
+std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders,
+                       std::vector<std::string>* refs = nullptr);
+
+}  // namespace tradepanel

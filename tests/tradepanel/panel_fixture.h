@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "platform/files.h"
+#include "platform/test_app.h"
+#include "platform/message_box.h"
+#include "tradepanel/trade_panel.h"
+#include "trading/fake_binding.h"
+#include "trading/trade_engine.h"
+#include "trading/trade_texts.h"
+
+namespace panel_test {
+
+using trading::PutField;
+using trading_test::FakeBinding;
+
+inline void EnsureWidgetsApp()
+{
+    if (!QCoreApplication::instance())
+        TestAppEnvironment::Get();
+}
+
+// Message boxes answered with `answer` and kept (text, caption).
+class Boxes {
+public:
+    explicit Boxes(int answer = IDYES)
+    {
+        SetMessageBoxHandler([this, answer](HWND, const std::string& text, const std::string& caption, UINT) {
+            shown.emplace_back(text, caption);
+            return answer;
+        });
+    }
+    ~Boxes() { SetMessageBoxHandler({}); }
+    std::vector<std::pair<std::string, std::string>> shown;
+};
+
+// OrderInsert and OrderAction as the fake library received them.
+struct Sent {
+    std::string code, exchange;
+    double price = 0;
+    int volume = 0, buy = 0, offset = 0, speculation = 0;
+};
+inline std::vector<Sent> g_inserts;
+inline std::vector<std::string> g_cancels;  // order references
+inline int g_cancelResult = 0;
+
+inline CVemoOrderField Order(const char* ref, const char* code, char status, int volume, int traded)
+{
+    CVemoOrderField o {};
+    PutField(o.orderRef, sizeof(o.orderRef), ref);
+    PutField(o.code, sizeof(o.code), code);
+    PutField(o.orderSysId, sizeof(o.orderSysId), std::string("S") + ref);
+    o.direction = '0';
+    o.openClose = '0';
+    o.hedge = '1';
+    o.orderStatus = status;
+    o.submitStatus = '3';
+    o.priceType = '2';
+    o.limitPrice = 5700;
+    o.volume = volume;
+    o.volumeTraded = traded;
+    o.volumeLeft = volume - traded;
+    PutField(o.insertTime, sizeof(o.insertTime), "09:30:00");
+    return o;
+}
+
+inline Trade_Lite Trade(const char* ref, const char* code, double price, int volume, const char* id)
+{
+    Trade_Lite t {};
+    PutField(t.orderRef, sizeof(t.orderRef), ref);
+    PutField(t.code, sizeof(t.code), code);
+    PutField(t.tradeTime, sizeof(t.tradeTime), "09:31:00");
+    PutField(t.tradeId, sizeof(t.tradeId), id);
+    t.direction = '0';
+    t.openClose = '0';
+    t.hedge = '1';
+    t.price = price;
+    t.volume = volume;
+    return t;
+}
+
+// The panel over an engine fed with replies by hand (the fake library only records requests).
+class PanelTest {
+public:
+    PanelTest()
+    {
+        EnsureWidgetsApp();
+        blocks::SetMarketDirectory(&directory);
+        g_inserts.clear();
+        g_cancels.clear();
+        g_cancelResult = 0;
+        dll = FakeBinding::Make();
+        dll.GetShortNameOfTradeSystem = [](char* out) { PutField(out, 32, "SIM"); };
+        dll.GetServerCount = [] { return 2; };
+        dll.GetServerName = [](int i, char* out, int) { PutField(out, 256, i == 0 ? "site-a" : "site-b"); };
+        dll.OrderInsert = [](const char* code, const char* ex, double price, int volume, int buy, int offset, int spec,
+                             char* ref, char*) {
+            g_inserts.push_back({code, ex, price, volume, buy, offset, spec});
+            PutField(ref, 13, std::to_string(100 + g_inserts.size()));
+            return 0;
+        };
+        dll.OrderAction = [](const CVemoOrderField* o, const char*) {
+            g_cancels.emplace_back(trading::FieldText(o->orderRef));
+            return g_cancelResult;
+        };
+        engine = std::make_unique<TTradeEngine>(dll, dir.path().toStdString() + "/");
+        host = std::make_unique<QWidget>();
+        host->resize(1200, 260);
+        panel = std::make_unique<TTradePanel>(host.get());
+        panel->SetUserFolder(dir.path().toStdString() + "/");
+        panel->SetEngine(engine.get());
+        panel->LoadTradeSettings(0);
+    }
+    ~PanelTest()
+    {
+        panel.reset();
+        host.reset();
+        engine.reset();
+        blocks::SetMarketDirectory(nullptr);
+    }
+
+    void Reply(int code, int error, void* block) { engine->OnTradeReply(WPARAM(code) | WPARAM(error) << 16, LPARAM(block)); }
+    template <typename T>
+    void Record(int code, const T& record) { Reply(code, 0, FakeBinding::Block(&record, sizeof(record))); }
+    void Contract(const char* code, const char* exchange, double tick)
+    {
+        trader_api::ContractReply c {};
+        PutField(c.code, sizeof(c.code), code);
+        PutField(c.exchange, sizeof(c.exchange), exchange);
+        c.multiple = 10;
+        c.priceTick = tick;
+        c.tradable = 1;
+        Record(8, c);
+    }
+    // The statement is shown and waits for "确认".
+    void ToStatement()
+    {
+        const std::string file = dir.path().toStdString() + "/s.txt";
+        WriteFileAtomic(file, "statement");
+        Reply(9, 0, FakeBinding::Text("00" + file));
+        WriteFileAtomic(file, "statement of the day");
+        Reply(4, 0, FakeBinding::Text(file));
+    }
+    // Through "确认" to the order page with SR2702 (close-today exchange) and AP2705 (tick 0.2).
+    void LogIn()
+    {
+        engine->Login(0, "8800", "pw");
+        ToStatement();
+        panel->XPButton19Click();
+        Reply(5, 0, nullptr);
+        Contract("SR2702", "FUTX", 1);
+        Contract("AP2705", "OTHER", 0.2);
+        Reply(8, 0, nullptr);
+        Reply(13, 0, nullptr);
+        Reply(12, 0, nullptr);
+        Reply(11, 0, nullptr);
+        Reply(23, 0, nullptr);
+    }
+    void Position(const char* code, char direction, int volume, int today, double price)
+    {
+        trader_api::PositionReply p {};
+        PutField(p.code, sizeof(p.code), code);
+        p.direction = direction;
+        p.hedge = '1';
+        p.volume = volume;
+        p.todayVolume = today;
+        p.price = price;
+        Record(11, p);
+    }
+
+    QTemporaryDir dir;
+    trading_test::CodeDirectory directory {{"SR2702", "AP2705"}};
+    TTraderDll dll {};
+    std::unique_ptr<TTradeEngine> engine;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<TTradePanel> panel;
+};
+
+}  // namespace panel_test

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "market/ui/secret_store.h"
+#include "panel_fixture.h"
+#include "platform/profile.h"
+#include "tradepanel/login_page.h"
+#include "tradepanel/order_entry.h"
+#include "tradepanel/saved_login.h"
+
+using namespace panel_test;
+
+namespace {
+
+// A secret store in memory.
+class MemoryStore final : public TSecretStore {
+public:
+    void Read(const QString& key, ReadDone done) override
+    {
+        const auto it = secrets.find(key.toStdString());
+        done(it == secrets.end() ? kNotFound : kOk, it == secrets.end() ? std::string() : it->second);
+    }
+    void Write(const QString& key, std::string_view secret, WriteDone done) override
+    {
+        secrets[key.toStdString()] = std::string(secret);
+        done(kOk);
+    }
+    void Remove(const QString& key, WriteDone done) override
+    {
+        secrets.erase(key.toStdString());
+        done(kOk);
+    }
+    std::map<std::string, std::string> secrets;
+};
+
+std::string Text(const QLabel* l) { return l->text().toStdString(); }
+
+}  // namespace
+
+TEST(LoginPage, EachInitializeResultHasItsText)
+{
+    const std::pair<int, const char*> cases[] = {
+        {2147483642, "登录失败，文件 BrokerLogin.dll 丢失或不正确。"},
+        {2147483643, "登录失败，交易初始化失败。"},
+        {2147483644, "登录失败。"},
+        {2147483645, "登录失败，内部错误。"},
+        {2147483646, "登录失败。内存不足，交易无法初始化。"},
+        {-1, "登录失败，未知错误。"},
+        {7, "登录失败，未知错误。"},
+    };
+    PanelTest t;
+    TLoginPage& page = *t.panel->Login;
+    for (const auto& [code, text] : cases) {
+        page.SetLoginCall([code = code](int, const char*, const char*) { return code; });
+        page.XPEdit4->setText("8800");
+        page.XPEdit5->setText("secret");
+        page.XPButton5Click();
+        EXPECT_EQ(Text(page.Label10), text) << code;
+        EXPECT_TRUE(page.XPButton5->isEnabled());  // the controls come back for another try
+        EXPECT_TRUE(page.XPEdit5->text().isEmpty());
+    }
+}
+
+TEST(LoginPage, MissingFieldsAreRefusedWithoutACall)
+{
+    PanelTest t;
+    TLoginPage& page = *t.panel->Login;
+    int calls = 0;
+    page.SetLoginCall([&](int, const char*, const char*) { return ++calls, 0; });
+    page.XPEdit4->setText("8800");
+    page.XPButton5Click();
+    EXPECT_EQ(Text(page.Label10), "登录失败。请填写用户号及交易密码。");
+    page.XPComboBox1->setCurrentIndex(-1);
+    page.XPEdit5->setText("pw");
+    page.XPButton5Click();
+    EXPECT_EQ(Text(page.Label10), "请先选择交易服务器。");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(LoginPage, SavedAccountKeepsThePasswordInTheSecretStoreOnly)
+{
+    PanelTest t;
+    MemoryStore store;
+    TLoginPage page(nullptr, &store);
+    const std::string ini = t.dir.path().toStdString() + "/Consign.ini";
+    page.Fill(t.dll, ini);
+    std::string passedPassword;
+    page.SetLoginCall([&](int server, const char* account, const char* password) {
+        EXPECT_EQ(server, 1);
+        EXPECT_STREQ(account, "8800");
+        passedPassword = password;
+        return 0;
+    });
+    page.XPComboBox1->setCurrentIndex(1);
+    page.XPEdit4->setText("8800");
+    page.XPEdit5->setText("pw1234");
+    page.XPCheckBox1->setChecked(true);
+    page.XPButton5Click();
+    EXPECT_EQ(passedPassword, "pw1234");
+    EXPECT_EQ(Text(page.Label10), "正在连接服务器...");
+    EXPECT_EQ(store.secrets[TSavedLogin::SecretKey("SIM", "8800")], "pw1234");
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(ini, 1 << 20, file));
+    EXPECT_EQ(file.find("pw1234"), std::string::npos);
+    EXPECT_EQ(ReadProfileString("SIM", "Account", "", ini), "8800");
+    EXPECT_EQ(ReadProfileString("SIM", "server", "", ini), "1");
+
+    // The next log-in page brings the account and its password back.
+    TLoginPage again(nullptr, &store);
+    again.Fill(t.dll, ini);
+    EXPECT_EQ(again.XPEdit4->text().toStdString(), "8800");
+    EXPECT_EQ(again.XPEdit5->text().toStdString(), "pw1234");
+    EXPECT_EQ(again.XPComboBox1->currentIndex(), 1);
+
+    // Not saved: the account is emptied in the file and the password leaves the store.
+    again.XPCheckBox1->setChecked(false);
+    again.SetLoginCall([](int, const char*, const char*) { return 0; });
+    again.XPButton5Click();
+    EXPECT_EQ(ReadProfileString("SIM", "Account", "x", ini), "");
+    EXPECT_EQ(store.secrets.count(TSavedLogin::SecretKey("SIM", "8800")), 0u);
+}
+
+TEST(LoginPage, AClearPasswordOfAnOlderFileMovesToTheStore)
+{
+    PanelTest t;
+    MemoryStore store;
+    const std::string ini = t.dir.path().toStdString() + "/Consign.ini";
+    ASSERT_TRUE(WriteFileAtomic(ini, "[SIM]\r\nserver=7\r\nSaveAccount=1\r\nAccount=8800\r\nPassword=oldpw\r\n"));
+    TLoginPage page(nullptr, &store);
+    page.Fill(t.dll, ini);
+    EXPECT_EQ(store.secrets[TSavedLogin::SecretKey("SIM", "8800")], "oldpw");
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(ini, 1 << 20, file));
+    EXPECT_EQ(file.find("oldpw"), std::string::npos);
+    EXPECT_EQ(file.find("Password"), std::string::npos);
+    EXPECT_EQ(page.XPComboBox1->currentIndex(), 0);  // a saved site past the list reads as the first
+    EXPECT_EQ(page.XPEdit5->text().toStdString(), "oldpw");
+}
+
+TEST(LoginPage, KeyPadDealsEachDigitOnceAndStopsAt63Characters)
+{
+    PanelTest t;
+    TLoginPage& page = *t.panel->Login;
+    std::vector<int> digits(page.KeypadDigits(), page.KeypadDigits() + 10);
+    std::sort(digits.begin(), digits.end());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(digits[size_t(i)], i);
+    page.XPButton7[0]->click();
+    EXPECT_EQ(page.XPEdit5->text(), QString::number(page.KeypadDigits()[0]));
+    page.XPButton17->click();
+    page.XPButton17->click();  // backspace on an empty password does nothing
+    EXPECT_TRUE(page.XPEdit5->text().isEmpty());
+    page.XPEdit5->setMaxLength(100);
+    page.XPEdit5->setText(QString(63, '1'));
+    page.XPButton7Click(5);
+    EXPECT_EQ(page.XPEdit5->text().size(), 63);
+}
+
+TEST(Settlement, TheStatementIsConfirmedOnceAndTheOrderPageOpens)
+{
+    PanelTest t;
+    int confirms = 0;
+    static int* counter = nullptr;
+    counter = &confirms;
+    t.dll.SettlementInfoConfirm = [] { return ++*counter, 0; };
+    t.engine->Login(0, "8800", "pw");
+    t.ToStatement();
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
+    EXPECT_EQ(t.panel->XPMemo1->toPlainText().toStdString(), "statement of the day");
+    t.panel->XPButton19->click();
+    t.panel->XPButton19Click();  // a second press while the answer is on its way
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(Text(t.panel->Login->Label10), "确认结算单...");
+    t.Reply(5, 0, nullptr);
+    t.Contract("SR2702", "FUTX", 1);
+    t.Reply(8, 0, nullptr);
+    t.Reply(13, 0, nullptr);
+    t.Reply(12, 0, nullptr);
+    t.Reply(11, 0, nullptr);
+    t.Reply(23, 0, nullptr);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
+    EXPECT_EQ(t.panel->Entry->ComboBox1001->count(), 1);
+}

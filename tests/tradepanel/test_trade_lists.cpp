@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include "panel_fixture.h"
+#include "tradepanel/order_entry.h"
+#include "tradepanel/order_list_model.h"
+#include "tradepanel/position_list_model.h"
+#include "tradepanel/trade_list_model.h"
+
+using namespace panel_test;
+
+namespace {
+
+QString Cell(const QAbstractItemModel* m, int row, int column) { return m->index(row, column).data().toString(); }
+
+void Select(QTableView* view, std::initializer_list<int> rows)
+{
+    view->clearSelection();
+    for (int r : rows)
+        view->selectionModel()->select(view->model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+TEST(TradeLists, AFillMovesTheOrderToTradedAndUpdatesOneRowAndThePosition)
+{
+    PanelTest t;
+    t.LogIn();
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
+    for (int i = 0; i < 50; ++i)
+        t.Record(21, Order(std::to_string(i + 1).c_str(), "SR2702", '5', 1, 0));  // older, cancelled
+    t.Record(21, Order("77", "SR2702", '3', 2, 0));
+    t.panel->XPRadioButton1->click();  // "全部" (the order page starts on "可撤单")
+    TOrderListModel* orders = t.panel->Orders;
+    ASSERT_EQ(orders->rowCount(), 51);
+    EXPECT_EQ(Cell(orders, 0, 12), "77");  // the newest first
+    EXPECT_EQ(Cell(orders, 0, 8), "已申报，未成交");
+
+    QSignalSpy resets(orders, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(orders, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(orders, &QAbstractItemModel::rowsInserted);
+    t.Record(22, Trade("77", "SR2702", 5705, 2, "T1"));
+    t.Record(21, Order("77", "SR2702", '0', 2, 2));
+    EXPECT_EQ(Cell(orders, 0, 8), "已成交");
+    EXPECT_EQ(Cell(orders, 0, 6), "2");
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 0);
+
+    EXPECT_EQ(t.panel->Trades->rowCount(), 1);
+    EXPECT_EQ(Cell(t.panel->Trades, 0, 4), "5705.00");
+
+    // "可撤单" hides the finished order; "全部" shows it again.
+    t.panel->XPRadioButton2->click();
+    EXPECT_EQ(orders->rowCount(), 0);
+    t.panel->XPRadioButton1->click();
+    EXPECT_EQ(orders->rowCount(), 51);
+
+    t.Position("SR2702", '2', 2, 2, 5705);
+    t.Reply(11, 0, nullptr);
+    TPositionListModel* positions = t.panel->Positions;
+    ASSERT_EQ(positions->rowCount(), 1);
+    EXPECT_EQ(Cell(positions, 0, 0), "SR2702");
+    EXPECT_EQ(Cell(positions, 0, 1), "买");
+    EXPECT_EQ(Cell(positions, 0, 2), "今仓");
+    EXPECT_EQ(Cell(positions, 0, 3), "2");
+    EXPECT_EQ(Cell(positions, 0, 5), "5705.00");
+}
+
+TEST(TradeLists, TradesSummedByOrderAverageTheShownPrices)
+{
+    PanelTest t;
+    t.LogIn();
+    t.Record(22, Trade("5", "AP2705", 10.00, 2, "T1"));
+    Trade_Lite later = Trade("5", "AP2705", 10.50, 1, "T2");
+    PutField(later.tradeTime, sizeof(later.tradeTime), "09:45:00");
+    t.Record(22, later);
+    Trade_Lite closing = Trade("6", "AP2705", 11, 1, "T3");
+    closing.openClose = '1';
+    t.Record(22, closing);
+    t.panel->XPRadioButton4->click();
+    TTradeListModel* trades = t.panel->Trades;
+    ASSERT_EQ(trades->rowCount(), 2);
+    EXPECT_EQ(Cell(trades, 1, 5), "3");
+    EXPECT_EQ(Cell(trades, 1, 4), "10.17");
+    EXPECT_EQ(Cell(trades, 1, 0), "09:45:00");
+    t.panel->XPRadioButton5->click();  // open and close stay apart
+    EXPECT_EQ(trades->rowCount(), 2);
+    t.panel->XPRadioButton3->click();
+    EXPECT_EQ(trades->rowCount(), 3);
+}
+
+TEST(OrderActions, CancelOfAPartlyFilledOrderAndOfOneThatCannotBe)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.Record(21, Order("11", "SR2702", '1', 5, 2));  // part traded, rest queued
+    t.Record(21, Order("12", "SR2702", '0', 1, 1));  // all traded
+    t.panel->XPRadioButton1->click();
+    Select(t.panel->XPListView1, {0, 1});
+    t.panel->OnOrderCancelClick();
+    ASSERT_EQ(g_cancels.size(), 1u);
+    EXPECT_EQ(g_cancels[0], "11");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].first, "部分委托撤单失败，委托号为空或处于不可撤状态。  ");
+    EXPECT_EQ(boxes.shown[0].second, "失败");
+
+    // The library refuses: its code in the hint, the loop stops.
+    g_cancelResult = -2;
+    t.panel->OnOrderCancelAllClick();
+    EXPECT_EQ(g_cancels.size(), 2u);
+    EXPECT_EQ(t.panel->Label13->text().toStdString(), "撤单失败 (-2) ");
+}
+
+TEST(OrderActions, ModifyKeepsTheOrderUntilOkAndCancelChangesNothing)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.Record(21, Order("21", "SR2702", '3', 4, 0));
+    Select(t.panel->XPListView1, {0});
+    t.panel->XPButton30Click();
+    ASSERT_TRUE(t.panel->ModifyDlg);
+    EXPECT_EQ(t.panel->Orders->rowCount(), 1);  // still listed while the dialog is open
+    t.panel->ModifyDlg->reject();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g_cancels.empty());
+    EXPECT_TRUE(g_inserts.empty());
+    EXPECT_EQ(t.panel->Orders->rowCount(), 1);
+
+    t.panel->XPButton30Click();
+    ASSERT_TRUE(t.panel->ModifyDlg);
+    t.panel->ModifyDlg->Edit1->setText("5703.5");  // off the tick: refused, nothing cancelled
+    t.panel->ModifyDlg->accept();
+    EXPECT_TRUE(g_cancels.empty());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().first, "下单价格应为 1 的倍数。  ");
+
+    t.panel->XPButton30Click();
+    t.panel->ModifyDlg->Edit1->setText("5710");
+    t.panel->ModifyDlg->Edit2->setText("3");
+    t.panel->ModifyDlg->accept();
+    ASSERT_EQ(g_cancels.size(), 1u);
+    EXPECT_TRUE(g_inserts.empty());  // the new order waits for the broker's cancel
+    t.Record(21, Order("21", "SR2702", '5', 4, 0));
+    ASSERT_EQ(g_inserts.size(), 1u);
+    EXPECT_EQ(g_inserts[0].price, 5710);
+    EXPECT_EQ(g_inserts[0].volume, 3);
+    EXPECT_EQ(g_inserts[0].buy, 1);
+    EXPECT_EQ(g_inserts[0].offset, 0);
+}
+
+TEST(OrderActions, QuickCloseUsesCloseTodayForTodaysLotsAndCloseForYesterdays)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.Record(12, Trade("1", "SR2702", 5700, 3, "T1"));
+    t.Reply(12, 0, nullptr);
+    t.Position("SR2702", '2', 10, 3, 5698);  // 3 of today + 7 of yesterday
+    t.Position("AP2705", '3', 2, 0, 3.4);
+    t.Reply(11, 0, nullptr);
+    ASSERT_EQ(t.panel->Positions->rowCount(), 3);
+    Select(t.panel->XPListView3, {0, 1, 2});
+    t.panel->OnPositionCloseClick();
+    ASSERT_EQ(g_inserts.size(), 3u);
+    EXPECT_EQ(g_inserts[0].code, "AP2705");
+    EXPECT_EQ(g_inserts[0].buy, 1);  // a short closes with a buy
+    EXPECT_EQ(g_inserts[0].offset, 1);
+    EXPECT_EQ(g_inserts[1].volume, 7);
+    EXPECT_EQ(g_inserts[1].offset, 1);  // yesterday's lots: close
+    EXPECT_EQ(g_inserts[1].buy, 0);
+    EXPECT_EQ(g_inserts[2].volume, 3);
+    EXPECT_EQ(g_inserts[2].offset, 2);  // today's lots: close today
+    EXPECT_LT(g_inserts[2].price, 0);   // at the market
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Lots held by a working close order are not closed twice.
+    CVemoOrderField closing = Order("40", "SR2702", '3', 3, 0);
+    closing.direction = '1';
+    closing.openClose = '3';
+    t.Record(21, closing);
+    g_inserts.clear();
+    Select(t.panel->XPListView3, {2});
+    t.panel->OnPositionCloseClick();
+    EXPECT_TRUE(g_inserts.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].first, "现有的平仓委托还未成交，持仓被冻结，不可平仓。");
+}
+
+TEST(OrderEntry, BuyButtonSendsTheCheckedOrderAfterTheConfirmation)
+{
+    PanelTest t;
+    t.LogIn();
+    TOrderEntry& e = *t.panel->Entry;
+    e.ComboBox1001->setEditText("SR2702");
+    e.ComboBox1001Exit();
+    e.XPEdit1001->setText("2");
+    e.XPEdit1002->setText("5703");
+    {
+        Boxes no(IDNO);
+        EXPECT_FALSE(e.XPButton1032Click(true));
+        ASSERT_EQ(no.shown.size(), 1u);
+        EXPECT_EQ(no.shown[0].first, "SR2702 买入 开仓 2手 价格: 5703.00，投机，确认吗？  ");
+        EXPECT_TRUE(g_inserts.empty());
+    }
+    Boxes yes(IDYES);
+    EXPECT_TRUE(e.XPButton1032Click(true));
+    ASSERT_EQ(g_inserts.size(), 1u);
+    EXPECT_EQ(g_inserts[0].volume, 2);
+    EXPECT_EQ(g_inserts[0].price, 5703);
+    e.XPEdit1002->setText("abc");
+    EXPECT_FALSE(e.XPButton1033->isDown());
+    EXPECT_FALSE(e.XPButton1032Click(false));
+    EXPECT_EQ(yes.shown.back().first, "请填入正确的下单价格。  ");
+    EXPECT_EQ(g_inserts.size(), 1u);
+}
+
+TEST(OrderActions, DoubleClickCancelsAWorkingOrderAndLoadsAFilledOpeningOneAsItsClose)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.panel->XPRadioButton1->click();
+    t.Record(21, Order("31", "SR2702", '3', 2, 0));  // working
+    t.Record(21, Order("32", "SR2702", '0', 4, 4));  // a filled open buy
+    t.panel->XPListView1DblClick(1);                 // the older row: order 31
+    ASSERT_EQ(g_cancels.size(), 1u);
+    EXPECT_EQ(g_cancels[0], "31");
+    t.panel->XPListView1DblClick(0);
+    EXPECT_EQ(g_cancels.size(), 1u);
+    TOrderEntry& e = *t.panel->Entry;
+    EXPECT_EQ(e.ComboBox1001->currentText().toStdString(), "SR2702");
+    EXPECT_EQ(e.ComboBox1002->currentIndex(), tradepanel::kCloseToday);  // FUTX closes today's lots so
+    EXPECT_EQ(e.XPEdit1001->text().toStdString(), "4");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(TradeLists, ALostLinkIsShownAboveThePanel)
+{
+    PanelTest t;
+    t.LogIn();
+    t.Reply(2, 0, reinterpret_cast<void*>(intptr_t(-1)));
+    EXPECT_FALSE(t.panel->LinkLabel->isHidden());
+    EXPECT_EQ(t.panel->LinkLabel->text().toStdString(), "交易服务器已断开。正在自动重连，请等待...");
+    t.Reply(2, 0, reinterpret_cast<void*>(intptr_t(1)));
+    EXPECT_TRUE(t.panel->LinkLabel->isHidden());
+}
+
+TEST(OrderActions, QuickReverseOpensTheOtherSideOnlyAfterTheCloseFilledAndLockIgnoresFrozenLots)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    t.Position("AP2705", '3', 2, 0, 3.4);  // short 2
+    t.Reply(11, 0, nullptr);
+    Select(t.panel->XPListView3, {0});
+    t.panel->OnPositionReverseClick();
+    ASSERT_EQ(g_inserts.size(), 1u);
+    EXPECT_EQ(g_inserts[0].buy, 1);
+    EXPECT_EQ(g_inserts[0].offset, 1);
+    EXPECT_EQ(g_inserts[0].volume, 2);
+    // The close (reference 101) is accepted, then fills: only then the buy open goes.
+    CVemoOrderField close = Order("101", "AP2705", '3', 2, 0);
+    close.openClose = '1';
+    t.Record(21, close);
+    EXPECT_EQ(g_inserts.size(), 1u);
+    close.orderStatus = '0';
+    close.volumeTraded = 2;
+    t.Record(21, close);
+    ASSERT_EQ(g_inserts.size(), 2u);
+    EXPECT_EQ(g_inserts[1].buy, 1);
+    EXPECT_EQ(g_inserts[1].offset, 0);
+    EXPECT_EQ(g_inserts[1].volume, 2);
+
+    // Lock: the whole position, frozen lots included, opened on the other side.
+    t.Position("SR2702", '2', 5, 0, 5700);
+    t.Reply(11, 0, nullptr);
+    CVemoOrderField frozen = Order("50", "SR2702", '3', 2, 0);
+    frozen.direction = '1';
+    frozen.openClose = '1';
+    t.Record(21, frozen);
+    g_inserts.clear();
+    Select(t.panel->XPListView3, {0});
+    t.panel->OnPositionLockClick();
+    ASSERT_EQ(g_inserts.size(), 1u);
+    EXPECT_EQ(g_inserts[0].code, "SR2702");
+    EXPECT_EQ(g_inserts[0].buy, 0);
+    EXPECT_EQ(g_inserts[0].volume, 5);
+    EXPECT_EQ(g_inserts[0].offset, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
