@@ -3,7 +3,6 @@
 const std::vector<UnbuiltService>& UnbuiltServices()
 {
     static const std::vector<UnbuiltService> list = {
-        {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
         {"trading::LoadTradingOptions, OnTradeReply, CheckStopOrders, SetOrderContract", "trading",
          "no broker library is loaded; no stop or conditional order is checked"},
         {"TTradePanel (LoadTradeSettings, RefreshOrderPrice, MenuItem142Click, OwnerDrawPanel1Exit)", "tradepanel",
