@@ -212,6 +212,8 @@ void TRendForm::SubscribeAgents(int mode)
         *id = -1;
     }
     m_today.Reset();
+    m_todayTrendCount = 0;
+    m_todayTrendAsked = false;
     const STKPTR key = m_attr.Key();
     if (key.market == 255)
         return;
@@ -243,10 +245,47 @@ void TRendForm::LoadToday()
         if (const market::REALREC* real = report::RealOf(store, m_attr.keyIndex))
             interest = real->amountOrInterest;
     }
-    const int n = m_today.Fold(data, len, m_sessions, 0, m_marketKind == 2, float(interest), day->MutableMinutes());
+    int n = m_today.Fold(data, len, m_sessions, 0, m_marketKind == 2, float(interest), day->MutableMinutes());
+    // The minutes before the agent's first trade come from today's trend day.
+    if (m_todayTrendCount == 0)
+        ReadTodayTrend(true);
+    trend::TrendMinute* minutes = day->MutableMinutes();
+    const int first = m_today.FirstSlot() < 0 ? n : m_today.FirstSlot();
+    const int fill = std::min({m_todayTrendCount, m_sessions.Slots(), first < 0 ? m_todayTrendCount : std::max(first, 0)});
+    for (int s = 0; s < fill; ++s) {
+        const market::TRENDREC& r = m_todayTrend[size_t(s)];
+        minutes[s].price = r.price;
+        minutes[s].volume = r.volume;
+        minutes[s].interest = m_marketKind == 2 ? r.amountOrInterest : 0;
+    }
+    if (m_today.FirstSlot() < 0)
+        n = std::max(n, fill);
+    // The day sums price x volume itself, over both parts.
+    for (int s = 0; s < n; ++s)
+        minutes[s].amount = 0;
     day->SetMinuteCount(n);
     day->date = today;
     day->history = false;
+}
+
+void TRendForm::ReadTodayTrend(bool mayAsk)
+{
+    const STKPTR key = m_attr.Key();
+    const TMarketData* store = key.market != 255 ? report::StoreOf(key.market) : nullptr;
+    const uint32_t today = CurrentTradingDay();
+    if (!store || today == 0)
+        return;
+    m_todayTrend.resize(trend::kMaxMinutes);
+    int count = 0;
+    if (store->ReadTrendDay(key.index, today, m_todayTrend.data(), trend::kMaxMinutes, count) && count > 0) {
+        m_todayTrendCount = std::min(count, trend::kMaxMinutes);
+        return;
+    }
+    if (mayAsk && !m_todayTrendAsked)
+        if (IMarketRequests* client = market::MarketRequests()) {
+            client->RequestTrendDay(key.market, key.index, today);
+            m_todayTrendAsked = true;
+        }
 }
 
 int TRendForm::LoadHistoryDay(TTrendDay& day, bool mayAsk)
@@ -410,6 +449,8 @@ int TRendForm::Notify(int code, STKPTR stock, int param, const void* data)
                     day.requestedAt = day.requestedAt ? day.requestedAt : 1;
             }
             ReloadPastDays(true);
+            if (m_todayTrendAsked && m_todayTrendCount == 0)
+                ReadTodayTrend(false);
             Refresh(false);
         }
         return 0;

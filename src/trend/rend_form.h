@@ -112,6 +112,7 @@ private:
     void SubscribeAgents(int mode);
     void OnAgentData(WPARAM wParam, LPARAM agent);
     void LoadToday();
+    void ReadTodayTrend(bool mayAsk);
     int LoadHistoryDay(TTrendDay& day, bool mayAsk);
     void ReloadPastDays(bool mayAsk);
     void PrepareDay(TTrendDay& day) const;
@@ -142,6 +143,10 @@ private:
     TTickSeries m_ticks;
     CDistributePrice m_distribution;
     TTodayMinutes m_today;
+    // Today's minutes from the trend file: the part of the day before the first trade the agent holds.
+    std::vector<market::TRENDREC> m_todayTrend;
+    int m_todayTrendCount = 0;
+    bool m_todayTrendAsked = false;
     TChartSurface m_surface;
     COLORREF m_scheme[64] {};
     QFont m_axisFont, m_timeFont, m_titleFont;

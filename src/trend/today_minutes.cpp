@@ -23,6 +23,7 @@ void TTodayMinutes::Reset()
     m_day = 0;
     m_slots = 0;
     m_lastSlot = -1;
+    m_firstSlot = -1;
     m_amount = 0;
 }
 
@@ -61,6 +62,8 @@ int TTodayMinutes::Fold(const uint8_t* trades, int count, const trend::TrendSess
         }
         if (slot != m_lastSlot)
             m_interestChange[size_t(slot)] = m_lastSlot >= 0 ? m_interestChange[size_t(m_lastSlot)] : 0;
+        if (m_firstSlot < 0)
+            m_firstSlot = slot;
         m_lastSlot = slot;
         out[slot].price = price;
         out[slot].volume += volume;

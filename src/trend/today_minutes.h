@@ -20,6 +20,8 @@ public:
              float finalInterest, trend::TrendMinute* out);
     void Reset();
     int Folded() const { return m_folded; }
+    // The slot of the first folded trade, -1 before any.
+    int FirstSlot() const { return m_firstSlot; }
 
 private:
     const uint8_t* m_from = nullptr;
@@ -27,6 +29,7 @@ private:
     uint32_t m_day = 0;
     int m_slots = 0;  // slots filled
     int m_lastSlot = -1;
+    int m_firstSlot = -1;
     double m_amount = 0;
     std::vector<double> m_interestChange;  // running open-interest change at each slot
 };
