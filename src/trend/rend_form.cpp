@@ -145,13 +145,9 @@ uint32_t TRendForm::CurrentTradingDay() const
 {
     const STKPTR key = m_attr.Key();
     uint32_t d = 0;
-    if (const TMarketData* store = key.market != 255 ? report::StoreOf(key.market) : nullptr) {
+    // The market's date; the store's class date is the last day a class finished, not today's.
+    if (const TMarketData* store = key.market != 255 ? report::StoreOf(key.market) : nullptr)
         d = PackedDate(store->MarketTime());
-        const uint32_t classDay = PackedDate(store->ClassDate(store->ClassOf(key.index)));
-        if (classDay != 0 && classDay != d) {
-            StepPackedDateTimeBack(d);
-        }
-    }
     if (d == 0 || !IsValidPackedDateTime(d))
         return 0;
     return trend::WeekdayOnOrBefore(d);
@@ -281,7 +277,11 @@ void TRendForm::ReadTodayTrend(bool mayAsk)
         m_todayTrendCount = std::min(count, trend::kMaxMinutes);
         return;
     }
-    if (mayAsk && !m_todayTrendAsked)
+    // Asked only once the session has run a minute: before, the server has no minutes of today
+    // and answers with a notice box.
+    const uint32_t now = store->MarketTime();
+    const int minute = int(PackedHour(now) * 60 + PackedMinute(now));
+    if (mayAsk && !m_todayTrendAsked && PackedDate(now) == today && minute > m_sessions.start[0] + 1)
         if (IMarketRequests* client = market::MarketRequests()) {
             client->RequestTrendDay(key.market, key.index, today);
             m_todayTrendAsked = true;

@@ -353,7 +353,6 @@ void TRendForm::PaintTick()
 
     const QPen grid1(C(Colour(12)), 0);
     QPen grid2(C(Colour(12)), 2);
-    QPen dotted(C(Colour(12)), 0, Qt::DotLine);
     // Frame and value rows: 8 bands, the middle one the reference.
     p.setPen(grid1);
     p.drawLine(m_chart[0], m_chart[1] + kTitleHeight, m_chart[2], m_chart[1] + kTitleHeight);
@@ -364,7 +363,7 @@ void TRendForm::PaintTick()
     const int bands = 8;
     for (int i = 0; i <= bands; ++i) {
         const int32_t y = price.top + (price.bottom - price.top) * i / bands;
-        p.setPen(i == bands / 2 ? grid1 : dotted);
+        p.setPen(grid1);
         p.drawLine(price.left, y, price.right, y);
         const double v = m_ticks.PriceMax() - (double(m_ticks.PriceMax()) - m_ticks.PriceMin()) * i / bands;
         const int colour = std::fabs(v - ref) < 0.5 ? 20 : v > ref ? 21 : 19;

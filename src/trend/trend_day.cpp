@@ -328,7 +328,19 @@ int32_t TTrendDay::PriceToY(double v) const
     const int g = m_priceLineCount;
     if (g < 2)
         return g == 1 ? m_priceLines[0].y : m_priceRect.top;
-    for (int i = 0; i < g - 1; ++i) {
+    // Rows run from the highest value down: the band is found by halving, the first band that
+    // holds v as a linear walk would find it.
+    if (v > m_priceLines[0].value || v < m_priceLines[size_t(g) - 1].value)
+        return v > m_priceLines[0].value ? m_priceLines[0].y + 1 : m_priceLines[size_t(g) - 1].y - 2;
+    int lo = 0, hi = g - 2;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (m_priceLines[size_t(mid) + 1].value <= v)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    for (int i = lo; i < g - 1; ++i) {
         const ValueLine& a = m_priceLines[size_t(i)];
         const ValueLine& b = m_priceLines[size_t(i) + 1];
         if (a.value >= v && v >= b.value) {
