@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "chart/chart_style.h"
+#include "trend/big_amount.h"
 #include "core/packed_time.h"
 #include "market/data_agent.h"
 #include "market/market_data.h"
@@ -90,6 +91,10 @@ TRendForm::TRendForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record,
         connect(a, &QAction::triggered, this, [this, n] { HistoryRecall(n); });
     }
     PopupMenu1->insertMenu(N4, h1);
+    QAction* bigOrder = new QAction(QStringLiteral("大单提取(&F)"), PopupMenu1);
+    bigOrder->setObjectName(QStringLiteral("NBigAmount"));
+    PopupMenu1->insertAction(N4, bigOrder);
+    connect(bigOrder, &QAction::triggered, this, [this] { SetBigOrderThreshold(TBigAmount::Ask(this, m_bigOrder)); });
     // Tickfm / Minfm act on this view directly.
     Tickfm->disconnect(this);
     Minfm->disconnect(this);
@@ -643,6 +648,19 @@ void TRendForm::AddHistoryDay(uint32_t date)
         m_today.Reset();
     }
     Refresh(false);
+}
+
+void TRendForm::SetBigOrderThreshold(int volume)
+{
+    volume = std::clamp(volume, 0, TBigAmount::kMaxThreshold);
+    if (volume == m_bigOrder)
+        return;
+    m_bigOrder = volume;
+    const STKPTR key = m_attr.Key();
+    if (TickAgentId < 0 && key.market != 255)
+        TickAgentId = CDataAgent::Subscribe(key, CDataAgent::kTicks, 0, uintptr_t(Handle()), 0);
+    m_detailFirst = -1;
+    Refresh(true);
 }
 
 void TRendForm::CollectVisibleStocks(EArray<STKMS>* list)

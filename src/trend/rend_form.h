@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QFont>
 
@@ -83,6 +84,10 @@ public:
     int32_t CrosshairX() const { return m_labelX; }
     int32_t CrosshairY() const { return m_labelY; }
     const QString& ReadOut() const { return m_readOut; }
+    int BigOrderThreshold() const { return m_bigOrder; }
+    // Trades the tick-detail list showed last.
+    int DetailRowCount() const { return int(m_detailRows.size()); }
+    void SetBigOrderThreshold(int volume);
     // The current trading day of the instrument's class (a weekday, time bits cleared).
     uint32_t CurrentTradingDay() const;
     // Past days still waiting for the server.
@@ -168,7 +173,9 @@ private:
     int m_tickCursor = -1;
     QString m_readOut;
     QTimer* m_pendingTimer = nullptr;
-    int m_detailFirst = -1;  // first row of the tick-detail list, -1 the newest at the bottom
+    int m_detailFirst = -1;
+    int m_bigOrder = 0;
+    std::vector<int> m_detailRows;  // trades of the tick-detail list  // trades below this volume are left out of the tick-detail list  // first row of the tick-detail list, -1 the newest at the bottom
 };
 
 namespace trend {

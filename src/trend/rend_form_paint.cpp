@@ -445,7 +445,12 @@ void TRendForm::PaintDetailList()
     const int colW = 90;
     const int columns = std::max((m_chart[2] - m_chart[0]) / (colW * 3), 1);
     const int perPage = rows * columns;
-    const int n = m_ticks.Count();
+    // The trades the list shows: those of at least the big-order threshold.
+    m_detailRows.clear();
+    for (int i = 0; i < m_ticks.Count(); ++i)
+        if (m_ticks.Trade(i).volume >= float(m_bigOrder))
+            m_detailRows.push_back(i);
+    const int n = int(m_detailRows.size());
     const int first = m_detailFirst < 0 ? std::max(n - perPage, 0) : std::clamp(m_detailFirst, 0, std::max(n - 1, 0));
     const report::InstrumentFacts f = report::FactsOf(key);
     const uint32_t ref = uint32_t(std::max(f.reference, 0.0));
@@ -459,7 +464,7 @@ void TRendForm::PaintDetailList()
         p.drawText(x + 2 * colW, m_chart[1] + 24 + 2 + am.ascent(), QStringLiteral("现手"));
     }
     for (int k = 0; k < perPage && first + k < n; ++k) {
-        const TickTrade& t = m_ticks.Trade(first + k);
+        const TickTrade& t = m_ticks.Trade(m_detailRows[size_t(first + k)]);
         const int c = k / std::max(rows, 1), r = k % std::max(rows, 1);
         const int x = m_chart[0] + c * colW * 3 + 4;
         const int y = top + r * rowH + am.ascent();

@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include "core/packed_time.h"
 #include "market/data_agent.h"
 #include "market/market_env.h"
 #include "market/market_requests.h"
 #include "platform/files.h"
+#include "trend/big_amount.h"
 #include "trend/rend_form.h"
 #include "views/report_fixture.h"
 
@@ -213,4 +219,55 @@ TEST_F(RendFormTest, APastDayTheServerNeverSendsShowsEmptyUntilItArrives)
     // Weekend dates step back to the Friday.
     f.AddHistoryDay(PackDateTime(2026, 12, 27));
     EXPECT_EQ(f.Trend().Day(0)->date, PackDateTime(2026, 12, 25));
+}
+
+TEST(BigAmount, ThresholdIsBoundedAndKeptWithoutOk)
+{
+    TestApp();
+    TBigAmount dialog(nullptr);
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    const Case cases[] = {{"120", 120}, {"40000", 32767}, {"-5", 0}, {"0", 0}};
+    for (const Case& c : cases) {
+        dialog.SetThreshold(7);
+        dialog.UpDown1->findChild<QLineEdit*>()->setText(QString::fromLatin1(c.typed));
+        dialog.Button1->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Threshold(), c.stored) << c.typed;
+    }
+    dialog.SetThreshold(99999);
+    EXPECT_EQ(dialog.Threshold(), TBigAmount::kMaxThreshold);
+    // Closed without 确定: the threshold stays.
+    QTimer::singleShot(0, [] {
+        if (auto* open = qobject_cast<TBigAmount*>(QApplication::activeModalWidget())) {
+            open->UpDown1->setValue(300);
+            open->reject();
+        }
+    });
+    EXPECT_EQ(TBigAmount::Ask(nullptr, 42), 42);
+}
+
+TEST_F(RendFormTest, TheDetailListLeavesOutTradesBelowTheThreshold)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    f.ShowSubView(28);
+    // The tick agent of this source holds no ticks: a quote appends two trades of 40 and 5.
+    REALREC q {};
+    q.reference = 1000;
+    q.last = 1010;
+    q.volume = 100;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6));
+    q.volume = 140;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6));
+    q.volume = 145;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6) | 1);
+    f.Refresh(true);
+    EXPECT_EQ(f.DetailRowCount(), 2);
+    f.SetBigOrderThreshold(10);
+    EXPECT_EQ(f.DetailRowCount(), 1);
+    f.SetBigOrderThreshold(50000);
+    EXPECT_EQ(f.BigOrderThreshold(), TBigAmount::kMaxThreshold);
+    EXPECT_EQ(f.DetailRowCount(), 0);
 }
