@@ -157,6 +157,8 @@ void BM_MinuteChartRepaint(benchmark::State& state)
     auto form = MakeForm(false);
     FillDays(*form, int(state.range(0)));
     for (auto _ : state) {
+        for (int d = 0; d < form->Trend().DayCount(); ++d)
+            form->Trend().Day(d)->MarkChanged();  // every day laid out again
         Lay(*form);
         form->PaintTrend();
         benchmark::DoNotOptimize(form->BackBuffer().constBits());

@@ -182,7 +182,12 @@ void CMultiTrend::Layout(const TrendRangeFacts& facts, int32_t a, int32_t b, int
     for (int i = 0; i < n; ++i) {
         TTrendDay& day = *m_days[size_t(i)];
         day.SetRanges(m_maxPrice, m_minPrice, m_refPrice, m_maxVolume, m_maxInterest, m_minInterest, fixedStep);
-        day.Layout(m_priceShare, m_halfLines);
+        // Today's records change with every quote; a past day is laid out again only when what it is
+        // drawn from changed.
+        if (i == n - 1 && !day.history)
+            day.Layout(m_priceShare, m_halfLines);
+        else
+            day.LayoutIfChanged(m_priceShare, m_halfLines);
         if (n > 1)
             day.ShowOnlyEndTimeLines();
     }

@@ -30,10 +30,12 @@ void TTrendDay::SetInstrument(uint32_t divisor, int decimals, const TrendSession
     m_step = trend::DisplayStep(m_divisor, m_decimals);
     m_sessions = sessions;
     m_futures = futures;
+    m_laidOut = false;
 }
 
 bool TTrendDay::LoadRecords(const TrendMinute* records, int count)
 {
+    m_laidOut = false;
     if (count < 0)
         return false;
     // A day holds at most kMaxMinutes slotCount: longer input is cut, never copied past the array.
@@ -46,6 +48,7 @@ bool TTrendDay::LoadRecords(const TrendMinute* records, int count)
 
 void TTrendDay::LoadTrendRecords(const market::TRENDREC* records, int count)
 {
+    m_laidOut = false;
     const int n = records ? std::clamp(count, 0, trend::kMaxMinutes) : 0;
     std::memset(m_minutes.data(), 0, m_minutes.size() * sizeof(TrendMinute));
     for (int i = 0; i < n; ++i) {
@@ -56,7 +59,11 @@ void TTrendDay::LoadTrendRecords(const market::TRENDREC* records, int count)
     minuteCount = n;
 }
 
-void TTrendDay::SetMinuteCount(int n) { minuteCount = std::clamp(n, -1, trend::kMaxMinutes); }
+void TTrendDay::SetMinuteCount(int n)
+{
+    minuteCount = std::clamp(n, -1, trend::kMaxMinutes);
+    m_laidOut = false;
+}
 
 uint32_t TTrendDay::MaxPrice() const
 {
@@ -106,6 +113,7 @@ float TTrendDay::MinInterest() const
 
 void TTrendDay::FillInterestGaps()
 {
+    // Changes only records that had no open interest: a day laid out before keeps its layout.
     for (int i = Count() - 2; i >= 0; --i)
         if (!(m_minutes[size_t(i)].interest > 0))
             m_minutes[size_t(i)].interest = m_minutes[size_t(i) + 1].interest;
@@ -139,8 +147,24 @@ std::pair<int32_t, int32_t> TTrendDay::VolumeSpan() const
     return {m_volumeRect.top + m_top, m_volumeRect.bottom - m_bottom};
 }
 
+TTrendDay::LayoutInputs TTrendDay::Inputs(float share, int halfLines) const
+{
+    return {m_client, {m_left, m_right, m_top, m_labelWidth, m_bottom}, m_priceMax, m_priceMin, m_ref, m_volumeMax,
+            m_interestMax, m_interestMin, m_fixedStep, share, halfLines, m_dayStyle, date};
+}
+
+void TTrendDay::LayoutIfChanged(float priceShare, int halfLines)
+{
+    const LayoutInputs now = Inputs(priceShare, halfLines);
+    if (m_laidOut && now == m_lastInputs)
+        return;
+    Layout(priceShare, halfLines);
+}
+
 void TTrendDay::Layout(float priceShare, int halfLines)
 {
+    m_lastInputs = Inputs(priceShare, halfLines);
+    m_laidOut = true;
     m_priceShare = priceShare;
     std::snprintf(m_dateLabel, sizeof m_dateLabel, "%02u/%02u", PackedMonth(date), PackedDay(date));
     m_priceLineCount = m_volumeLineCount = m_timeLineCount = m_timeLabelCount = m_pointCount = m_averageCount = 0;

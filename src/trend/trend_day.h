@@ -38,6 +38,7 @@ public:
     };
     struct Rect {
         int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Rect&) const = default;
     };
 
     TTrendDay();
@@ -48,7 +49,12 @@ public:
     bool LoadRecords(const trend::TrendMinute* records, int count);
     // A stored day of 12-byte trend records (price, volume, open interest or turnover).
     void LoadTrendRecords(const market::TRENDREC* records, int count);
-    trend::TrendMinute* MutableMinutes() { return m_minutes.data(); }
+    // The records to write in place (the next layout draws the day anew).
+    trend::TrendMinute* MutableMinutes()
+    {
+        m_laidOut = false;
+        return m_minutes.data();
+    }
     void SetMinuteCount(int n);
 
     // Extremes over the records (0 without any).
@@ -66,6 +72,10 @@ public:
     void SetRanges(uint32_t priceMax, uint32_t priceMin, uint32_t ref, float volumeMax, float interestMax,
                    float interestMin, int32_t fixedStep);
     void Layout(float priceShare, int halfLines);
+    // Layout only when the records, rectangle, margins, ranges, share or style changed since the
+    // last one (a quote relays today, not the past days beside it).
+    void LayoutIfChanged(float priceShare, int halfLines);
+    void MarkChanged() { m_laidOut = false; }
     void SetDayStyle(int style) { m_dayStyle = style; }
     void ShowOnlyEndTimeLines();
 
@@ -156,4 +166,20 @@ private:
     std::vector<double> m_averageValues;
     int m_pointCount = 0;
     int m_averageCount = 0;
+
+    // What the last layout was made of.
+    struct LayoutInputs {
+        Rect client;
+        int32_t margins[5];
+        uint32_t priceMax, priceMin, ref;
+        float volumeMax, interestMax, interestMin;
+        int32_t fixedStep;
+        float share;
+        int halfLines, dayStyle;
+        uint32_t date;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs Inputs(float share, int halfLines) const;
+    LayoutInputs m_lastInputs {};
+    bool m_laidOut = false;
 };

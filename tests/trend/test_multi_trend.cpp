@@ -129,3 +129,28 @@ TEST(MultiTrend, APastDayAloneTakesItsOwnPreviousClose)
     t.Layout(facts, 60, 60, 18, 30, 16);
     EXPECT_EQ(t.RefPrice(), 2000u);
 }
+
+TEST(MultiTrend, APastDayIsLaidOutAgainOnlyWhenItChanged)
+{
+    CMultiTrend t = Days(3);
+    TrendRangeFacts facts;
+    facts.previousClose = 1000;
+    const QPoint before = t.Day(0)->PricePoints()[10];
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_EQ(t.Day(0)->PricePoints()[10], before);
+    // New records of the oldest day within the common range: its points move.
+    std::vector<TrendMinute> m(50);
+    for (auto& r : m) {
+        r.price = 1003;
+        r.volume = 1;
+    }
+    t.Day(0)->LoadRecords(m.data(), 50);
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_EQ(t.Day(0)->PointCount(), 50);
+    EXPECT_EQ(t.Day(0)->PricePoints()[10].y(), t.Day(0)->PriceToY(1003));
+    // A new chart size lays every day out again.
+    t.SetClientRect({0, 0, 900, 500});
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_LE(t.Day(2)->ClientRect().right, 900);
+    EXPECT_LE(t.Day(1)->PricePoints()[0].y(), 500);
+}
