@@ -24,6 +24,7 @@
 #include "alarms/ui/sound_effect_player.h"
 #include "chart/agent_formula_market.h"
 #include "chart/chart_views.h"
+#include "trend/rend_form.h"
 #include "chart/draw_view.h"
 #include "controls/menu_bar.h"
 #include "core/util_data.h"
@@ -382,6 +383,7 @@ void TMFrame::OpenStartPage()
     if (!viewsRegistered) {
         report::RegisterReportView();
         chart::RegisterChartViews();
+        trend::RegisterTrendViews();
         viewsRegistered = true;
     }
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);

@@ -219,7 +219,7 @@ void TMFrame::ShowViewRecord(const VIEW_ATTR_12& record)
         return;
     // The new intraday chart follows "闪电图优先(&T)".
     if (auto* trend = ViewOf<TRendForm>(view); trend && trend->TickMode() != TickFirst())
-        trend->N16Click();
+        trend->N16Click(nullptr);
     else if (!trend && ((view->Attr().viewFlags & kViewFlagTickMode) != 0) != TickFirst())
         view->ToggleTickMode();
 }
@@ -508,6 +508,10 @@ void TMFrame::MarketTablesLoaded()
     for (TMultiViewChild* pane : PanesLastFirst())
         if (auto* table = ViewOf<TReport>(pane))
             table->MarketBlocksArrived();
+    // Intraday charts opened before the connection ask for the day's trades now.
+    for (TMultiViewChild* pane : PanesLastFirst())
+        if (auto* trend = ViewOf<TRendForm>(pane))
+            trend->RebuildData();
     TakeStripBlock(file);
     DrawGrid1->Fill(m_stripBlock);
     BuildSectorMenu();

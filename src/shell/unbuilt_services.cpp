@@ -3,7 +3,6 @@
 const std::vector<UnbuiltService>& UnbuiltServices()
 {
     static const std::vector<UnbuiltService> list = {
-        {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
         {"trading::CheckStopOrders, SetOrderContract", "trading",
          "no stop or conditional order is checked; a chart does not choose the order contract"},
         {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",

@@ -86,7 +86,7 @@ void TMultiViewChild::ToggleTickMode()
 }
 
 void TMultiViewChild::StepKey(int) {}
-void TMultiViewChild::AddHistoryDays(int) {}
+void TMultiViewChild::AddHistoryDay(uint32_t) {}
 
 void TMultiViewChild::SetZoomedFlag(bool on)
 {

@@ -69,8 +69,9 @@ public:
     virtual void ToggleTickMode();
     // Shift+Left (37) / Shift+Right (39) sent by the host to a chart (2548, 2549).
     virtual void StepKey(int virtualKey);
-    // A trend view adds that many past days (2541 with a nonzero wParam).
-    virtual void AddHistoryDays(int days);
+    // A trend view shows the minute chart of that day (2541 with a packed date in wParam, sent by
+    // the K-line chart's Enter on a day bar).
+    virtual void AddHistoryDay(uint32_t packedDate);
     // The tab block names (GBK) a page stored for this pane's quote table; others ignore them.
     virtual void SetPageTabNames(std::vector<std::string> namesGbk);
 

@@ -479,6 +479,8 @@ void TMultiViewMain::SwitchView(TMultiViewChild* pane, UINT msg, WPARAM wParam)
     if (pane->Kind() == target) {
         if (target == kViewTrend && TickMode(pane->Attr()) != (msg == kMsgShowTick))
             pane->ToggleTickMode();
+        if (msg == kMsgShowMinute && wParam)
+            pane->AddHistoryDay(uint32_t(wParam));
         return;
     }
     VIEW_ATTR_12 record;
@@ -502,7 +504,7 @@ void TMultiViewMain::SwitchView(TMultiViewChild* pane, UINT msg, WPARAM wParam)
     if (target == kViewTrend && TickMode(view->Attr()) != (msg == kMsgShowTick))
         PostMessage(m_hwnd, msg, 0, reinterpret_cast<LPARAM>(view));
     if (msg == kMsgShowMinute && wParam)
-        view->AddHistoryDays(int(wParam));
+        view->AddHistoryDay(uint32_t(wParam));
 }
 
 void TMultiViewMain::GoBack(TMultiViewChild* pane)

@@ -458,3 +458,44 @@ TEST_F(PageHostTest, FindViewOfKindAndShowInstrumentReachLinkedCharts)
 }
 
 }  // namespace
+
+namespace {
+// An intraday pane that records the days the host hands it.
+class DayRecordingPane final : public TMultiViewChild {
+public:
+    DayRecordingPane(TMultiViewMain* host, const VIEW_ATTR_12& record, std::shared_ptr<MVCDATA_12> layout,
+                     std::shared_ptr<TViewHistory> history, SplitNode* node)
+        : TMultiViewChild(host, std::move(layout), std::move(history), node)
+    {
+        Attr() = record;
+    }
+    void AddHistoryDay(uint32_t packedDate) override { days.push_back(packedDate); }
+    std::vector<uint32_t> days;
+};
+}  // namespace
+
+TEST_F(PageHostTest, MinuteMessageHandsItsPackedDateToTheIntradayChart)
+{
+    views::RegisterViewFactory(kViewTrend, [](TMultiViewMain* host, const VIEW_ATTR_12* record,
+                                              std::shared_ptr<MVCDATA_12> layout,
+                                              std::shared_ptr<TViewHistory> history, SplitNode* node) {
+        return static_cast<TMultiViewChild*>(
+            new DayRecordingPane(host, *record, std::move(layout), std::move(history), node));
+    });
+    auto host = NewPage(800, 600);
+    const WPARAM day = (2026u << 20) | (12u << 16) | (28u << 11);
+    // From another view: the chart is made, then shows that day.
+    Post(*host, kMsgShowMinute, host->Panes()[0], day);
+    auto* trend = dynamic_cast<DayRecordingPane*>(host->Panes()[0]);
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->days.size(), 1u);
+    EXPECT_EQ(trend->days[0], uint32_t(day));
+    // On the chart itself: the same view takes the day (a date, not a count of days).
+    Post(*host, kMsgShowMinute, trend, day + (1u << 11));
+    ASSERT_EQ(host->Panes()[0], trend);
+    ASSERT_EQ(trend->days.size(), 2u);
+    EXPECT_EQ(trend->days[1], uint32_t(day + (1u << 11)));
+    Post(*host, kMsgShowMinute, trend);  // no date: nothing to show
+    EXPECT_EQ(trend->days.size(), 2u);
+    views::RegisterViewFactory(kViewTrend, nullptr);
+}

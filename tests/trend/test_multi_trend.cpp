@@ -1,0 +1,156 @@
+// Several days side by side: the division of the chart, the common range, the cursor across days.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "trend/multi_trend.h"
+
+using trend::TrendMinute;
+
+namespace {
+
+TrendSessions Sessions()
+{
+    TrendSessions s;
+    s.count = 1;
+    s.start[0] = 9 * 60 + 30;
+    s.end[0] = 15 * 60;
+    return s;
+}
+
+void Fill(TTrendDay& day, uint32_t base, int n)
+{
+    std::vector<TrendMinute> m(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        m[size_t(i)].price = base + uint32_t(i % 7);
+        m[size_t(i)].volume = 5;
+    }
+    day.SetInstrument(100, 2, Sessions(), false);
+    day.LoadRecords(m.data(), n);
+}
+
+CMultiTrend Days(int n)
+{
+    CMultiTrend t;
+    Fill(*t.Today(), 1000, 100);
+    for (int i = 1; i < n; ++i) {
+        TTrendDay* d = t.AddPastDay();
+        Fill(*d, 990 - uint32_t(i) * 5, 331);
+    }
+    t.SetClientRect({0, 0, 1200, 700});
+    TrendRangeFacts facts;
+    facts.previousClose = 1000;
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    return t;
+}
+
+}  // namespace
+
+TEST(MultiTrend, OneTwoAndTenDaysTileTheChart)
+{
+    for (int n : {1, 2, 10}) {
+        const CMultiTrend t = Days(n);
+        ASSERT_EQ(t.DayCount(), n);
+        for (int i = 0; i < n; ++i) {
+            const TTrendDay& d = *t.Day(i);
+            EXPECT_EQ(d.DayStyle(), n == 1 ? 1 : i == 0 ? 2 : i == n - 1 ? 3 : 4);
+            EXPECT_LT(d.ClientRect().left, d.ClientRect().right);
+            if (i > 0) {
+                EXPECT_EQ(d.ClientRect().left, t.Day(i - 1)->ClientRect().right + 1) << n << " " << i;
+            }
+            // One common range: every day has the same rows.
+            EXPECT_EQ(d.PriceLineCount(), t.Day(0)->PriceLineCount());
+            EXPECT_EQ(d.RefPrice(), t.RefPrice());
+            if (n > 1) {
+                int shown = 0;
+                for (int k = 0; k < d.TimeLineCount(); ++k)
+                    shown += d.TimeLines()[k].shown ? 1 : 0;
+                EXPECT_EQ(shown, 2);
+            }
+        }
+        EXPECT_LE(t.MinPrice(), n == 1 ? 1000u : 990 - uint32_t(n - 1) * 5);
+        EXPECT_EQ(t.Day(n - 1)->ClientRect().right, 1200);
+    }
+}
+
+TEST(MultiTrend, CursorWalksAcrossDayBorders)
+{
+    CMultiTrend t = Days(2);
+    ASSERT_TRUE(t.CursorLast());
+    EXPECT_EQ(t.Cursor().day, 1);
+    EXPECT_EQ(t.Cursor().index, 99);
+    EXPECT_TRUE(t.CursorNext());  // stays on the newest minute
+    EXPECT_EQ(t.Cursor().index, 99);
+    for (int i = 0; i < 99; ++i)
+        ASSERT_TRUE(t.CursorPrev());
+    EXPECT_EQ(t.Cursor().index, 0);
+    ASSERT_TRUE(t.CursorPrev());
+    EXPECT_EQ(t.Cursor().day, 0);
+    EXPECT_EQ(t.Cursor().index, 330);
+    ASSERT_TRUE(t.CursorNext());
+    EXPECT_EQ(t.Cursor().day, 1);
+    EXPECT_EQ(t.Cursor().index, 0);
+    // The mouse finds the same minute as the key.
+    const int32_t x = t.Cursor().x;
+    ASSERT_TRUE(t.FindPoint(x));
+    EXPECT_EQ(t.Cursor().day, 1);
+    EXPECT_EQ(t.Cursor().index, 0);
+    EXPECT_EQ(t.CursorMinute()->price, 1000u);
+}
+
+TEST(MultiTrend, DropKeepAndTheTenDayLimit)
+{
+    CMultiTrend t = Days(10);
+    EXPECT_EQ(t.AddPastDay(), nullptr);
+    t.DropOldest();
+    EXPECT_EQ(t.DayCount(), 9);
+    t.KeepNewest();
+    ASSERT_EQ(t.DayCount(), 1);
+    EXPECT_FALSE(t.Day(0)->history);
+}
+
+TEST(MultiTrend, APastDayAloneTakesItsOwnPreviousClose)
+{
+    CMultiTrend t;
+    TTrendDay* d = t.Today();
+    Fill(*d, 2000, 50);
+    d->history = true;
+    d->previousClose = 1990;
+    d->dayHigh = 2010;
+    d->dayLow = 1995;
+    t.SetClientRect({0, 0, 800, 600});
+    TrendRangeFacts facts;
+    facts.previousClose = 1000;  // today's: not used for a past day
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_EQ(t.RefPrice(), 1990u);
+    EXPECT_GE(t.MaxPrice(), 2010u);
+    // Without a day-file record the first minute serves.
+    d->previousClose = 0;
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_EQ(t.RefPrice(), 2000u);
+}
+
+TEST(MultiTrend, APastDayIsLaidOutAgainOnlyWhenItChanged)
+{
+    CMultiTrend t = Days(3);
+    TrendRangeFacts facts;
+    facts.previousClose = 1000;
+    const QPoint before = t.Day(0)->PricePoints()[10];
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_EQ(t.Day(0)->PricePoints()[10], before);
+    // New records of the oldest day within the common range: its points move.
+    std::vector<TrendMinute> m(50);
+    for (auto& r : m) {
+        r.price = 1003;
+        r.volume = 1;
+    }
+    t.Day(0)->LoadRecords(m.data(), 50);
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_EQ(t.Day(0)->PointCount(), 50);
+    EXPECT_EQ(t.Day(0)->PricePoints()[10].y(), t.Day(0)->PriceToY(1003));
+    // A new chart size lays every day out again.
+    t.SetClientRect({0, 0, 900, 500});
+    t.Layout(facts, 60, 60, 18, 30, 16);
+    EXPECT_LE(t.Day(2)->ClientRect().right, 900);
+    EXPECT_LE(t.Day(1)->PricePoints()[0].y(), 500);
+}

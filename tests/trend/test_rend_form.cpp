@@ -1,0 +1,273 @@
+// The intraday chart view over an in-memory stock market: it folds its agent's trades into today's
+// minutes and follows each new one, moves its cursor by key, leaves its list pages by Esc, ends a
+// Page Down run when the focus leaves, and shows a past day the server never answers as empty
+// until a later reply fills it.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "core/packed_time.h"
+#include "market/data_agent.h"
+#include "market/market_env.h"
+#include "market/market_requests.h"
+#include "platform/files.h"
+#include "trend/big_amount.h"
+#include "trend/rend_form.h"
+#include "views/report_fixture.h"
+
+namespace {
+
+constexpr uint32_t kDay = PackDateTime(2026, 12, 30);
+
+// Trades of the day for every instrument; a quote appends through the agents as in the program.
+class TradeSource final : public IAgentSource {
+public:
+    bool ReadRecords(int type, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
+    {
+        out.clear();
+        count = 0;
+        if (type != CDataAgent::kTrades)
+            return true;
+        for (int m = 0; m < 30; ++m)
+            Put(out, kDay | uint32_t((9 + (30 + m) / 60) << 6) | uint32_t((30 + m) % 60), 1000 + uint32_t(m % 9) * 5, 10);
+        count = int(out.size() / 28);
+        return true;
+    }
+    bool ReadBars(STKPTR, int, int, std::vector<BAR32>& out, int, bool, uint32_t, int& lastComplete) override
+    {
+        out.clear();
+        lastComplete = 1;
+        return true;
+    }
+    uint32_t ReferencePrice(STKPTR) const override { return 1000; }
+    int MarketKind(int) const override { return 1; }
+    uint32_t TradingDay(STKPTR) const override { return kDay; }
+    bool ClassDayOver(STKPTR) const override { return false; }
+
+    static void Put(std::vector<uint8_t>& out, uint32_t time, uint32_t price, float volume)
+    {
+        uint8_t r[28] = {};
+        std::memcpy(r, &time, 4);
+        std::memcpy(r + 8, &price, 4);
+        std::memcpy(r + 12, &volume, 4);
+        out.insert(out.end(), r, r + 28);
+    }
+};
+
+class RecordingRequests final : public IMarketRequests {
+public:
+    int DownloadNameTable(int) override { return 0; }
+    void RequestTicks(int, int) override {}
+    void RequestTickDetail(int, int, int) override {}
+    void RequestTrades(int, int) override {}
+    void RequestTrendDay(int, int, uint32_t date) override { trendDays.push_back(date); }
+    void RequestHistory(int, int, int, int, int, int, int) override {}
+    std::vector<uint32_t> trendDays;
+};
+
+class RendFormTest : public report_test::ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        CDataAgent::SetSource(&source);
+        trend::ResetReloadGuard();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        CDataAgent::Clear();
+        CDataAgent::SetSource(nullptr);
+        market::SetMarketRequests(nullptr);
+        ReportFixture::TearDown();
+    }
+    TRendForm& Make(uint16_t index, int block)
+    {
+        VIEW_ATTR_12 attr;
+        InitViewAttr(kViewTrend, &attr);
+        attr.SetKeyBytes(0, 0, index);
+        attr.blockId = uint32_t(block);
+        form = std::make_unique<TRendForm>(nullptr, nullptr, &attr, nullptr, nullptr, nullptr);
+        form->resize(900, 600);
+        form->AfterCreate();
+        return *form;
+    }
+
+    TradeSource source;
+    std::unique_ptr<TRendForm> form;
+};
+
+}  // namespace
+
+TEST_F(RendFormTest, TodaysMinutesFollowEveryTrade)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    ASSERT_FALSE(f.BackBuffer().isNull());
+    const TTrendDay* today = f.Trend().Day(0);
+    ASSERT_NE(today, nullptr);
+    EXPECT_FALSE(today->history);
+    EXPECT_EQ(today->PointCount(), 30);
+    EXPECT_EQ(today->Minutes()[0].price, 1000u);
+    EXPECT_EQ(f.Trend().RefPrice(), 1000u);
+    // A quote of the instrument appends a trade; the chart follows at once.
+    REALREC q {};
+    q.reference = 1000;
+    q.last = 1050;
+    q.volume = 100;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6) | 5);  // sets the running totals
+    q.volume = 140;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6) | 5);
+    today = f.Trend().Day(0);
+    ASSERT_EQ(today->PointCount(), 36);
+    EXPECT_EQ(today->Minutes()[35].price, 1050u);
+    EXPECT_FLOAT_EQ(today->Minutes()[35].volume, 40);
+    EXPECT_EQ(today->Minutes()[33].price, today->Minutes()[29].price);  // minutes without trades
+
+    // Keys move the cursor minute by minute from the newest one.
+    f.FormKeyDown(37, 0);
+    EXPECT_TRUE(f.CrosshairOn());
+    EXPECT_EQ(f.Trend().Cursor().index, 35);
+    f.FormKeyDown(37, 0);
+    f.FormKeyDown(37, 0);
+    EXPECT_EQ(f.Trend().Cursor().index, 33);
+    f.FormKeyDown(39, 0);
+    EXPECT_EQ(f.Trend().Cursor().index, 34);
+    EXPECT_TRUE(f.ReadOut().contains(QStringLiteral("10:04")));
+    f.FormKeyDown(27, 0);
+    EXPECT_FALSE(f.CrosshairOn());
+}
+
+TEST_F(RendFormTest, EscLeavesEachPageForTheChartItCameFrom)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    f.ShowSubView(28);
+    EXPECT_EQ(f.Display(), TRendForm::kShowDetail);
+    f.FormKeyDown(27, 0);
+    EXPECT_EQ(f.Display(), 0u);
+    f.N16Click(f.Tickfm);
+    EXPECT_EQ(f.Display(), TRendForm::kShowTick);
+    f.ShowSubView(30);
+    EXPECT_EQ(f.Display(), TRendForm::kShowTick | TRendForm::kShowDistribution);
+    f.FormKeyDown(27, 0);
+    EXPECT_EQ(f.Display(), TRendForm::kShowTick);
+    f.ShowSubView(28);
+    f.FormKeyDown(27, 0);
+    EXPECT_EQ(f.Display(), TRendForm::kShowTick);
+    f.N16Click(nullptr);
+    EXPECT_EQ(f.Display(), 0u);
+}
+
+TEST_F(RendFormTest, PageDownRunEndsWhenTheFocusLeaves)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    const uint16_t start = f.Attr().keyIndex;
+    f.FormKeyDown(34, 0);
+    f.FormKeyDown(34, 0);
+    f.FormKeyDown(34, 0);
+    EXPECT_EQ(f.Attr().keyIndex, start + 3);
+    EXPECT_TRUE(f.PagingByKey());
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&f, &out);
+    EXPECT_FALSE(f.PagingByKey());
+    // Each new instrument shows its own day.
+    EXPECT_EQ(f.Trend().Day(0)->PointCount(), 30);
+}
+
+TEST_F(RendFormTest, APastDayTheServerNeverSendsShowsEmptyUntilItArrives)
+{
+    RecordingRequests requests;
+    market::SetMarketRequests(&requests);
+    TRendForm& f = Make(5, BlockIdByName("自选一"));
+    const uint32_t past = PackDateTime(2026, 12, 29);
+    f.AddHistoryDay(PackDateTime(2026, 12, 29, 14, 0));
+    ASSERT_EQ(f.Trend().DayCount(), 1);
+    const TTrendDay& day = *f.Trend().Day(0);
+    EXPECT_TRUE(day.history);
+    EXPECT_EQ(day.date, past);
+    EXPECT_EQ(std::count(requests.trendDays.begin(), requests.trendDays.end(), past), 1);
+    EXPECT_EQ(day.minuteCount, -1);
+    EXPECT_EQ(f.PendingDays(), 1);
+    // No reply within the time-out: empty, no longer loading.
+    f.ExpirePendingDays(day.requestedAt + TRendForm::kPastDayTimeoutMs);
+    EXPECT_EQ(day.minuteCount, 0);
+    // A late reply (the day merged into the trend file, notice 31) still fills it.
+    TMarketData* store = report::StoreOf(0);
+    const std::string trn = store->InstrumentFile("trend", report::CodeOf(f.Attr().Key()), ".trn");
+    const uint32_t slotCount = store->TrendSlots(5);
+    std::vector<uint8_t> bytes(4 + 4 + slotCount * 12);
+    std::memcpy(bytes.data(), &slotCount, 4);
+    std::memcpy(bytes.data() + 4, &past, 4);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        const market::TRENDREC r {900 + i % 3, 2, 0};
+        std::memcpy(bytes.data() + 8 + i * 12, &r, 12);
+    }
+    ASSERT_TRUE(CreateDirectoryPath(trn.substr(0, trn.rfind('/'))));
+    ASSERT_TRUE(WriteFileAtomic(trn, std::string(bytes.begin(), bytes.end())));
+    f.Notify(31, f.Attr().Key(), 0, nullptr);
+    EXPECT_EQ(f.Trend().Day(0)->minuteCount, int(slotCount));
+    EXPECT_EQ(f.PendingDays(), 0);
+    EXPECT_EQ(f.Trend().Day(0)->Minutes()[0].price, 900u);
+    // Weekend dates step back to the Friday.
+    f.AddHistoryDay(PackDateTime(2026, 12, 27));
+    EXPECT_EQ(f.Trend().Day(0)->date, PackDateTime(2026, 12, 25));
+}
+
+TEST(BigAmount, ThresholdIsBoundedAndKeptWithoutOk)
+{
+    TestApp();
+    TBigAmount dialog(nullptr);
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    const Case cases[] = {{"120", 120}, {"40000", 32767}, {"-5", 0}, {"0", 0}};
+    for (const Case& c : cases) {
+        dialog.SetThreshold(7);
+        dialog.UpDown1->findChild<QLineEdit*>()->setText(QString::fromLatin1(c.typed));
+        dialog.Button1->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Threshold(), c.stored) << c.typed;
+    }
+    dialog.SetThreshold(99999);
+    EXPECT_EQ(dialog.Threshold(), TBigAmount::kMaxThreshold);
+    // Closed without 确定: the threshold stays.
+    QTimer::singleShot(0, [] {
+        if (auto* open = qobject_cast<TBigAmount*>(QApplication::activeModalWidget())) {
+            open->UpDown1->setValue(300);
+            open->reject();
+        }
+    });
+    EXPECT_EQ(TBigAmount::Ask(nullptr, 42), 42);
+}
+
+TEST_F(RendFormTest, TheDetailListLeavesOutTradesBelowTheThreshold)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    f.ShowSubView(28);
+    // The tick agent of this source holds no ticks: a quote appends two trades of 40 and 5.
+    REALREC q {};
+    q.reference = 1000;
+    q.last = 1010;
+    q.volume = 100;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6));
+    q.volume = 140;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6));
+    q.volume = 145;
+    CDataAgent::DispatchQuote(f.Attr().Key(), q, kDay | (10 << 6) | 1);
+    f.Refresh(true);
+    EXPECT_EQ(f.DetailRowCount(), 2);
+    f.SetBigOrderThreshold(10);
+    EXPECT_EQ(f.DetailRowCount(), 1);
+    f.SetBigOrderThreshold(50000);
+    EXPECT_EQ(f.BigOrderThreshold(), TBigAmount::kMaxThreshold);
+    EXPECT_EQ(f.DetailRowCount(), 0);
+}
