@@ -66,9 +66,9 @@ public:
 class RecordingRequests final : public IMarketRequests {
 public:
     int DownloadNameTable(int) override { return 0; }
-    void RequestTicks(int, int) override {}
-    void RequestTickDetail(int, int, int) override {}
-    void RequestTrades(int, int) override {}
+    void RequestTicks(int, int, uint32_t) override {}
+    void RequestTickDetail(int, int, int, uint32_t) override {}
+    void RequestTrades(int, int, uint32_t) override {}
     void RequestTrendDay(int, int, uint32_t date) override { trendDays.push_back(date); }
     void RequestHistory(int, int, int, int, int, int, int) override {}
     std::vector<uint32_t> trendDays;
