@@ -13,7 +13,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$PWD/$build/no-session-bus"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=$?
+# Tests that measure time under load (a flood, hostile connections, a reader that falls behind) run one at
+# a time after the rest, so that the other tests' load does not decide their outcome.
+timed='PushFloodSoak|QuoteServerUnderAttack|APushReaderThatFallsBehind'
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600 -E "$timed") || status=$?
+(cd "$build" && ctest --output-on-failure --timeout 600 -R "$timed") || status=$?
 if [ -x scripts/run-fuzz.sh ]; then
   scripts/run-fuzz.sh || status=$?
 fi
