@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "chart/chart_cursor.h"
 #include "chart/chart_geometry.h"
+#include "chart/chart_keys.h"
 #include "chart/chart_surface.h"
 #include "chart/draw_view.h"
 #include "chart/ex_rights.h"
@@ -47,8 +49,23 @@ public:
     void RecalcAndRedraw() override;
     void RepaintChartArea() override;
 
-    // Keys of the chart (virtual-key codes): Left / Right scroll one bar, Up / Down zoom.
+    // Keys of the chart (virtual-key codes, shift = chartkeys::kShift | kCtrl): the commands of
+    // chartkeys::CommandFor. Page Up / Page Down choose the instrument; its release loads it.
     void FormKeyDown(int key, int shift);
+    void FormKeyUp(int key);
+    static int QtKeyToVirtualKey(int qtKey);
+
+    // The crosshair: a move of the mouse moves it (and the cursor bar), a double click or Enter
+    // (property 0x200) switches it on and off.
+    void MoveCrosshair(int x, int y);
+    void ToggleCrosshairAt(int x, int y);
+    const TChartCursor& Cursor() const { return m_cursor; }
+    int32_t CursorBar() const { return m_cursorBar; }
+    // The bar position under a column (0 left of the plot), -1 past the last position.
+    int32_t BarAtX(int x) const;
+    QRect PlotRect() const;
+    // Copies the back buffer's part under region to p and draws the crosshair layer over it.
+    void PresentTo(QPainter& p, const QRegion& region);
     // Checks the chart's period items for its period.
     void SyncPeriodMenus();
     // Zoom level 0..28, then a redraw; other levels and the current one do nothing.
@@ -85,6 +102,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // Construction.
@@ -113,6 +134,22 @@ private:
     void PaintSubPane(uint32_t pane);
     void PaintPaneTitle(uint32_t pane, uint32_t first, uint32_t visible);
     void ScrollBars(int delta);
+    void PaintQuoteLine();
+    // Read-outs and key commands.
+    double BarStep() const;
+    uint32_t FullBarCount() const;
+    int64_t AlignedBarCount() const;
+    void StyleCursor();
+    void LayCursorBoxes();
+    void RewritePaneTitles();
+    void CrosshairOff();
+    void PlaceCursorOnBar(uint32_t bar);
+    void StepCursor(int direction);
+    void PageScroll(bool left, int modifiers);
+    void ZoomOut();
+    void DeleteLineUnderMouse();
+    STKPTR SteppedInstrument(STKPTR from, bool next) const;
+    chartkeys::KeyState KeyStateOf(int modifiers) const;
 
     // Indicators, bars and positions.
     std::array<std::unique_ptr<CVmIndex>, chartgeo::kMaxPanes> m_panes;
@@ -148,7 +185,13 @@ private:
     QFont m_paneFont;
     QFont m_axisFont;
     QFont m_titleFont;
+    QFont m_boxFont;
     bool m_created = false;
+    TChartCursor m_cursor;
+    int32_t m_lastMouseX = -1;
+    int32_t m_lastMouseY = -1;
+    STKPTR m_pendingKey {};
+    bool m_pendingSwitch = false;
 
     // Menus of the chart.
     QMenu* N1 = nullptr;  // 变换周期

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QPainter>
 
+#include "chart/chart_keys.h"
 #include "chart/ex_rights.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
@@ -185,9 +187,15 @@ TEST_F(TechFormTest, ScrollZoomAndWhatTheBackBufferShows)
     EXPECT_EQ(c.ZoomLevel(), 16);
     EXPECT_EQ(c.FirstVisibleBar(), 70u);
     EXPECT_EQ(c.VisibleBarCount(), 130u);
-    c.FormKeyDown(37, 0);
+    // Ctrl+Left pages back by the full count less 5 (139 - 5), stopping at bar 0; Ctrl+Right
+    // past the aligned view follows the newest bars again.
+    c.FormKeyDown(37, chartkeys::kCtrl);
+    EXPECT_EQ(c.FirstBarField(), 0);
+    c.FormKeyDown(39, chartkeys::kCtrl);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    c.StepKey(37);
     EXPECT_EQ(c.FirstBarField(), 69);
-    c.FormKeyDown(39, 0);
+    c.StepKey(39);
     EXPECT_EQ(c.FirstBarField(), -1);
     c.SetZoomLevel(29);
     EXPECT_EQ(c.ZoomLevel(), 16);
@@ -253,4 +261,73 @@ TEST_F(TechFormTest, BrokerQueueRequestsOfQuotesAreCoalesced)
     c.Notify(0, STKPTR(kMarket, 0), 0, nullptr);
     EXPECT_EQ(requests, 2);
     chart::SetBrokerQueueRequester(nullptr);
+}
+
+TEST_F(TechFormTest, CrosshairReadsTheBarAndValueWithoutRepaintingTheChart)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c.PaneArgs(0);
+    const int x = BarColumnsOf(main, 150).centre;
+    const int y = (main.rect[1] + main.rect[3]) / 2;
+    const QImage before = c.BackBuffer().copy();
+    c.ToggleCrosshairAt(x, y);
+    ASSERT_TRUE(c.Cursor().On());
+    EXPECT_EQ(c.CursorBar(), 150);
+
+    // Right moves the crosshair to the next bar, onto its close: the value box reads that close
+    // (to a pixel's worth of price), the time box its date and weekday.
+    c.FormKeyDown(39, 0);
+    EXPECT_EQ(c.CursorBar(), 151);
+    EXPECT_EQ(c.Cursor().X(), BarColumnsOf(main, 151).centre);
+    const double close = c.Bars()[151].close / 100.0;
+    const auto [low, high] = c.PaneRange(0);
+    const double pixel = (high - low) / (main.rect[3] - main.rect[1] - 17);
+    EXPECT_NEAR(c.Cursor().BoxAt(0).text.toDouble(), close, pixel * 1.5);
+    EXPECT_EQ(c.Cursor().BoxAt(1).text, QStringLiteral("2025-06-01(日)"));
+    EXPECT_GE(c.Cursor().BoxAt(1).rect.top(), 600 - 16);
+
+    // The back buffer changed only in the panes' title strips (the values at the cursor).
+    const QImage& after = c.BackBuffer();
+    int changedOutside = 0;
+    int changedTitles = 0;
+    for (int py = 0; py < 600; ++py) {
+        bool title = false;
+        for (uint32_t i = 0; i < c.PaneCount(); ++i)
+            title = title || (py > c.PaneRect(i)[1] && py < c.PaneRect(i)[1] + 17);
+        for (int px = 0; px < 900; ++px)
+            if (before.pixel(px, py) != after.pixel(px, py))
+                ++(title ? changedTitles : changedOutside);
+    }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(changedTitles, 0);
+
+    // Presented, the crosshair lies over the picture at its point.
+    QImage frame(900, 600, QImage::Format_RGB32);
+    QPainter p(&frame);
+    c.PresentTo(p, QRegion(0, 0, 900, 600));
+    p.end();
+    const QRgb pen = TChartSurface::ToColor(views::ThemeColor(16)).rgb();
+    EXPECT_EQ(frame.pixel(c.PlotRect().left() + 3, c.Cursor().Y()), pen);
+    EXPECT_EQ(frame.pixel(c.Cursor().X(), c.PlotRect().top() + 3), pen);
+
+    // Right at the newest bar of a scrolled-back view: the view follows the newest bars, the
+    // crosshair stays on the last bar.
+    c.FormKeyDown(37, chartkeys::kCtrl);
+    ASSERT_NE(c.FirstBarField(), -1);
+    c.FormKeyDown(36, chartkeys::kCtrl);
+    EXPECT_EQ(c.FirstBarField(), 0);
+    c.FormKeyDown(35, 0);  // End: the last visible bar
+    EXPECT_EQ(c.CursorBar(), int32_t(c.FirstVisibleBar() + 139 - 1));
+    c.FormKeyDown(35, chartkeys::kShift);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    c.FormKeyDown(35, 0);
+    EXPECT_EQ(c.CursorBar(), 199);
+    c.FormKeyDown(39, 0);
+    EXPECT_EQ(c.CursorBar(), 199);
+
+    // Escape takes the crosshair away first, and the titles read the newest bar again.
+    c.FormKeyDown(27, 0);
+    EXPECT_FALSE(c.Cursor().On());
+    EXPECT_EQ(c.CursorBar(), -1);
+    EXPECT_TRUE(c.Cursor().Covered().isEmpty());
 }
