@@ -28,6 +28,8 @@ Command CommandFor(int key, const KeyState& s)
     const bool navigable = !s.dragging && s.barsPresent;
     switch (key) {
     case kEscape:
+        if (s.lineInProgress)
+            return Command::CancelLine;
         return s.crosshairOn ? Command::CrosshairOff : Command::GoBack;
     case kEnter:
         if (s.crosshairOn && navigable && s.dayBased && s.barUnderMouse)

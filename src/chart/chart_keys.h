@@ -13,6 +13,7 @@ enum class Command : uint8_t {
     None,              // consumed, nothing happens
     PassOn,            // the bar table is shown: the key is left to it
     LeaveBarTable,
+    CancelLine,        // a line being drawn or moved
     CrosshairOff,
     GoBack,            // message 2545 to the page host
     OpenDayTrend,      // message 2541 with the bar's time
@@ -43,6 +44,7 @@ struct KeyState {
     bool barUnderMouse = false;     // the bar under the mouse exists
     bool enterTogglesCrosshair = false;  // property bit 0x200
     int zoomLevel = 16;
+    bool lineInProgress = false;
 };
 
 Command CommandFor(int key, const KeyState& s);

@@ -45,6 +45,7 @@ TTechForm::TTechForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record,
     : TDrawView(host, record, std::move(layout), std::move(history), node)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the crosshair and the lines under the mouse follow moves without a button
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_zoomLevel = chartstyle::ReadZoomLevel();
     chartstyle::ReadOnce();

@@ -10,6 +10,8 @@
 #include "chart/chart_surface.h"
 #include "chart/draw_view.h"
 #include "chart/ex_rights.h"
+#include "chart/lines/line_store.h"
+#include "chart/lines/tline.h"
 #include "formula/bar_record.h"
 #include "formula/formula_market.h"
 #include "formula/index_scale.h"
@@ -66,6 +68,22 @@ public:
     QRect PlotRect() const;
     // Copies the back buffer's part under region to p and draws the crosshair layer over it.
     void PresentTo(QPainter& p, const QRegion& region);
+
+    // Drawn lines (at most 128), kept per instrument and period in the user's linerec.dat.
+    // An armed tool (a line kind) makes the next presses draw a line of that kind; a press on a
+    // line starts moving it (on an anchor: that anchor), the next press ends the move.
+    void SetDrawTool(int kind);
+    int DrawTool() const { return m_drawTool; }
+    size_t LineCount() const { return m_lines.size(); }
+    const TLine* LineAt(size_t i) const { return i < m_lines.size() ? m_lines[i].get() : nullptr; }
+    int LineMode() const { return m_lineMode; }  // 0 idle, 1 drawing a line, 2 moving one
+    void LoadLines();
+    bool SaveLines();
+    // Drops the line being drawn, or undoes the move in progress; false when there is none.
+    bool CancelLine();
+    // Deletes the line whose handle is at the point, or the one being moved.
+    bool DeleteLineAt(int x, int y);
+    static std::string LineStorePath();
     // Checks the chart's period items for its period.
     void SyncPeriodMenus();
     // Zoom level 0..28, then a redraw; other levels and the current one do nothing.
@@ -150,6 +168,13 @@ private:
     void DeleteLineUnderMouse();
     STKPTR SteppedInstrument(STKPTR from, bool next) const;
     chartkeys::KeyState KeyStateOf(int modifiers) const;
+    // Drawn lines.
+    LineOwner LineOwnerOf() const;
+    CLineContext LineContextOf(uint32_t pane) const;
+    void PaintLines();
+    uint32_t PaneAt(int y) const;
+    bool LinePress(int x, int y);
+    bool LineMove(int x, int y);
 
     // Indicators, bars and positions.
     std::array<std::unique_ptr<CVmIndex>, chartgeo::kMaxPanes> m_panes;
@@ -192,6 +217,11 @@ private:
     int32_t m_lastMouseY = -1;
     STKPTR m_pendingKey {};
     bool m_pendingSwitch = false;
+    std::vector<std::unique_ptr<TLine>> m_lines;
+    std::array<LinePoint, 2> m_editedAnchors {};
+    int m_lineMode = 0;
+    int32_t m_activeLine = -1;
+    int m_drawTool = -1;
 
     // Menus of the chart.
     QMenu* N1 = nullptr;  // 变换周期

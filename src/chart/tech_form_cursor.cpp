@@ -331,6 +331,7 @@ chartkeys::KeyState TTechForm::KeyStateOf(int modifiers) const
     s.barUnderMouse = BarAtX(m_lastMouseX) >= 0 && PlotRect().contains(m_lastMouseX, m_lastMouseY);
     s.enterTogglesCrosshair = (m_attr.property & kEnterTogglesCrosshair) != 0;
     s.zoomLevel = m_zoomLevel;
+    s.lineInProgress = m_lineMode != 0;
     return s;
 }
 
@@ -341,6 +342,9 @@ void TTechForm::FormKeyDown(int key, int shift)
     case Command::None:
     case Command::PassOn:
     case Command::LeaveBarTable:
+        break;
+    case Command::CancelLine:
+        CancelLine();
         break;
     case Command::CrosshairOff:
         CrosshairOff();
@@ -467,6 +471,7 @@ int TTechForm::QtKeyToVirtualKey(int qtKey)
 void TTechForm::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pt = event->position().toPoint();
+    LineMove(pt.x(), pt.y());
     MoveCrosshair(pt.x(), pt.y());
     TDrawView::mouseMoveEvent(event);
 }
@@ -478,6 +483,8 @@ void TTechForm::mousePressEvent(QMouseEvent* event)
         return;
     setFocus(Qt::MouseFocusReason);
     const QPoint pt = event->position().toPoint();
+    if (LinePress(pt.x(), pt.y()))
+        return;
     // A click sets the cursor bar while the crosshair is on.
     if (m_cursor.On() && PlotRect().contains(pt)) {
         m_cursorBar = -1;
@@ -539,5 +546,3 @@ void TTechForm::PaintQuoteLine()
         put(text, value == ref ? m_scheme[19] : riseFall(value));
     }
 }
-
-void TTechForm::DeleteLineUnderMouse() {}

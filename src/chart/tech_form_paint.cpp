@@ -138,6 +138,7 @@ void TTechForm::PaintChart()
         PaintMainPane();
         for (uint32_t i = 1; i < m_paneCount; ++i)
             PaintSubPane(i);
+        PaintLines();
         for (uint32_t i = 0; i < m_paneCount; ++i)
             PaintPaneTitle(i, first, args.visibleBars);
     }

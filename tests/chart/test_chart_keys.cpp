@@ -86,6 +86,9 @@ TEST(ChartKeys, EnterAndTheBarTable)
     EXPECT_EQ(chartkeys::CommandFor(13, s), Command::ToggleCrosshair);
     s.dragging = true;
     EXPECT_EQ(chartkeys::CommandFor(13, s), Command::None);
+    // Escape drops a line being drawn or moved before anything else.
+    s.lineInProgress = true;
+    EXPECT_EQ(chartkeys::CommandFor(27, s), Command::CancelLine);
     // The bar table keeps every key but Escape.
     s = KeyState {};
     s.barTableShown = true;

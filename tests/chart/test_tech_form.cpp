@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "chart/chart_keys.h"
@@ -330,4 +331,89 @@ TEST_F(TechFormTest, CrosshairReadsTheBarAndValueWithoutRepaintingTheChart)
     EXPECT_FALSE(c.Cursor().On());
     EXPECT_EQ(c.CursorBar(), -1);
     EXPECT_TRUE(c.Cursor().Covered().isEmpty());
+}
+
+namespace {
+
+void SendMouse(QWidget& w, QEvent::Type type, int x, int y, Qt::MouseButton button)
+{
+    const QPointF at(x, y);
+    QMouseEvent e(type, at, w.mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+void Click(QWidget& w, int x, int y)
+{
+    SendMouse(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
+}
+
+}  // namespace
+
+TEST_F(TechFormTest, LinesAreDrawnCancelledDeletedAndKeptPerPeriod)
+{
+    TTechForm* c = &Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c->PaneArgs(0);
+    const int x0 = BarColumnsOf(main, 100).centre;
+    const int x1 = BarColumnsOf(main, 150).centre;
+    const int y0 = main.rect[1] + 80;
+    const int y1 = main.rect[1] + 200;
+
+    // Esc drops a line in progress (and leaves the crosshair and the store alone).
+    c->SetDrawTool(1);
+    Click(*c, x0, y0);
+    EXPECT_EQ(c->LineMode(), 1);
+    SendMouse(*c, QEvent::MouseMove, x1, y1, Qt::NoButton);
+    c->FormKeyDown(27, 0);
+    EXPECT_EQ(c->LineCount(), 0u);
+    EXPECT_EQ(c->LineMode(), 0);
+    EXPECT_FALSE(FileExists(TTechForm::LineStorePath()));
+
+    // Two presses draw a straight line; the tool is released; it is painted into the chart.
+    c->SetDrawTool(1);
+    Click(*c, x0, y0);
+    SendMouse(*c, QEvent::MouseMove, x1, y1, Qt::NoButton);
+    Click(*c, x1, y1);
+    ASSERT_EQ(c->LineCount(), 1u);
+    EXPECT_EQ(c->LineAt(0)->state, 1);
+    EXPECT_EQ(c->DrawTool(), -1);
+    const TLine* line = c->LineAt(0);
+    EXPECT_EQ(line->anchors[0].time, c->Bars()[100].time);
+    EXPECT_EQ(line->anchors[1].time, c->Bars()[150].time);
+    const COLORREF ink = line->ContrastColor(views::ThemeColor(1));
+    const int mx = (line->anchors[0].x + line->anchors[1].x) / 2;
+    int inked = 0;
+    for (int y = main.rect[1] + 17; y < main.rect[3]; ++y)
+        inked += c->BackBuffer().pixel(mx, y) == TChartSurface::ToColor(ink).rgb();
+    EXPECT_GT(inked, 0);
+    // A horizontal line takes one press.
+    c->SetDrawTool(24);
+    Click(*c, x1, y0);
+    ASSERT_EQ(c->LineCount(), 2u);
+
+    // Kept per instrument and period: a new chart of the same shows both, another period none.
+    const uint32_t t0 = c->LineAt(0)->anchors[0].time;
+    chart.reset();
+    c = &Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    ASSERT_EQ(c->LineCount(), 2u);
+    EXPECT_EQ(c->LineAt(0)->kind, 1);
+    EXPECT_EQ(c->LineAt(0)->anchors[0].time, t0);
+    EXPECT_EQ(c->LineAt(1)->kind, 24);
+    c->SetPeriod(9, 1);
+    EXPECT_EQ(c->LineCount(), 0u);
+    c->SetPeriod(8, 1);
+    ASSERT_EQ(c->LineCount(), 2u);
+
+    // Delete with the mouse on a line's handle deletes that line, and the store follows.
+    c->PaintChart();
+    const LinePoint handle = c->LineAt(0)->anchors[1];
+    SendMouse(*c, QEvent::MouseMove, handle.x + 1, handle.y + 1, Qt::NoButton);
+    c->FormKeyDown(46, 0);
+    ASSERT_EQ(c->LineCount(), 1u);
+    EXPECT_EQ(c->LineAt(0)->kind, 24);
+    c->FormKeyDown(46, 0);  // the mouse is on no line now
+    EXPECT_EQ(c->LineCount(), 1u);
+    c->LoadLines();
+    EXPECT_EQ(c->LineCount(), 1u);
 }
