@@ -125,7 +125,11 @@ bool TTechForm::SaveLines()
 
 void TTechForm::PaintLines()
 {
+    if (m_lines.empty())
+        return;
     QPainter& p = m_surface.Painter();
+    p.save();
+    uint32_t clipped = m_paneCount;
     for (const auto& line : m_lines) {
         const uint32_t pane = uint32_t(std::max(line->context.paneIndex, 0));
         if (pane >= m_paneCount)
@@ -134,8 +138,14 @@ void TTechForm::PaintLines()
             line->context = LineContextOf(pane);
             line->Recalc();
         }
-        line->Draw(p, m_scheme[0], line->hover != 0 && line->state == 1);
+        if (pane != clipped) {
+            const int32_t* r = line->context.paneRect;
+            p.setClipRect(QRect(QPoint(r[0], r[1]), QPoint(r[2], r[3])));
+            clipped = pane;
+        }
+        line->Draw(p, m_scheme, line->hover != 0 && line->state == 1);
     }
+    p.restore();
 }
 
 void TTechForm::SetDrawTool(int kind)

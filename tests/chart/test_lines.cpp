@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/lines/figure_lines.h"
 #include "chart/lines/line_point.h"
 #include "chart/lines/line_store.h"
 #include "chart/lines/tline.h"
@@ -143,8 +144,61 @@ TEST(LineGeometry, StraightKindsPointsHitsAndMisses)
     EXPECT_EQ(down->HitTest(113, 250), TLine::kBody);
     EXPECT_EQ(down->HitTest(113, 150), -1);
     // Kinds this build does not draw, and numbers that are no kind, make no line.
-    for (int kind : {0, 18, 19, 28, 30})
+    for (int kind : {0, 4, 18, 19, 28, 30})
         EXPECT_EQ(CreateLine(kind), nullptr) << kind;
+}
+
+TEST(LineGeometry, RectanglesFansCyclesAndArrows)
+{
+    Pane pane;
+    // Anchors at (63, 200) and (123, 140).
+    auto box = pane.Line(8, 10, 100, 20, 160);
+    const std::pair<int, int> corners[] = {{63, 200}, {123, 200}, {123, 140}, {63, 140}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::make_pair(box->points[i].x, box->points[i].y), corners[i]) << "corner " << i;
+    EXPECT_EQ(box->HitTest(90, 201), TLine::kBody);
+    EXPECT_EQ(box->HitTest(90, 170), -1);
+
+    // The Gann fan: ray 4 through anchor 1 leaves at the top at x 263; ray 0 (a fifth of the run)
+    // at x 103; ray 5 (a fifth of the rise) at the right edge, y 200 - 12 x 537 / 60.
+    auto gann = pane.Line(9, 10, 100, 20, 160);
+    EXPECT_EQ(std::make_pair(gann->points[9].x, gann->points[9].y), std::make_pair(263, 0));
+    EXPECT_EQ(std::make_pair(gann->points[1].x, gann->points[1].y), std::make_pair(103, 0));
+    EXPECT_EQ(std::make_pair(gann->points[11].x, gann->points[11].y), std::make_pair(600, 92));
+    EXPECT_EQ(gann->HitTest(163, 100), TLine::kBody);
+    EXPECT_EQ(gann->HitTest(163, 250), -1);
+    // Speed-resistance: the one-third ray leaves at the right edge.
+    auto speed = pane.Line(12, 10, 100, 20, 160);
+    EXPECT_EQ(std::make_pair(speed->points[1].x, speed->points[1].y), std::make_pair(600, 21));
+    EXPECT_EQ(std::make_pair(speed->points[5].x, speed->points[5].y), std::make_pair(263, 0));
+    // Drawn from right to left: nothing but the handles.
+    auto backward = pane.Line(9, 20, 160, 10, 100);
+    EXPECT_EQ(backward->HitTest(93, 170), -1);
+    EXPECT_EQ(backward->HitTest(64, 199), 1);
+
+    // Cycle lines every 5 bars from bar 10: bars 10, 15 ... 95; a step of no bars is one line
+    // (and its hit test ends).
+    auto cycles = pane.Line(11, 10, 100, 15, 100);
+    int32_t xs[64];
+    EXPECT_EQ(static_cast<CycleLines&>(*cycles).Columns(xs, 64), 18);
+    EXPECT_EQ(xs[17], 6 * 95 + 3);
+    auto still = pane.Line(11, 10, 100, 10, 120);
+    EXPECT_EQ(static_cast<CycleLines&>(*still).Columns(xs, 64), 1);
+    EXPECT_EQ(still->HitTest(64, 40), TLine::kBody);
+    EXPECT_EQ(still->HitTest(93, 40), -1);
+    // The Fibonacci cycle from bar 10: 0, 1, 2, 3, 5 ... 89 bars on (bar 99), 144 is past the pane.
+    auto fibonacci = pane.Line(10, 10, 100);
+    EXPECT_EQ(static_cast<CycleLines&>(*fibonacci).Columns(xs, 64), 11);
+    EXPECT_EQ(xs[10], 6 * 99 + 3);
+
+    // Arrows at (63, 200): the up arrow is hit up to 9 pixels above, the down arrow 8 below.
+    auto up = pane.Line(16, 10, 100);
+    EXPECT_EQ(up->HitTest(63, 191), TLine::kBody);
+    EXPECT_EQ(up->HitTest(63, 204), -1);
+    auto down = pane.Line(17, 10, 100);
+    EXPECT_EQ(down->HitTest(63, 208), TLine::kBody);
+    EXPECT_EQ(down->HitTest(63, 209), -1);
+    EXPECT_EQ(down->HitTest(63, 196), -1);
 }
 
 TEST(LineGeometry, CreatingAndMovingByPresses)

@@ -1,6 +1,7 @@
 // The line kinds of the drawing-tool palette: their captions and the factory.
 #include <memory>
 
+#include "chart/lines/figure_lines.h"
 #include "chart/lines/straight_lines.h"
 #include "chart/lines/tline.h"
 
@@ -38,6 +39,20 @@ std::unique_ptr<TLine> CreateLine(int kind)
         return std::make_unique<DrawDOT_DOT>();
     case 3:
         return std::make_unique<DrawPLINE>();
+    case 8:
+        return std::make_unique<DrawRECTANGLE>();
+    case 9:
+        return std::make_unique<FanLines>(true);
+    case 10:
+        return std::make_unique<CycleLines>(true);
+    case 11:
+        return std::make_unique<CycleLines>(false);
+    case 12:
+        return std::make_unique<FanLines>(false);
+    case 16:
+        return std::make_unique<DrawArrow>(true);
+    case 17:
+        return std::make_unique<DrawArrow>(false);
     case 24:
         return std::make_unique<HorizontalLine>();
     case 25:

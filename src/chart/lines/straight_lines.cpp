@@ -31,12 +31,12 @@ LinePoint EndAt(const LinePoint& a, const LinePoint& b, int32_t edge, const int3
     return e;
 }
 
+}  // namespace
+
 bool InsidePane(int32_t px, int32_t py, const int32_t pane[4])
 {
     return px >= pane[0] && px <= pane[2] && py >= pane[1] && py <= pane[3];
 }
-
-}  // namespace
 
 void ExtendAcrossPane(const LinePoint& a, const LinePoint& b, const int32_t pane[4], LinePoint& left, LinePoint& right)
 {
@@ -63,7 +63,7 @@ bool NearSegment(int32_t px, int32_t py, const LinePoint& a, const LinePoint& b)
 
 void DrawDDLINE::ComputePoints() { lines::ExtendAcrossPane(anchors[0], anchors[1], Pane(), points[0], points[1]); }
 
-void DrawDDLINE::DrawFigure(QPainter& p, const QColor&) const { Segment(p, points[0], points[1]); }
+void DrawDDLINE::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const { Segment(p, points[0], points[1]); }
 
 bool DrawDDLINE::HitsFigure(int32_t px, int32_t py) const
 {
@@ -78,7 +78,7 @@ void DrawDOT_DOT::ComputePoints()
     }
 }
 
-void DrawDOT_DOT::DrawFigure(QPainter& p, const QColor&) const { Segment(p, points[0], points[1]); }
+void DrawDOT_DOT::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const { Segment(p, points[0], points[1]); }
 
 bool DrawDOT_DOT::HitsFigure(int32_t px, int32_t py) const
 {
@@ -98,7 +98,7 @@ void DrawPLINE::ComputePoints()
     lines::ExtendAcrossPane(a2, b2, Pane(), points[2], points[3]);
 }
 
-void DrawPLINE::DrawFigure(QPainter& p, const QColor&) const
+void DrawPLINE::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
 {
     Segment(p, points[4], points[5]);
     Segment(p, points[0], points[1]);
@@ -113,7 +113,7 @@ bool DrawPLINE::HitsFigure(int32_t px, int32_t py) const
            lines::NearSegment(px, py, points[2], points[3]);
 }
 
-void HorizontalLine::DrawFigure(QPainter& p, const QColor&) const
+void HorizontalLine::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
 {
     const int32_t* r = Pane();
     const int32_t y = anchors[0].y;
@@ -127,7 +127,7 @@ bool HorizontalLine::HitsFigure(int32_t px, int32_t py) const
     return std::abs(py - anchors[0].y) <= 2 && px >= r[0] && px <= r[2];
 }
 
-void VerticalLine::DrawFigure(QPainter& p, const QColor&) const
+void VerticalLine::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
 {
     const int32_t* r = Pane();
     const int32_t x = anchors[0].x;
@@ -141,7 +141,7 @@ bool VerticalLine::HitsFigure(int32_t px, int32_t py) const
     return std::abs(px - anchors[0].x) <= 2 && py >= r[1] && py <= r[3];
 }
 
-void AngularBisector::DrawFigure(QPainter& p, const QColor&) const
+void AngularBisector::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
 {
     const int32_t* r = Pane();
     const int32_t x = anchors[0].x;

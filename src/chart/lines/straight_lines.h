@@ -11,7 +11,7 @@ public:
 
 protected:
     void ComputePoints() override;
-    void DrawFigure(QPainter& p, const QColor& colour) const override;
+    void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const override;
     bool HitsFigure(int32_t px, int32_t py) const override;
     bool KeepsSlope() const override { return true; }
     bool RecomputedWhileDragging() const override { return true; }
@@ -23,7 +23,7 @@ public:
 
 protected:
     void ComputePoints() override;
-    void DrawFigure(QPainter& p, const QColor& colour) const override;
+    void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const override;
     bool HitsFigure(int32_t px, int32_t py) const override;
     bool KeepsSlope() const override { return true; }
     bool RecomputedWhileDragging() const override { return true; }
@@ -35,7 +35,7 @@ public:
 
 protected:
     void ComputePoints() override;
-    void DrawFigure(QPainter& p, const QColor& colour) const override;
+    void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const override;
     bool HitsFigure(int32_t px, int32_t py) const override;
     bool KeepsSlope() const override { return true; }
 };
@@ -45,7 +45,7 @@ public:
     HorizontalLine() : TLine(24, 1, 0) {}
 
 protected:
-    void DrawFigure(QPainter& p, const QColor& colour) const override;
+    void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const override;
     bool HitsFigure(int32_t px, int32_t py) const override;
 };
 
@@ -54,7 +54,7 @@ public:
     VerticalLine() : TLine(25, 1, 0) {}
 
 protected:
-    void DrawFigure(QPainter& p, const QColor& colour) const override;
+    void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const override;
     bool HitsFigure(int32_t px, int32_t py) const override;
 };
 
@@ -64,7 +64,7 @@ public:
     explicit AngularBisector(bool up) : TLine(up ? 26 : 27, 1, 0) {}
 
 protected:
-    void DrawFigure(QPainter& p, const QColor& colour) const override;
+    void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const override;
     bool HitsFigure(int32_t px, int32_t py) const override;
 };
 
@@ -73,4 +73,5 @@ namespace lines {
 // top or bottom edge where it leaves the pane there first.
 void ExtendAcrossPane(const LinePoint& a, const LinePoint& b, const int32_t pane[4], LinePoint& left, LinePoint& right);
 bool NearSegment(int32_t px, int32_t py, const LinePoint& a, const LinePoint& b);
+bool InsidePane(int32_t px, int32_t py, const int32_t pane[4]);
 }  // namespace lines

@@ -34,25 +34,36 @@ COLORREF TLine::ContrastColor(COLORREF background) const
 
 void TLine::Segment(QPainter& p, const LinePoint& a, const LinePoint& b) { p.drawLine(a.x, a.y, b.x, b.y); }
 
-void TLine::Draw(QPainter& p, COLORREF background, bool withHandles) const
+void TLine::DottedSegment(QPainter& p, const LinePoint& a, const LinePoint& b)
 {
-    const COLORREF c = ContrastColor(background);
+    QPen pen = p.pen();
+    const Qt::PenStyle was = pen.style();
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawLine(a.x, a.y, b.x, b.y);
+    pen.setStyle(was);
+    p.setPen(pen);
+}
+
+void TLine::Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const
+{
+    const COLORREF c = ContrastColor(scheme[0]);
     const QColor colour(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
-    p.save();
-    const int32_t* r = Pane();
-    p.setClipRect(QRect(QPoint(r[0], r[1]), QPoint(r[2], r[3])));
-    p.setPen(QPen(colour, 1));
-    p.setBrush(Qt::NoBrush);
+    // The pen is set only when it changes: lines of one colour share it.
+    const QPen& pen = p.pen();
+    if (pen.color() != colour || pen.style() != Qt::SolidLine || pen.width() != 1)
+        p.setPen(QPen(colour, 1));
+    if (p.brush().style() != Qt::NoBrush)
+        p.setBrush(Qt::NoBrush);
     if (state == 0) {
         if (anchorCount == 2 && anchors[0].mark && anchors[1].mark)
             Segment(p, anchors[0], anchors[1]);
     } else {
-        DrawFigure(p, colour);
+        DrawFigure(p, colour, scheme);
     }
     if (withHandles)
         for (uint32_t i = 0; i < anchorCount; ++i)
             p.drawRect(anchors[i].x - 3, anchors[i].y - 3, 6, 6);
-    p.restore();
 }
 
 int TLine::HitTest(int32_t px, int32_t py) const

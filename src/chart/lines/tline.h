@@ -26,8 +26,10 @@ public:
 
     // Anchors to the screen, the figure's points recomputed; false without bars.
     bool Recalc();
-    // The figure (with handles on its anchors); the rubber band while being created.
-    void Draw(QPainter& p, COLORREF background, bool withHandles) const;
+    // The figure (with handles on its anchors); the rubber band while being created. The caller
+    // clips p to the pane.
+    // scheme: the chart's 64 colours (COLOR01, the background, first).
+    void Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const;
     // -1 not at the point, an anchor's index on its handle, kBody on the figure.
     int HitTest(int32_t px, int32_t py) const;
     // Editing: a press places the next anchor, starts an edit (current = HitTest's answer) or ends it.
@@ -65,7 +67,7 @@ protected:
     TLine(uint16_t kind, uint16_t anchorCount, uint16_t pointCount);
     // The figure's screen points from the screen anchors.
     virtual void ComputePoints() {}
-    virtual void DrawFigure(QPainter& p, const QColor& colour) const = 0;
+    virtual void DrawFigure(QPainter& p, const QColor& colour, const COLORREF* scheme) const = 0;
     virtual bool HitsFigure(int32_t px, int32_t py) const = 0;
     // Kinds whose second anchor keeps the drawn slope when it snaps to a bar.
     virtual bool KeepsSlope() const { return false; }
@@ -74,6 +76,7 @@ protected:
 
     const int32_t* Pane() const { return context.paneRect; }
     static void Segment(QPainter& p, const LinePoint& a, const LinePoint& b);
+    static void DottedSegment(QPainter& p, const LinePoint& a, const LinePoint& b);
 
 private:
     void PlaceAnchor(uint32_t i, int32_t x, int32_t y);
