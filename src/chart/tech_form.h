@@ -77,6 +77,7 @@ public:
     size_t LineCount() const { return m_lines.size(); }
     const TLine* LineAt(size_t i) const { return i < m_lines.size() ? m_lines[i].get() : nullptr; }
     int LineMode() const { return m_lineMode; }  // 0 idle, 1 drawing a line, 2 moving one
+    bool ZoomBandActive() const { return m_zoomSelect; }
     void LoadLines();
     bool SaveLines();
     // Drops the line being drawn, or undoes the move in progress; false when there is none.
@@ -124,6 +125,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Construction.
@@ -175,6 +177,11 @@ private:
     uint32_t PaneAt(int y) const;
     bool LinePress(int x, int y);
     bool LineMove(int x, int y);
+    // Band zoom: a press in a pane's plot starts the band, the release zooms to the bars under it.
+    void StartZoomBand(int x, int y);
+    void MoveZoomBand(int x, int y);
+    void EndZoomBand(int x);
+    QRect ZoomBandRect() const;
 
     // Indicators, bars and positions.
     std::array<std::unique_ptr<CVmIndex>, chartgeo::kMaxPanes> m_panes;
@@ -222,6 +229,9 @@ private:
     int m_lineMode = 0;
     int32_t m_activeLine = -1;
     int m_drawTool = -1;
+    bool m_zoomSelect = false;
+    int32_t m_zoomRect[4] = {};  // start x, y, current x, y
+    uint32_t m_zoomPane = 0;
 
     // Menus of the chart.
     QMenu* N1 = nullptr;  // 变换周期

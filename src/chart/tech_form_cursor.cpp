@@ -66,6 +66,11 @@ void TTechForm::PresentTo(QPainter& p, const QRegion& region)
     p.save();
     p.setClipRegion(region);
     m_cursor.Draw(p);
+    if (m_zoomSelect) {
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(ZoomBandRect().adjusted(0, 0, -1, -1));
+    }
     p.restore();
 }
 
@@ -367,7 +372,7 @@ void TTechForm::FormKeyDown(int key, int shift)
     case Command::PreviousInstrument:
     case Command::NextInstrument: {
         const STKPTR from = m_pendingSwitch ? m_pendingKey : m_attr.Key();
-        m_pendingKey = SteppedInstrument(from, chartkeys::CommandFor(key, KeyStateOf(shift)) == Command::NextInstrument);
+        m_pendingKey = SteppedInstrument(from, key == 34);
         m_pendingSwitch = true;
         break;
     }
@@ -472,6 +477,8 @@ void TTechForm::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pt = event->position().toPoint();
     LineMove(pt.x(), pt.y());
+    if (m_zoomSelect)
+        MoveZoomBand(pt.x(), pt.y());
     MoveCrosshair(pt.x(), pt.y());
     TDrawView::mouseMoveEvent(event);
 }
@@ -485,11 +492,72 @@ void TTechForm::mousePressEvent(QMouseEvent* event)
     const QPoint pt = event->position().toPoint();
     if (LinePress(pt.x(), pt.y()))
         return;
-    // A click sets the cursor bar while the crosshair is on.
+    // A click sets the cursor bar while the crosshair is on, and starts a zoom band.
     if (m_cursor.On() && PlotRect().contains(pt)) {
         m_cursorBar = -1;
         MoveCrosshair(pt.x(), pt.y());
     }
+    StartZoomBand(pt.x(), pt.y());
+}
+
+void TTechForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_zoomSelect)
+        EndZoomBand(int(event->position().x()));
+    TDrawView::mouseReleaseEvent(event);
+}
+
+QRect TTechForm::ZoomBandRect() const
+{
+    return QRect(QPoint(std::min(m_zoomRect[0], m_zoomRect[2]), std::min(m_zoomRect[1], m_zoomRect[3])),
+                 QPoint(std::max(m_zoomRect[0], m_zoomRect[2]), std::max(m_zoomRect[1], m_zoomRect[3])));
+}
+
+void TTechForm::StartZoomBand(int x, int y)
+{
+    const uint32_t pane = PaneAt(y);
+    if (m_barTimeCount == 0 || pane >= m_paneCount || !PlotRect().contains(x, y))
+        return;
+    if (y < m_paneRects[pane][1] + kIndexTitleHeight)
+        return;  // the title strip
+    m_zoomSelect = true;
+    m_zoomPane = pane;
+    m_zoomRect[0] = m_zoomRect[2] = x;
+    m_zoomRect[1] = m_zoomRect[3] = y;
+}
+
+void TTechForm::MoveZoomBand(int x, int y)
+{
+    // The band stays in its pane's plot (the pointer is not confined on every desktop).
+    const IndexPane args = PaneArgs(m_zoomPane);
+    const QRect before = ZoomBandRect();
+    m_zoomRect[2] = std::clamp(x, args.rect[0], args.rect[2] - 1);
+    m_zoomRect[3] = std::clamp(y, args.rect[1] + kIndexTitleHeight, args.rect[3]);
+    update(QRegion(before.adjusted(0, 0, 1, 1)) + ZoomBandRect().adjusted(0, 0, 1, 1));
+}
+
+void TTechForm::EndZoomBand(int x)
+{
+    const QRect band = ZoomBandRect();
+    m_zoomSelect = false;
+    const int32_t left = m_chartRect[0] + LeftInset();
+    const int32_t x1 = std::clamp(x, left, m_chartRect[2] - RightInset() - 1);
+    const double bars = std::abs(m_zoomRect[0] - x1) / BarStep();
+    if (bars <= 4) {
+        update(band.adjusted(0, 0, 1, 1));
+        return;
+    }
+    const int64_t leftmost = int64_t(FirstVisibleBar()) + int64_t(std::trunc((std::min(m_zoomRect[0], x1) - left) / BarStep()));
+    const double width = m_chartRect[2] - m_chartRect[0] - ((m_attr.property & 0x20) ? 0 : m_scaleWidth);
+    int level = chartgeo::kMaxZoomLevel;
+    while (level > 0 && chartgeo::PitchOf(level).Pitch() > width / bars)
+        --level;
+    m_zoomLevel = level;
+    m_firstBar = -1;
+    if (leftmost < int64_t(FirstVisibleBar()))
+        m_firstBar = int32_t(leftmost);
+    PaintChart();
+    PresentChart(false);
 }
 
 void TTechForm::mouseDoubleClickEvent(QMouseEvent* event)

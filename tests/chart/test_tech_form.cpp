@@ -417,3 +417,31 @@ TEST_F(TechFormTest, LinesAreDrawnCancelledDeletedAndKeptPerPeriod)
     c->LoadLines();
     EXPECT_EQ(c->LineCount(), 1u);
 }
+
+TEST_F(TechFormTest, ABandOfMoreThanFourBarsZoomsToThem)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c.PaneArgs(0);
+    const int y = main.rect[1] + 60;
+    auto band = [&](int fromBar, int pixels) {
+        const int x = BarColumnsOf(c.PaneArgs(0), uint32_t(fromBar)).centre;
+        SendMouse(c, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+        EXPECT_TRUE(c.ZoomBandActive());
+        SendMouse(c, QEvent::MouseMove, x + pixels, y + 40, Qt::NoButton);
+        SendMouse(c, QEvent::MouseButtonRelease, x + pixels, y + 40, Qt::LeftButton);
+        EXPECT_FALSE(c.ZoomBandActive());
+    };
+    // Exactly 4 bars (24 pixels at 6 a bar) are not a band.
+    band(100, 24);
+    EXPECT_EQ(c.ZoomLevel(), 16);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    // 10 bars from bar 100 on 839 pixels: the largest pitch up to 83.9 is level 28's; bar 100
+    // lies before the aligned view of that level, so the view starts there.
+    band(100, 60);
+    EXPECT_EQ(c.ZoomLevel(), 28);
+    EXPECT_EQ(c.FirstBarField(), 100);
+    // Drawn right to left the same.
+    c.SetZoomLevel(16);
+    band(110, -60);
+    EXPECT_EQ(c.ZoomLevel(), 28);
+}

@@ -161,10 +161,6 @@ void CycleLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     int32_t xs[512];
     const int n = Columns(xs, 512);
     const int32_t* r = Pane();
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    if (kind == 10)
-        p.setFont(font);
     for (int i = 0; i < n; ++i) {
         const LinePoint top {xs[i], r[1]};
         const LinePoint bottom {xs[i], r[3]};
@@ -175,6 +171,9 @@ void CycleLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     }
     if (kind != 10)
         return;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    p.setFont(font);
     char label[16];
     for (int i = 0; i < n && i < int(std::size(kFibonacci)); ++i) {
         std::snprintf(label, sizeof label, "%d", kFibonacci[i]);
