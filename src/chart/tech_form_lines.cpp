@@ -129,6 +129,7 @@ void TTechForm::PaintLines()
         return;
     QPainter& p = m_surface.Painter();
     p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);  // one-pixel lines, as the indicators' may have left it on
     uint32_t clipped = m_paneCount;
     for (const auto& line : m_lines) {
         const uint32_t pane = uint32_t(std::max(line->context.paneIndex, 0));

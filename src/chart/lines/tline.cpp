@@ -51,8 +51,11 @@ void TLine::Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const
     const QColor colour(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
     // The pen is set only when it changes: lines of one colour share it.
     const QPen& pen = p.pen();
-    if (pen.color() != colour || pen.style() != Qt::SolidLine || pen.width() != 1)
-        p.setPen(QPen(colour, 1));
+    if (pen.color() != colour || pen.style() != Qt::SolidLine || pen.width() != 1 || !pen.isCosmetic()) {
+        QPen solid(colour, 1);
+        solid.setCosmetic(true);  // one pixel wide whatever the transform: the raster engine's fast lines
+        p.setPen(solid);
+    }
     if (p.brush().style() != Qt::NoBrush)
         p.setBrush(Qt::NoBrush);
     if (state == 0) {
