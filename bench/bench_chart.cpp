@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "chart/lines/line_store.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
 #include "formula/vm_index.h"
@@ -375,11 +376,11 @@ BENCHMARK(BM_ChartDeferredPass)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_ChartScrollOneBar(benchmark::State& state)
 {
     ChartPage page(int(state.range(0)));
-    page.chart->FormKeyDown(37, 0);
+    page.chart->StepKey(37);
     int n = 0;
     const uint64_t before = g_allocations.load();
     for (auto _ : state)
-        page.chart->FormKeyDown((n++ & 1) ? 37 : 39, 0);
+        page.chart->StepKey((n++ & 1) ? 37 : 39);
     Report(state, g_allocations.load() - before);
 }
 BENCHMARK(BM_ChartScrollOneBar)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -394,6 +395,97 @@ void BM_ChartZoomOneLevel(benchmark::State& state)
     Report(state, g_allocations.load() - before);
 }
 BENCHMARK(BM_ChartZoomOneLevel)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The crosshair moved by the mouse to the next bar and presented: the pane titles rewritten for
+// the new cursor bar, the boxes laid out, and the window's paint event copying the pixels the
+// crosshair left and took from the back buffer with the crosshair over them. Beside
+// BM_ChartFullRepaint/10000/1, the repaint presented the same way.
+void BM_ChartCrosshairMove(benchmark::State& state)
+{
+    ChartPage page(10000);
+    TTechForm& c = *page.chart;
+    const IndexPane main = c.PaneArgs(0);
+    const int y0 = (main.rect[1] + main.rect[3]) / 2;
+    c.ToggleCrosshairAt(BarColumnsOf(main, main.firstBar + 100).centre, y0);
+    QCoreApplication::processEvents();
+    uint32_t n = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        const uint32_t bar = main.firstBar + 100 + (n % 400) * 2;
+        c.MoveCrosshair(BarColumnsOf(main, bar).centre, y0 + int(n % 50));
+        ++n;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_ChartCrosshairMove)->Unit(benchmark::kMicrosecond);
+
+// 128 drawn lines of the straight kinds spread over the main pane of the 10 000-bar chart.
+void AddLines(ChartPage& page, int count)
+{
+    TTechForm& c = *page.chart;
+    const IndexPane main = c.PaneArgs(0);
+    const LineOwner owner {"fut", "IF2601", 8};
+    std::vector<LKEEPER> records;
+    const int kinds[] = {1, 2, 3, 24, 25, 26, 27};
+    const auto [low, high] = c.PaneRange(0);
+    for (int i = 0; i < count; ++i) {
+        LKEEPER r {};
+        std::memcpy(r.paneName, "K", 1);
+        r.period = 8;
+        CopyField(r.marketCode, sizeof r.marketCode, "fut");
+        CopyField(r.code, sizeof r.code, "IF2601");
+        r.kind = int16_t(kinds[i % 7]);
+        r.time0 = c.Bars()[main.firstBar + uint32_t(i * 7 % 900)].time;
+        r.time1 = c.Bars()[main.firstBar + uint32_t(i * 7 % 900) + 50].time;
+        r.price0 = float(low + (high - low) * (0.1 + 0.8 * (i % 13) / 13.0));
+        r.price1 = float(low + (high - low) * (0.1 + 0.8 * ((i + 5) % 13) / 13.0));
+        r.colour = 0x00FFFF;
+        r.fontHeight = 15;
+        CopyField(r.fontName, sizeof r.fontName, "Tahoma");
+        records.push_back(r);
+    }
+    TLineStore(TTechForm::LineStorePath()).Save(owner, records);
+    c.LoadLines();
+    c.PaintChart();
+}
+
+// A click's hit test among 128 lines that misses them all (every line is tested).
+void BM_LineHitTest128(benchmark::State& state)
+{
+    ChartPage page(10000);
+    AddLines(page, 128);
+    TTechForm& c = *page.chart;
+    const IndexPane main = c.PaneArgs(0);
+    int n = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const int x = main.rect[0] + 5 + (n++ % 7);
+        const int y = main.rect[3] - 2;
+        for (size_t i = 0; i < c.LineCount(); ++i)
+            if (c.LineAt(i)->HitTest(x, y) != -1) {
+                ++hits;
+                break;
+            }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["lines"] = double(c.LineCount());
+}
+BENCHMARK(BM_LineHitTest128)->Unit(benchmark::kMicrosecond);
+
+// The full repaint of the 10 000-bar chart with 0 or 128 drawn lines.
+void BM_ChartRepaintWithLines(benchmark::State& state)
+{
+    ChartPage page(10000);
+    AddLines(page, int(state.range(0)));
+    state.counters["lines"] = double(page.chart->LineCount());
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state)
+        page.chart->PaintChart();
+    Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_ChartRepaintWithLines)->Arg(0)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 
 #include <QActionGroup>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -23,10 +22,6 @@ namespace {
 
 constexpr UINT kMsgIndicatorChanged = 2125;
 constexpr UINT kMsgIndicatorParams = 2126;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
 
 struct PeriodItem {
     uint8_t code;
@@ -50,6 +45,7 @@ TTechForm::TTechForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record,
     : TDrawView(host, record, std::move(layout), std::move(history), node)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the crosshair and the lines under the mouse follow moves without a button
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_zoomLevel = chartstyle::ReadZoomLevel();
     chartstyle::ReadOnce();
@@ -148,6 +144,8 @@ void TTechForm::ApplyColors()
     m_paneFont = chartstyle::SchemeFont(6, 12);
     m_axisFont = chartstyle::SchemeFont(7, 12);
     m_titleFont = chartstyle::SchemeFont(16, 14);
+    m_boxFont = chartstyle::SchemeFont(10, 12);
+    StyleCursor();
     ApplyDefaultColours();
     FormResize();
 }
@@ -411,49 +409,4 @@ void TTechForm::ScrollBars(int delta)
     m_firstBar = next >= int64_t(follow) ? -1 : int32_t(next);
     PaintChart();
     PresentChart(false);
-}
-
-void TTechForm::FormKeyDown(int key, int)
-{
-    switch (key) {
-    case kKeyLeft:
-        ScrollBars(-1);
-        break;
-    case kKeyRight:
-        ScrollBars(1);
-        break;
-    case kKeyUp:
-        SetZoomLevel(m_zoomLevel + 1);
-        break;
-    case kKeyDown:
-        SetZoomLevel(m_zoomLevel - 1);
-        break;
-    default:
-        break;
-    }
-}
-
-void TTechForm::StepKey(int virtualKey) { FormKeyDown(virtualKey, 1); }
-
-void TTechForm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Left:
-        FormKeyDown(kKeyLeft, 0);
-        return;
-    case Qt::Key_Right:
-        FormKeyDown(kKeyRight, 0);
-        return;
-    case Qt::Key_Up:
-        FormKeyDown(kKeyUp, 0);
-        return;
-    case Qt::Key_Down:
-        FormKeyDown(kKeyDown, 0);
-        return;
-    case Qt::Key_Escape:
-        PostToHost(kMsgGoBack);
-        return;
-    default:
-        TDrawView::keyPressEvent(event);
-    }
 }

@@ -4,10 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "chart/chart_cursor.h"
 #include "chart/chart_geometry.h"
+#include "chart/chart_keys.h"
 #include "chart/chart_surface.h"
 #include "chart/draw_view.h"
 #include "chart/ex_rights.h"
+#include "chart/lines/line_store.h"
+#include "chart/lines/tline.h"
 #include "formula/bar_record.h"
 #include "formula/formula_market.h"
 #include "formula/index_scale.h"
@@ -47,8 +51,40 @@ public:
     void RecalcAndRedraw() override;
     void RepaintChartArea() override;
 
-    // Keys of the chart (virtual-key codes): Left / Right scroll one bar, Up / Down zoom.
+    // Keys of the chart (virtual-key codes, shift = chartkeys::kShift | kCtrl): the commands of
+    // chartkeys::CommandFor. Page Up / Page Down choose the instrument; its release loads it.
     void FormKeyDown(int key, int shift);
+    void FormKeyUp(int key);
+    static int QtKeyToVirtualKey(int qtKey);
+
+    // The crosshair: a move of the mouse moves it (and the cursor bar), a double click or Enter
+    // (property 0x200) switches it on and off.
+    void MoveCrosshair(int x, int y);
+    void ToggleCrosshairAt(int x, int y);
+    const TChartCursor& Cursor() const { return m_cursor; }
+    int32_t CursorBar() const { return m_cursorBar; }
+    // The bar position under a column (0 left of the plot), -1 past the last position.
+    int32_t BarAtX(int x) const;
+    QRect PlotRect() const;
+    // Copies the back buffer's part under region to p and draws the crosshair layer over it.
+    void PresentTo(QPainter& p, const QRegion& region);
+
+    // Drawn lines (at most 128), kept per instrument and period in the user's linerec.dat.
+    // An armed tool (a line kind) makes the next presses draw a line of that kind; a press on a
+    // line starts moving it (on an anchor: that anchor), the next press ends the move.
+    void SetDrawTool(int kind);
+    int DrawTool() const { return m_drawTool; }
+    size_t LineCount() const { return m_lines.size(); }
+    const TLine* LineAt(size_t i) const { return i < m_lines.size() ? m_lines[i].get() : nullptr; }
+    int LineMode() const { return m_lineMode; }  // 0 idle, 1 drawing a line, 2 moving one
+    bool ZoomBandActive() const { return m_zoomSelect; }
+    void LoadLines();
+    bool SaveLines();
+    // Drops the line being drawn, or undoes the move in progress; false when there is none.
+    bool CancelLine();
+    // Deletes the line whose handle is at the point, or the one being moved.
+    bool DeleteLineAt(int x, int y);
+    static std::string LineStorePath();
     // Checks the chart's period items for its period.
     void SyncPeriodMenus();
     // Zoom level 0..28, then a redraw; other levels and the current one do nothing.
@@ -85,6 +121,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Construction.
@@ -113,6 +154,34 @@ private:
     void PaintSubPane(uint32_t pane);
     void PaintPaneTitle(uint32_t pane, uint32_t first, uint32_t visible);
     void ScrollBars(int delta);
+    void PaintQuoteLine();
+    // Read-outs and key commands.
+    double BarStep() const;
+    uint32_t FullBarCount() const;
+    int64_t AlignedBarCount() const;
+    void StyleCursor();
+    void LayCursorBoxes();
+    void RewritePaneTitles();
+    void CrosshairOff();
+    void PlaceCursorOnBar(uint32_t bar);
+    void StepCursor(int direction);
+    void PageScroll(bool left, int modifiers);
+    void ZoomOut();
+    void DeleteLineUnderMouse();
+    STKPTR SteppedInstrument(STKPTR from, bool next) const;
+    chartkeys::KeyState KeyStateOf(int modifiers) const;
+    // Drawn lines.
+    LineOwner LineOwnerOf() const;
+    CLineContext LineContextOf(uint32_t pane) const;
+    void PaintLines();
+    uint32_t PaneAt(int y) const;
+    bool LinePress(int x, int y);
+    bool LineMove(int x, int y);
+    // Band zoom: a press in a pane's plot starts the band, the release zooms to the bars under it.
+    void StartZoomBand(int x, int y);
+    void MoveZoomBand(int x, int y);
+    void EndZoomBand(int x);
+    QRect ZoomBandRect() const;
 
     // Indicators, bars and positions.
     std::array<std::unique_ptr<CVmIndex>, chartgeo::kMaxPanes> m_panes;
@@ -148,7 +217,21 @@ private:
     QFont m_paneFont;
     QFont m_axisFont;
     QFont m_titleFont;
+    QFont m_boxFont;
     bool m_created = false;
+    TChartCursor m_cursor;
+    int32_t m_lastMouseX = -1;
+    int32_t m_lastMouseY = -1;
+    STKPTR m_pendingKey {};
+    bool m_pendingSwitch = false;
+    std::vector<std::unique_ptr<TLine>> m_lines;
+    std::array<LinePoint, 2> m_editedAnchors {};
+    int m_lineMode = 0;
+    int32_t m_activeLine = -1;
+    int m_drawTool = -1;
+    bool m_zoomSelect = false;
+    int32_t m_zoomRect[4] = {};  // start x, y, current x, y
+    uint32_t m_zoomPane = 0;
 
     // Menus of the chart.
     QMenu* N1 = nullptr;  // 变换周期

@@ -50,8 +50,10 @@ void TTechForm::SubscribeAgents(int mode)
     m_agentId = CDataAgent::Subscribe(key, p.type, p.n, me, 0);
 }
 
-bool TTechForm::LoadBars(bool, bool resetPositions, int historyMode, bool appendOnly)
+bool TTechForm::LoadBars(bool reloadLines, bool resetPositions, int historyMode, bool appendOnly)
 {
+    if (reloadLines)
+        LoadLines();
     if (m_bars.empty()) {
         try {
             m_bars.resize(kMaxBars);

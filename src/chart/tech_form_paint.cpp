@@ -128,6 +128,7 @@ void TTechForm::PaintChart()
     }
     PaintFrame(p);
     PaintTitle();
+    PaintQuoteLine();
     if (m_barTimeCount > 0) {
         const IndexPane args = PaneArgs(0);
         const uint32_t first = args.firstBar;
@@ -137,10 +138,12 @@ void TTechForm::PaintChart()
         PaintMainPane();
         for (uint32_t i = 1; i < m_paneCount; ++i)
             PaintSubPane(i);
+        PaintLines();
         for (uint32_t i = 0; i < m_paneCount; ++i)
             PaintPaneTitle(i, first, args.visibleBars);
     }
     m_surface.End();
+    LayCursorBoxes();
 }
 
 void TTechForm::PaintFrame(QPainter& p)
@@ -334,16 +337,4 @@ void TTechForm::PresentChart(bool immediate)
         repaint();
     else
         update();
-}
-
-void TTechForm::paintEvent(QPaintEvent* event)
-{
-    if (PrintState & kRepaintPending)
-        PaintChart();
-    QPainter p(this);
-    if (m_surface.IsNull()) {
-        p.fillRect(event->rect(), TChartSurface::ToColor(m_scheme[0]));
-        return;
-    }
-    p.drawImage(event->rect().topLeft(), m_surface.Image(), event->rect());
 }

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
 
+#include "chart/chart_keys.h"
 #include "chart/ex_rights.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
@@ -185,9 +188,15 @@ TEST_F(TechFormTest, ScrollZoomAndWhatTheBackBufferShows)
     EXPECT_EQ(c.ZoomLevel(), 16);
     EXPECT_EQ(c.FirstVisibleBar(), 70u);
     EXPECT_EQ(c.VisibleBarCount(), 130u);
-    c.FormKeyDown(37, 0);
+    // Ctrl+Left pages back by the full count less 5 (139 - 5), stopping at bar 0; Ctrl+Right
+    // past the aligned view follows the newest bars again.
+    c.FormKeyDown(37, chartkeys::kCtrl);
+    EXPECT_EQ(c.FirstBarField(), 0);
+    c.FormKeyDown(39, chartkeys::kCtrl);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    c.StepKey(37);
     EXPECT_EQ(c.FirstBarField(), 69);
-    c.FormKeyDown(39, 0);
+    c.StepKey(39);
     EXPECT_EQ(c.FirstBarField(), -1);
     c.SetZoomLevel(29);
     EXPECT_EQ(c.ZoomLevel(), 16);
@@ -253,4 +262,186 @@ TEST_F(TechFormTest, BrokerQueueRequestsOfQuotesAreCoalesced)
     c.Notify(0, STKPTR(kMarket, 0), 0, nullptr);
     EXPECT_EQ(requests, 2);
     chart::SetBrokerQueueRequester(nullptr);
+}
+
+TEST_F(TechFormTest, CrosshairReadsTheBarAndValueWithoutRepaintingTheChart)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c.PaneArgs(0);
+    const int x = BarColumnsOf(main, 150).centre;
+    const int y = (main.rect[1] + main.rect[3]) / 2;
+    const QImage before = c.BackBuffer().copy();
+    c.ToggleCrosshairAt(x, y);
+    ASSERT_TRUE(c.Cursor().On());
+    EXPECT_EQ(c.CursorBar(), 150);
+
+    // Right moves the crosshair to the next bar, onto its close: the value box reads that close
+    // (to a pixel's worth of price), the time box its date and weekday.
+    c.FormKeyDown(39, 0);
+    EXPECT_EQ(c.CursorBar(), 151);
+    EXPECT_EQ(c.Cursor().X(), BarColumnsOf(main, 151).centre);
+    const double close = c.Bars()[151].close / 100.0;
+    const auto [low, high] = c.PaneRange(0);
+    const double pixel = (high - low) / (main.rect[3] - main.rect[1] - 17);
+    EXPECT_NEAR(c.Cursor().BoxAt(0).text.toDouble(), close, pixel * 1.5);
+    EXPECT_EQ(c.Cursor().BoxAt(1).text, QStringLiteral("2025-06-01(日)"));
+    EXPECT_GE(c.Cursor().BoxAt(1).rect.top(), 600 - 16);
+
+    // The back buffer changed only in the panes' title strips (the values at the cursor).
+    const QImage& after = c.BackBuffer();
+    int changedOutside = 0;
+    int changedTitles = 0;
+    for (int py = 0; py < 600; ++py) {
+        bool title = false;
+        for (uint32_t i = 0; i < c.PaneCount(); ++i)
+            title = title || (py > c.PaneRect(i)[1] && py < c.PaneRect(i)[1] + 17);
+        for (int px = 0; px < 900; ++px)
+            if (before.pixel(px, py) != after.pixel(px, py))
+                ++(title ? changedTitles : changedOutside);
+    }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(changedTitles, 0);
+
+    // Presented, the crosshair lies over the picture at its point.
+    QImage frame(900, 600, QImage::Format_RGB32);
+    QPainter p(&frame);
+    c.PresentTo(p, QRegion(0, 0, 900, 600));
+    p.end();
+    const QRgb pen = TChartSurface::ToColor(views::ThemeColor(16)).rgb();
+    EXPECT_EQ(frame.pixel(c.PlotRect().left() + 3, c.Cursor().Y()), pen);
+    EXPECT_EQ(frame.pixel(c.Cursor().X(), c.PlotRect().top() + 3), pen);
+
+    // Right at the newest bar of a scrolled-back view: the view follows the newest bars, the
+    // crosshair stays on the last bar.
+    c.FormKeyDown(37, chartkeys::kCtrl);
+    ASSERT_NE(c.FirstBarField(), -1);
+    c.FormKeyDown(36, chartkeys::kCtrl);
+    EXPECT_EQ(c.FirstBarField(), 0);
+    c.FormKeyDown(35, 0);  // End: the last visible bar
+    EXPECT_EQ(c.CursorBar(), int32_t(c.FirstVisibleBar() + 139 - 1));
+    c.FormKeyDown(35, chartkeys::kShift);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    c.FormKeyDown(35, 0);
+    EXPECT_EQ(c.CursorBar(), 199);
+    c.FormKeyDown(39, 0);
+    EXPECT_EQ(c.CursorBar(), 199);
+
+    // Escape takes the crosshair away first, and the titles read the newest bar again.
+    c.FormKeyDown(27, 0);
+    EXPECT_FALSE(c.Cursor().On());
+    EXPECT_EQ(c.CursorBar(), -1);
+    EXPECT_TRUE(c.Cursor().Covered().isEmpty());
+}
+
+namespace {
+
+void SendMouse(QWidget& w, QEvent::Type type, int x, int y, Qt::MouseButton button)
+{
+    const QPointF at(x, y);
+    QMouseEvent e(type, at, w.mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+void Click(QWidget& w, int x, int y)
+{
+    SendMouse(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
+}
+
+}  // namespace
+
+TEST_F(TechFormTest, LinesAreDrawnCancelledDeletedAndKeptPerPeriod)
+{
+    TTechForm* c = &Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c->PaneArgs(0);
+    const int x0 = BarColumnsOf(main, 100).centre;
+    const int x1 = BarColumnsOf(main, 150).centre;
+    const int y0 = main.rect[1] + 80;
+    const int y1 = main.rect[1] + 200;
+
+    // Esc drops a line in progress (and leaves the crosshair and the store alone).
+    c->SetDrawTool(1);
+    Click(*c, x0, y0);
+    EXPECT_EQ(c->LineMode(), 1);
+    SendMouse(*c, QEvent::MouseMove, x1, y1, Qt::NoButton);
+    c->FormKeyDown(27, 0);
+    EXPECT_EQ(c->LineCount(), 0u);
+    EXPECT_EQ(c->LineMode(), 0);
+    EXPECT_FALSE(FileExists(TTechForm::LineStorePath()));
+
+    // Two presses draw a straight line; the tool is released; it is painted into the chart.
+    c->SetDrawTool(1);
+    Click(*c, x0, y0);
+    SendMouse(*c, QEvent::MouseMove, x1, y1, Qt::NoButton);
+    Click(*c, x1, y1);
+    ASSERT_EQ(c->LineCount(), 1u);
+    EXPECT_EQ(c->LineAt(0)->state, 1);
+    EXPECT_EQ(c->DrawTool(), -1);
+    const TLine* line = c->LineAt(0);
+    EXPECT_EQ(line->anchors[0].time, c->Bars()[100].time);
+    EXPECT_EQ(line->anchors[1].time, c->Bars()[150].time);
+    const COLORREF ink = line->ContrastColor(views::ThemeColor(1));
+    const int mx = (line->anchors[0].x + line->anchors[1].x) / 2;
+    int inked = 0;
+    for (int y = main.rect[1] + 17; y < main.rect[3]; ++y)
+        inked += c->BackBuffer().pixel(mx, y) == TChartSurface::ToColor(ink).rgb();
+    EXPECT_GT(inked, 0);
+    // A horizontal line takes one press.
+    c->SetDrawTool(24);
+    Click(*c, x1, y0);
+    ASSERT_EQ(c->LineCount(), 2u);
+
+    // Kept per instrument and period: a new chart of the same shows both, another period none.
+    const uint32_t t0 = c->LineAt(0)->anchors[0].time;
+    chart.reset();
+    c = &Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    ASSERT_EQ(c->LineCount(), 2u);
+    EXPECT_EQ(c->LineAt(0)->kind, 1);
+    EXPECT_EQ(c->LineAt(0)->anchors[0].time, t0);
+    EXPECT_EQ(c->LineAt(1)->kind, 24);
+    c->SetPeriod(9, 1);
+    EXPECT_EQ(c->LineCount(), 0u);
+    c->SetPeriod(8, 1);
+    ASSERT_EQ(c->LineCount(), 2u);
+
+    // Delete with the mouse on a line's handle deletes that line, and the store follows.
+    c->PaintChart();
+    const LinePoint handle = c->LineAt(0)->anchors[1];
+    SendMouse(*c, QEvent::MouseMove, handle.x + 1, handle.y + 1, Qt::NoButton);
+    c->FormKeyDown(46, 0);
+    ASSERT_EQ(c->LineCount(), 1u);
+    EXPECT_EQ(c->LineAt(0)->kind, 24);
+    c->FormKeyDown(46, 0);  // the mouse is on no line now
+    EXPECT_EQ(c->LineCount(), 1u);
+    c->LoadLines();
+    EXPECT_EQ(c->LineCount(), 1u);
+}
+
+TEST_F(TechFormTest, ABandOfMoreThanFourBarsZoomsToThem)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c.PaneArgs(0);
+    const int y = main.rect[1] + 60;
+    auto band = [&](int fromBar, int pixels) {
+        const int x = BarColumnsOf(c.PaneArgs(0), uint32_t(fromBar)).centre;
+        SendMouse(c, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+        EXPECT_TRUE(c.ZoomBandActive());
+        SendMouse(c, QEvent::MouseMove, x + pixels, y + 40, Qt::NoButton);
+        SendMouse(c, QEvent::MouseButtonRelease, x + pixels, y + 40, Qt::LeftButton);
+        EXPECT_FALSE(c.ZoomBandActive());
+    };
+    // Exactly 4 bars (24 pixels at 6 a bar) are not a band.
+    band(100, 24);
+    EXPECT_EQ(c.ZoomLevel(), 16);
+    EXPECT_EQ(c.FirstBarField(), -1);
+    // 10 bars from bar 100 on 839 pixels: the largest pitch up to 83.9 is level 28's; bar 100
+    // lies before the aligned view of that level, so the view starts there.
+    band(100, 60);
+    EXPECT_EQ(c.ZoomLevel(), 28);
+    EXPECT_EQ(c.FirstBarField(), 100);
+    // Drawn right to left the same.
+    c.SetZoomLevel(16);
+    band(110, -60);
+    EXPECT_EQ(c.ZoomLevel(), 28);
 }

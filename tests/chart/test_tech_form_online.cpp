@@ -117,11 +117,12 @@ TEST_F(ChartOnline, FollowsQuotesAndSwitchesPeriods)
     }, 30000)) << "no quote reached the chart's bars";
     ASSERT_TRUE(PumpUntil([&] { return LastValue(*chart, 2, "DIF") != macd; }, 10000));
 
-    // Left scrolls one bar off the newest; Right follows again; zoom levels step and stop at 28.
+    // A step left scrolls one bar off the newest; a step right follows again; zoom levels step
+    // and stop at 28.
     const uint32_t first = chart->FirstVisibleBar();
-    chart->FormKeyDown(37, 0);
+    chart->StepKey(37);
     EXPECT_EQ(chart->FirstBarField(), int32_t(first) - 1);
-    chart->FormKeyDown(39, 0);
+    chart->StepKey(39);
     EXPECT_EQ(chart->FirstBarField(), -1);
     chart->SetZoomLevel(28);
     chart->FormKeyDown(38, 0);

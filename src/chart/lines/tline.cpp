@@ -1,0 +1,188 @@
+#include "chart/lines/tline.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+TLine::TLine(uint16_t k, uint16_t anchorsUsed, uint16_t pointsUsed)
+    : points(std::min<uint16_t>(pointsUsed, kMaxPoints)), kind(k), anchorCount(std::clamp<uint16_t>(anchorsUsed, 1, 2)),
+      pointCount(std::min<uint16_t>(pointsUsed, kMaxPoints))
+{
+}
+
+bool TLine::Recalc()
+{
+    if (context.barTimeCount == 0)
+        return false;
+    for (uint32_t i = 0; i < anchorCount; ++i)
+        AnchorToScreen(anchors[i], context);
+    ComputePoints();
+    return true;
+}
+
+COLORREF TLine::ContrastColor(COLORREF background) const
+{
+    auto luminance = [](COLORREF c) {
+        return 299 * int64_t(c & 0xFF) + 587 * int64_t(c >> 8 & 0xFF) + 114 * int64_t(c >> 16 & 0xFF);
+    };
+    const int64_t bg = luminance(background);
+    const int64_t d = luminance(color) - bg;
+    if (d > -24000 && d < 24000)
+        return bg > 127999 ? 0x000000 : 0xFFFFFF;
+    return color;
+}
+
+void TLine::Segment(QPainter& p, const LinePoint& a, const LinePoint& b) { p.drawLine(a.x, a.y, b.x, b.y); }
+
+void TLine::DottedSegment(QPainter& p, const LinePoint& a, const LinePoint& b)
+{
+    QPen pen = p.pen();
+    const Qt::PenStyle was = pen.style();
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawLine(a.x, a.y, b.x, b.y);
+    pen.setStyle(was);
+    p.setPen(pen);
+}
+
+void TLine::Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const
+{
+    const COLORREF c = ContrastColor(scheme[0]);
+    const QColor colour(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    // The pen is set only when it changes: lines of one colour share it.
+    const QPen& pen = p.pen();
+    if (pen.color() != colour || pen.style() != Qt::SolidLine || pen.width() != 1 || !pen.isCosmetic()) {
+        QPen solid(colour, 1);
+        solid.setCosmetic(true);  // one pixel wide whatever the transform: the raster engine's fast lines
+        p.setPen(solid);
+    }
+    if (p.brush().style() != Qt::NoBrush)
+        p.setBrush(Qt::NoBrush);
+    if (state == 0) {
+        if (anchorCount == 2 && anchors[0].mark && anchors[1].mark)
+            Segment(p, anchors[0], anchors[1]);
+    } else {
+        DrawFigure(p, colour, scheme);
+    }
+    if (withHandles)
+        for (uint32_t i = 0; i < anchorCount; ++i)
+            p.drawRect(anchors[i].x - 3, anchors[i].y - 3, 6, 6);
+}
+
+int TLine::HitTest(int32_t px, int32_t py) const
+{
+    if (state == 0)
+        return -1;
+    for (uint32_t i = 0; i < anchorCount; ++i)
+        if (PointsNear(px, py, anchors[i].x, anchors[i].y))
+            return int(i);
+    return HitsFigure(px, py) ? kBody : -1;
+}
+
+bool TLine::ClampToPane(int32_t& x, int32_t& y, bool apply) const
+{
+    const int32_t* r = Pane();
+    const int32_t right = context.visibleBars ? context.BarCentre(int64_t(context.firstBar) + context.visibleBars - 1) : r[0];
+    const int32_t cx = std::clamp(x, r[0], std::max(r[0], right));
+    const int32_t cy = std::clamp(y, r[1], std::max(r[1], r[3]));
+    const bool outside = cx != x || cy != y;
+    if (apply)
+        x = cx, y = cy;
+    return outside;
+}
+
+void TLine::PlaceAnchor(uint32_t i, int32_t x, int32_t y)
+{
+    LinePoint& a = anchors[i];
+    a.x = x;
+    a.y = y;
+    const bool converted = i > 0 && KeepsSlope() ? ScreenToAnchorOnLine(a, context, anchors[1 - i])
+                                                 : ScreenToAnchor(a, context, true);
+    if (converted)
+        AnchorToScreen(a, context);
+    a.mark = 1;
+}
+
+int TLine::OnPress(int32_t x, int32_t y)
+{
+    if (context.barTimeCount == 0)
+        return 1;
+    if (state == 0) {
+        if (current >= anchorCount)
+            current = 0;
+        PlaceAnchor(current, x, y);
+        ++current;
+        if (current >= anchorCount) {
+            Finish();
+            current = 0;
+        }
+        return 1;
+    }
+    if (state == 1) {
+        moveX = x;
+        moveY = y;
+        if (current < kBody) {
+            current = std::min<uint32_t>(current, anchorCount - 1u);
+            anchors[current].mark = 2;
+            dragMode = 1;
+        } else {
+            dragMode = 2;
+        }
+        state = 2;
+        return 1;
+    }
+    // The press that ends an edit.
+    if (dragMode == 2) {
+        MoveBy(x, y);
+        for (uint32_t i = 0; i < anchorCount; ++i) {
+            if (ScreenToAnchor(anchors[i], context, true))
+                AnchorToScreen(anchors[i], context);
+            anchors[i].mark = 1;
+        }
+    } else if (dragMode == 1) {
+        const uint32_t i = std::min<uint32_t>(current, anchorCount - 1u);
+        LinePoint& a = anchors[i];
+        a.x = x;
+        a.y = y;
+        const bool converted = anchorCount == 2 && KeepsSlope() ? ScreenToAnchorOnLine(a, context, anchors[1 - i])
+                                                                : ScreenToAnchor(a, context, true);
+        if (converted)
+            AnchorToScreen(a, context);
+        a.mark = 1;
+    }
+    Finish();
+    current = 0;
+    dragMode = 0;
+    return 1;
+}
+
+void TLine::OnDrag(int32_t x, int32_t y)
+{
+    if (state == 2 && dragMode == 2) {
+        MoveBy(x, y);
+    } else if (state == 0 || (state == 2 && dragMode == 1)) {
+        LinePoint& a = anchors[std::min<uint32_t>(current, anchorCount - 1u)];
+        a.mark = 2;
+        a.x = x;
+        a.y = y;
+    }
+    if (state != 0 || RecomputedWhileDragging())
+        ComputePoints();
+}
+
+void TLine::Finish()
+{
+    ComputePoints();
+    state = 1;
+}
+
+void TLine::MoveBy(int32_t x, int32_t y)
+{
+    for (uint32_t i = 0; i < anchorCount; ++i) {
+        anchors[i].x += x - moveX;
+        anchors[i].y += y - moveY;
+    }
+    moveX = x;
+    moveY = y;
+    ComputePoints();
+}
