@@ -192,6 +192,8 @@ std::optional<LRESULT> TFrameRouter::OnReply(WPARAM wParam, LPARAM lParam, const
         return 0;
     case 40:
     case 41:
+        // The F10 view of the instrument reads its new index (40) or section text (41).
+        m_routes.NotifyInstrument(14, ReplyInstrument(lParam), code == 41 ? 1 : 0);
         m_routes.ReloadInfoLinks(code);
         return 0;
     case 102:
