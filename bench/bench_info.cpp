@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include "info/info_index.h"
+#include "info/msg_form.h"
 #include "info/info_text_box.h"
 #include "info/news_list_model.h"
 #include "market/news_index.h"
@@ -120,7 +121,7 @@ void BM_NewsFirstScreen(benchmark::State& state)
     const std::string path = NewsFile();
     TNewsListModel model;
     QListView list;
-    list.setUniformItemSizes(true);
+    TMsgForm::SetUpList(&list);
     list.setModel(&model);
     list.resize(1000, 700);
     QImage screen(list.size(), QImage::Format_RGB32);

@@ -93,7 +93,7 @@ bool TInfoLinkDlg::ShowItem(int row, bool userAction)
     if (row < 0 || row >= int(m_records.size()))
         return false;
     m_shownRow = row;
-    m_text->clear();
+    m_text->SetGbkText({});
     m_list->hide();
     m_text->show();
     m_text->setFocus();

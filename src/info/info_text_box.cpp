@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "core/util_data.h"
 #include "info/info_services.h"
@@ -20,7 +21,68 @@ TInfoTextBox::TInfoTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-void TInfoTextBox::SetGbkText(std::string_view textGbk) { setPlainText(GbkToQString(textGbk)); }
+namespace {
+constexpr qsizetype kPieceChars = 8 * 1024;
+
+// The end of a piece from `from`: after the line end nearest to kPieceChars, or the text's end.
+qsizetype PieceEnd(const QString& text, qsizetype from)
+{
+    if (text.size() - from <= kPieceChars)
+        return text.size();
+    const qsizetype eol = text.lastIndexOf(QLatin1Char('\n'), from + kPieceChars);
+    return eol > from ? eol + 1 : from + kPieceChars;
+}
+}  // namespace
+
+QString TInfoTextBox::Decode(std::string_view textGbk)
+{
+    QString text = GbkToQString(textGbk);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void TInfoTextBox::SetGbkText(std::string_view textGbk)
+{
+    ++m_generation;
+    m_full = Decode(textGbk);
+    m_loaded = PieceEnd(m_full, 0);
+    setPlainText(m_loaded == m_full.size() ? m_full : m_full.left(m_loaded));
+    if (IsLoading()) {
+        const unsigned generation = m_generation;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_generation)
+                AppendPiece();
+        });
+    }
+}
+
+void TInfoTextBox::AppendPiece()
+{
+    if (!IsLoading())
+        return;
+    const qsizetype end = PieceEnd(m_full, m_loaded);
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(m_full.mid(m_loaded, end - m_loaded));
+    m_loaded = end;
+    if (IsLoading()) {
+        const unsigned generation = m_generation;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_generation)
+                AppendPiece();
+        });
+    }
+}
+
+void TInfoTextBox::FinishLoading()
+{
+    if (!IsLoading())
+        return;
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(m_full.mid(m_loaded));
+    m_loaded = m_full.size();
+}
 
 void TInfoTextBox::ApplyTheme(int fontStep)
 {
@@ -48,8 +110,8 @@ QString TInfoTextBox::LinkAt(const QString& line, int column)
 std::string TInfoTextBox::LinesGbk(size_t maxBytes) const
 {
     std::string out;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        out += GbkCut(QStringToGbk(b.text()), maxBytes);
+    for (const QStringView line : QStringView(m_full).split(QLatin1Char('\n'))) {
+        out += GbkCut(QStringToGbk(line.toString()), maxBytes);
         out += "\r\n";
     }
     return out;

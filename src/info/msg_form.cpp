@@ -60,8 +60,8 @@ TMsgForm::TMsgForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, s
     m_findButton = find;
     m_model = new TNewsListModel(this);
     m_list = new QListView(this);
+    SetUpList(m_list);
     m_list->setModel(m_model);
-    m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_text = new TInfoTextBox(this);
     m_text->hide();
@@ -87,6 +87,13 @@ TMsgForm::TMsgForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, s
 }
 
 TMsgForm::~TMsgForm() = default;
+
+void TMsgForm::SetUpList(QListView* list)
+{
+    list->setUniformItemSizes(true);
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(200);
+}
 
 void TMsgForm::AfterCreate()
 {
@@ -230,7 +237,7 @@ void TMsgForm::OpenRow(const QModelIndex& index)
 
 bool TMsgForm::ShowItem(uint32_t id)
 {
-    m_text->clear();
+    m_text->SetGbkText({});
     m_list->hide();
     m_text->show();
     m_text->setFocus();
@@ -333,7 +340,7 @@ void TMsgForm::Print()
 {
     QStringList lines;
     if (TextShown()) {
-        lines = m_text->toPlainText().split(QLatin1Char('\n'));
+        lines = m_text->FullText().split(QLatin1Char('\n'));
     } else {
         for (int r = std::max(0, m_list->indexAt(QPoint(2, 2)).row()); r < m_model->rowCount(); ++r)
             lines << m_model->data(m_model->index(r), Qt::DisplayRole).toString();

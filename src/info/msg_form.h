@@ -56,6 +56,10 @@ public:
     // Opens the type selector and stores the confirmed choice.
     void ChooseTypes();
 
+    // The list's settings: fixed row heights, rows laid out in batches (a long list shows its first
+    // screen before the rest is placed).
+    static void SetUpList(QListView* list);
+
     const std::vector<uint8_t>& TypeTabs() const { return m_typeTabs; }
     TNewsListModel* Model() const { return m_model; }
     TInfoTextBox* TextBox() const { return m_text; }

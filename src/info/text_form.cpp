@@ -134,7 +134,7 @@ void TTextForm::LoadSection(bool requestIfMissing)
 {
     if (m_sections.empty())
         ReadSectionTable();
-    m_text->clear();
+    m_text->SetGbkText({});
     if (m_section < 0 || m_section >= int(m_sections.size()) || m_sections[size_t(m_section)].IsEmpty())
         return;
     std::string text;
@@ -170,12 +170,12 @@ bool TTextForm::SelectSection(int k)
 QString TTextForm::SectionText(int k) const
 {
     if (k == m_section)
-        return m_text->toPlainText();
+        return m_text->FullText();
     std::string text;
     if (k < 0 || k >= int(m_sections.size()) || m_sections[size_t(k)].IsEmpty() ||
         !info::ReadSectionText(info::F10TextPath(m_attr.Key(), kF10Kind), m_sections[size_t(k)], text))
         return {};
-    return GbkToQString(text);
+    return TInfoTextBox::Decode(text);
 }
 
 bool TTextForm::FindNext(const QString& needle)
@@ -187,6 +187,7 @@ bool TTextForm::FindNext(const QString& needle)
     if (hit.section < 0)
         return false;
     SelectSection(hit.section);
+    m_text->FinishLoading();
     QTextCursor c(m_text->document());
     c.setPosition(hit.position);
     c.setPosition(hit.position + int(needle.size()), QTextCursor::KeepAnchor);
@@ -307,7 +308,7 @@ void TTextForm::ApplyColors()
     update();
 }
 
-void TTextForm::Print() { info::PrintLines(this, m_text->toPlainText().split(QLatin1Char('\n'))); }
+void TTextForm::Print() { info::PrintLines(this, m_text->FullText().split(QLatin1Char('\n'))); }
 
 void TTextForm::SaveText()
 {

@@ -100,7 +100,7 @@ bool TZQNote::ShowNote(int row)
 
 bool TZQNote::ShowNoteFile(const info::NoteRecord& note)
 {
-    m_text->clear();
+    m_text->SetGbkText({});
     m_list->hide();
     m_text->show();
     m_text->setFocus();
@@ -165,7 +165,7 @@ void TZQNote::Print()
 {
     QStringList lines;
     if (TextShown())
-        lines = m_text->toPlainText().split(QLatin1Char('\n'));
+        lines = m_text->FullText().split(QLatin1Char('\n'));
     else
         for (int r = 0; r < m_list->count(); ++r)
             lines << m_list->item(r)->text();

@@ -329,3 +329,26 @@ TEST_F(InfoLinkTest, NewestItemsAndTextsOnlyOnAUsersAction)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InfoTextBox, ALongTextShowsItsFirstPartAndStreamsTheRest)
+{
+    TestApp();
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += Utf8ToGbk("第" + std::to_string(i) + "行内容\r\n");
+    TInfoTextBox box(nullptr);
+    box.SetGbkText(text);
+    EXPECT_TRUE(box.IsLoading());
+    EXPECT_LT(box.document()->blockCount(), 5000);
+    box.SetGbkText(text);  // a new text drops the pieces still waiting of the old one
+    for (int i = 0; i < 200 && box.IsLoading(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(box.IsLoading());
+    EXPECT_EQ(box.toPlainText(), box.FullText());
+    EXPECT_EQ(box.document()->blockCount(), 5001);
+    EXPECT_EQ(box.LinesGbk(1023).substr(0, 11), Utf8ToGbk("第0行内容\r\n"));
+}
+
+}  // namespace
