@@ -48,11 +48,18 @@ TMsgForm::TMsgForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, s
 {
     if (!record)
         InitViewAttr(kViewNews, &m_attr);
+    const QString tabStyle = QStringLiteral(
+        "QTabBar::tab { color: rgb(220,220,220); background: rgb(32,32,32); padding: 1px 10px; border: 1px solid rgb(90,90,90); }"
+        "QTabBar::tab:selected { color: rgb(255,255,0); background: rgb(0,0,128); }");
     m_typeBar = new QTabBar(this);
     m_typeBar->setDrawBase(false);
+    m_typeBar->setExpanding(false);
+    m_typeBar->setStyleSheet(tabStyle);
     m_typeBar->setContextMenuPolicy(Qt::CustomContextMenu);
     m_branchBar = new QTabBar(this);
     m_branchBar->setDrawBase(false);
+    m_branchBar->setExpanding(false);
+    m_branchBar->setStyleSheet(tabStyle);
     m_searchBox = new QComboBox(this);
     m_searchBox->setEditable(true);
     m_searchBox->setMaxVisibleItems(5);
@@ -352,6 +359,9 @@ void TMsgForm::resizeEvent(QResizeEvent* event)
 {
     TChildView::resizeEvent(event);
     const int w = width();
+    for (QWidget* strip : {static_cast<QWidget*>(m_typeBar), static_cast<QWidget*>(m_branchBar),
+                           static_cast<QWidget*>(m_searchBox), m_findButton})
+        strip->show();
     m_typeBar->setGeometry(0, 0, w, 22);
     const int searchWidth = std::min(260, w / 2);
     m_branchBar->setGeometry(0, 24, w - searchWidth, 24);

@@ -75,10 +75,13 @@ int TTextForm::Notify(int code, STKPTR stock, int param, const void* data)
         break;
     case 14:
         if (stock.market == m_attr.Key().market && stock.index == m_attr.Key().index) {
-            if (param)
+            if (param) {
                 LoadSection(false);
-            else
-                ShowInstrument(stock);
+            } else {
+                // The index arrived: read it (asking for it again would answer each reply with a request).
+                ReadSectionTable();
+                LoadSection(true);
+            }
         }
         break;
     case 8:
@@ -248,6 +251,7 @@ void TTextForm::resizeEvent(QResizeEvent* event)
     TChildView::resizeEvent(event);
     const int top = TopHeight();
     m_text->setGeometry(0, top, width(), std::max(0, height() - top));
+    m_text->show();
     const int columns = ColumnsFor(width());
     const int searchLeft = 200 + kTabWidth * columns;
     m_search->setGeometry(searchLeft, 4, std::max(60, std::min(160, width() - searchLeft - 4)), 22);

@@ -175,6 +175,8 @@ void TZQNote::Print()
 void TZQNote::resizeEvent(QResizeEvent* event)
 {
     TChildView::resizeEvent(event);
+    m_shanghai->show();
+    m_shenzhen->show();
     m_shanghai->setGeometry(8, 3, 90, 20);
     m_shenzhen->setGeometry(104, 3, 90, 20);
     m_list->setGeometry(0, kTopHeight, width(), std::max(0, height() - kTopHeight));

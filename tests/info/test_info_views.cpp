@@ -46,6 +46,9 @@ TEST_F(F10ViewTest, SectionsFromTheIndexAndALyingRecordBoundByTheFile)
     auto view = MakeView();
     view->Notify(1, STKPTR(0, 1), 0, nullptr);
     ASSERT_EQ(view->Sections().size(), 5u);
+    view->Notify(14, STKPTR(0, 1), 0, nullptr);  // the index arrived: read, not asked for again
+    EXPECT_EQ(requests.indexRequests, 1);
+    ASSERT_EQ(view->Sections().size(), 5u);
     EXPECT_EQ(view->TextBox()->toPlainText(), QStringLiteral("概况：铜期货。"));
     EXPECT_TRUE(view->SelectSection(1));
     EXPECT_EQ(view->TextBox()->toPlainText(), QStringLiteral("股本：无。"));  // the length is cut at the file's end
