@@ -1,29 +1,35 @@
+#include "info/info_views.h"
+
 #include "info/msg_form.h"
+#include "info/news_type_tree.h"
 #include "info/text_form.h"
 #include "info/zq_note.h"
+#include "views/view_attr.h"
+#include "views/multi_view_main.h"
 
-TTextForm::TTextForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, std::shared_ptr<MVCDATA_12> layout,
-                     std::shared_ptr<TViewHistory> history, SplitNode* node)
-    : TChildView(host, record, std::move(layout), std::move(history), node)
-{
-}
-TTextForm::~TTextForm() = default;
-void TTextForm::LoadSection() {}
+namespace info {
 
-TMsgForm::TMsgForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, std::shared_ptr<MVCDATA_12> layout,
-                   std::shared_ptr<TViewHistory> history, SplitNode* node)
-    : TChildView(host, record, std::move(layout), std::move(history), node)
+void RegisterInfoViews()
 {
+    NewsTypes().Load(NewsTypeFile());
+    views::RegisterViewFactory(kViewNews, [](TMultiViewMain* host, const VIEW_ATTR_12* record,
+                                             std::shared_ptr<MVCDATA_12> layout, std::shared_ptr<TViewHistory> history,
+                                             SplitNode* node) {
+        return static_cast<TMultiViewChild*>(
+            new TMsgForm(nullptr, host, record, std::move(layout), std::move(history), node));
+    });
+    views::RegisterViewFactory(kViewF10, [](TMultiViewMain* host, const VIEW_ATTR_12* record,
+                                            std::shared_ptr<MVCDATA_12> layout, std::shared_ptr<TViewHistory> history,
+                                            SplitNode* node) {
+        return static_cast<TMultiViewChild*>(
+            new TTextForm(nullptr, host, record, std::move(layout), std::move(history), node));
+    });
+    views::RegisterViewFactory(kViewNotes, [](TMultiViewMain* host, const VIEW_ATTR_12* record,
+                                              std::shared_ptr<MVCDATA_12> layout, std::shared_ptr<TViewHistory> history,
+                                              SplitNode* node) {
+        return static_cast<TMultiViewChild*>(
+            new TZQNote(nullptr, host, record, std::move(layout), std::move(history), node));
+    });
 }
-TMsgForm::~TMsgForm() = default;
-void TMsgForm::ShowInfoFile() {}
-void TMsgForm::SelectCurrentItem() {}
-void TMsgForm::AddNoticeLine(const std::string&) {}
 
-TZQNote::TZQNote(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record, std::shared_ptr<MVCDATA_12> layout,
-                 std::shared_ptr<TViewHistory> history, SplitNode* node)
-    : TChildView(host, record, std::move(layout), std::move(history), node)
-{
-}
-TZQNote::~TZQNote() = default;
-void TZQNote::LoadNoteList() {}
+}  // namespace info

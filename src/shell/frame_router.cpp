@@ -203,11 +203,10 @@ std::optional<LRESULT> TFrameRouter::OnReply(WPARAM wParam, LPARAM lParam, const
         m_routes.ReloadF10Panes(ReplyInstrument(lParam));
         return 0;
     case 40:
-        // An index file: the info links reload, the instrument's views get notice 14.
-        m_routes.ReloadInfoLinks(code);
-        m_routes.NotifyInstrument(kNoticeInfoMineIndex, ReplyInstrument(lParam), id);
-        return 0;
     case 41:
+        // An index file (40) or a section text (41): the instrument's views get notice 14 (the F10 view
+        // reads its new index or section, the K-line chart its info-mine marks), the info links reload.
+        m_routes.NotifyInstrument(kNoticeInfoMineIndex, ReplyInstrument(lParam), code == 41 ? 1 : 0);
         m_routes.ReloadInfoLinks(code);
         return 0;
     case 102:

@@ -69,6 +69,12 @@
 #include "views/table_def.h"
 #include "views/view_attr.h"
 #include "views/report.h"
+#include "info/info_services.h"
+#include "info/info_views.h"
+#include "info/qq_msg_dlg.h"
+#include "info/sys_msg_dlg.h"
+#include "shell/info_request_link.h"
+#include "shell/web_links.h"
 
 TMFrame* MFrame = nullptr;
 
@@ -110,6 +116,9 @@ TMFrame::TMFrame(QWidget* parent, const TMFrameOptions& options)
     setObjectName(QStringLiteral("MFrame"));
     m_hwnd = RegisterMessageTarget(this);
     m_menuBar = std::make_unique<EMenuBar>(menuBar());
+    m_infoRequests = std::make_unique<TInfoRequestLink>(*this);
+    info::SetInfoRequests(m_infoRequests.get());
+    info::SetUrlOpener([](std::string_view address) { return web::OpenWebAddress(address); });
     ReadSkinColors();
     BuildForm();
     FormCreate();
@@ -132,6 +141,9 @@ TMFrame::~TMFrame()
         qApp->removeEventFilter(m_hotkeyHost.get());
     m_hotkeyHost.reset();
     m_popup.reset();
+    m_sysMsg.reset();
+    if (info::InfoRequests() == m_infoRequests.get())
+        info::SetInfoRequests(nullptr);
     m_alarmUi.reset();
     m_smartKb.reset();
     if (m_pushClient)
@@ -384,6 +396,7 @@ void TMFrame::OpenStartPage()
         report::RegisterReportView();
         chart::RegisterChartViews();
         trend::RegisterTrendViews();
+        info::RegisterInfoViews();
         viewsRegistered = true;
     }
     m_pageHost = new TMultiViewMain(Client, TMultiViewMain::kPageKindFile, std::string(), m_hwnd);

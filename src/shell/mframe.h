@@ -41,6 +41,8 @@ class TMultiViewChild;
 class TMultiViewMain;
 class TNormalClnt;
 class TQQMsgDlg;
+class TSysMsgDlg;
+class TInfoRequestLink;
 class TQuoteStrip;
 class TRealDataClnt;
 class TTradePanel;
@@ -368,6 +370,8 @@ private:
     std::unique_ptr<TAlarmUi> m_alarmUi;
     std::unique_ptr<TTradePanel> m_tradePanel;
     std::unique_ptr<TQQMsgDlg> m_popup;
+    std::unique_ptr<TSysMsgDlg> m_sysMsg;
+    std::unique_ptr<TInfoRequestLink> m_infoRequests;
     std::unique_ptr<TFrameReportHost> m_reportHost;
     std::unique_ptr<TFrameHotkeyHost> m_hotkeyHost;
     std::unique_ptr<TFrameSmartKbSource> m_smartKbSource;

@@ -572,9 +572,12 @@ void TMFrame::ReloadF10Panes(STKPTR stock)
             text->LoadSection();
 }
 
-void TMFrame::ReloadInfoLinks(int)
+void TMFrame::ReloadInfoLinks(int code)
 {
-    if (TInfoLinkDlg* links = InfoLinkDialog())
+    TInfoLinkDlg* links = InfoLinkDialog();
+    if (links && code == 41)
+        links->ReshowText();  // a text arrived: the list stays as it is
+    else if (links)
         links->FillList();
 }
 
@@ -600,12 +603,19 @@ void TMFrame::VersionNotice()
 
 void TMFrame::ShowSystemMessage(const std::string& file, const char* titleUtf8)
 {
-    TSysMsgDlg dialog(this, file, titleUtf8);
-    dialog.Show();
+    m_sysMsg.reset();
+    if (file.empty())
+        return;
+    m_sysMsg = std::make_unique<TSysMsgDlg>(this, file, titleUtf8);
+    m_sysMsg->Show();
 }
 
 void TMFrame::PopupMessage(std::string_view textGbk)
 {
+    if (m_popup && m_popup->isVisible()) {
+        m_popup->Enqueue(std::string(textGbk));  // shown when the one on show is closed
+        return;
+    }
     m_popup.reset();
     m_popup = std::make_unique<TQQMsgDlg>(this, std::string(textGbk));
     m_popup->SetState(0);

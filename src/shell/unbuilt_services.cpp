@@ -5,10 +5,6 @@ const std::vector<UnbuiltService>& UnbuiltServices()
     static const std::vector<UnbuiltService> list = {
         {"trading::CheckStopOrders, SetOrderContract", "trading",
          "no stop or conditional order is checked; a chart does not choose the order contract"},
-        {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",
-         "F10, news and notes panes are bare panes"},
-        {"TInfoLinkDlg, TSysMsgDlg, TQQMsgDlg", "info",
-         "no information-link, system-message or pop-up window opens"},
         {"EMenuBar", "controls", "the main menu shows as the window's own menu bar"},
         {"message 2564 (the messenger's login request), 2531", "shell",
          "not answered: the messenger program is not part of this build"},
