@@ -63,7 +63,7 @@ std::string SystemPath(std::string_view path)
     bool searching = true;  // false once a component is missing: nothing below it can exist
     size_t i = 0;
     if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-        out = "/";
+        out.push_back('/');
         i = 1;
     }
     while (i <= path.size()) {
