@@ -130,7 +130,11 @@ int TDataIO::LoadMarkets(int reset, HWND notifyWindow)
         // The client that downloads the names finds the store in its slot (only this thread
         // sees it until the load ends).
         market::SetStoreAt(i, store);
-        Post(notifyWindow, kMsgMarketLoadProgress, WPARAM(m_marketCount), LPARAM(i));
+        // The market's folder name travels with the message: the window's thread does not see the
+        // store until the load ends.
+        if (notifyWindow)
+            PostMessage(notifyWindow, kMsgMarketLoadProgress, WPARAM(m_marketCount), LPARAM(i),
+                        std::vector<uint8_t>(info.folder.begin(), info.folder.end()));
         if (!store->Load(1)) {
             Post(notifyWindow, kMsgMarketLoadFailed, 0, 0);
             return finish(0);

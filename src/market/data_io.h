@@ -15,7 +15,8 @@ class TMarketData;
 
 // Registry progress messages, posted to the notify window while the stores are built.
 constexpr UINT kMsgMarketLoadFailed = 2725;
-constexpr UINT kMsgMarketLoadProgress = 2726;  // wParam market count, lParam market index
+// wParam market count, lParam market index; the payload is the market's folder name (GBK).
+constexpr UINT kMsgMarketLoadProgress = 2726;
 constexpr UINT kMsgMarketLoadDone = 2727;
 // The log-in dialog is told that the market settings are being updated.
 constexpr UINT kMsgMarketSettings = 2731;
@@ -24,7 +25,7 @@ constexpr UINT kMsgMarketSettings = 2731;
 // (48 slots, published through market::StoreAt) and is the door to markets and
 // instruments by number, packed key, code or folder name. Also the history readers:
 // ticks, tick details, trades, trend days and bars of every period.
-// Runs on the GUI thread (or a worker that touches no UI and posts its result).
+// Built on the GUI thread or on a worker (TRegistryBuilder) that touches no UI and posts its progress.
 class TDataIO {
 public:
     // Builds the stores (LoadMarkets(1, window)); Status() -1 when that failed.

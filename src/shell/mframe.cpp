@@ -126,6 +126,7 @@ TMFrame::TMFrame(QWidget* parent, const TMFrameOptions& options)
 
 TMFrame::~TMFrame()
 {
+    m_registryBuilder.Take();  // a build still running uses the request client
     KillTimer(m_hwnd, kTimer1);
     trading::CloseTrading();
     UnregisterMessageTarget(m_hwnd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "market/stkptr.h"
 #include "market/connect_host.h"
 #include "market/login_worker.h"
+#include "market/registry_builder.h"
 #include "platform/messages.h"
 #include "shell/frame_router.h"
 #include "shell/trading_day_watch.h"
@@ -170,7 +172,10 @@ public:
     static constexpr int kLoginRefused = 4;
     int ConnectMainServer(HWND dialog, bool skipInit, bool downloadMarketInfo, bool useCachedRecord,
                           const std::string& userGbk, const std::string& passwordGbk) override;
-    bool StartRealData(HWND dialog, bool skipInit) override;
+    void FinishConnect(HWND dialog, bool skipInit, std::function<void(bool)> done) override;
+    // The same finishing work with the registry built on the GUI thread (the log-in without the
+    // dialog and the quiet reconnect). False when it failed (shown).
+    bool StartRealData(HWND dialog, bool skipInit);
 
     // Rebuilds the push subscription (2626); onlyNew sends only the keys not yet subscribed.
     void UpdatePushList(bool onlyNew);
@@ -267,6 +272,12 @@ private:
     // the whole subscription is sent again, which brings the current records.
     void CheckTradingDays(uint32_t serverMinutes);
     void RegistryBuilt();
+    // Finishing a connect builds the registry: a start-up, or a running session that browsed the cache.
+    bool NeedsRegistry(bool skipInit) const;
+    // A registry built for the connect becomes the window's; false when it failed (shown).
+    bool AdoptRegistry(std::unique_ptr<TDataIO> registry, bool skipInit);
+    // A new push client and the request client's asynchronous mode.
+    bool StartClients();
     // The environment's log-in; refusal gets the server's text when it refused the log-in (no box
     // then: the connect dialog shows it).
     bool ConnectWithoutAsking(bool running, std::string* refusal = nullptr);
@@ -443,6 +454,8 @@ private:
     QTimer* m_quoteCycle = nullptr;
     QTimer* m_pageCycle = nullptr;
     int m_pageMenuFixed = 0;  // the page menu's own items before the saved pages
+    // The connect dialog's registry build; joined first when the window goes.
+    TRegistryBuilder m_registryBuilder;
 };
 
 // The global form variable of the main window; null before it is created and after it is gone.

@@ -20,6 +20,7 @@
 #include "market/normal_clnt.h"
 #include "market/real_data_clnt.h"
 #include "market/ui/client_right.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "shell/push_list.h"
@@ -35,15 +36,16 @@ constexpr char kLoginRefusedText[] = "服务器拒绝了登录。";
 constexpr char kNoOfflineData[] = "市场信息不存在，不能脱机浏览。请连接服务器查看。  ";
 
 // The start-up log-in of demos and scripts: the user name from the environment or the user's
-// SERVER.INI, the password from the environment only (never written or shown).
+// SERVER.INI, the password from the environment only (never written or shown). Both go out in GBK,
+// as the dialog sends what is typed there; the environment holds UTF-8.
 void ReadLogin(std::string& user, std::string& password)
 {
     const char* envUser = std::getenv("VEMO_QUOTE_USER");
     const char* envPassword = std::getenv("VEMO_QUOTE_PASSWORD");
-    user = envUser ? envUser : std::string();
+    user = envUser ? Utf8ToGbk(envUser) : std::string();
     if (user.empty() && UtilData())
         user = ReadProfileString("Server", "UserName", "", UtilData()->UserFile("SERVER.INI"), 32);
-    password = envPassword ? envPassword : std::string();
+    password = envPassword ? Utf8ToGbk(envPassword) : std::string();
 }
 
 }  // namespace
@@ -224,32 +226,62 @@ int TMFrame::FinishMainServer(std::unique_ptr<TNormalClnt> client, int result, H
     return 0;
 }
 
+bool TMFrame::NeedsRegistry(bool skipInit) const { return !skipInit || (!m_marketsOnline && m_registry); }
+
+void TMFrame::FinishConnect(HWND dialog, bool skipInit, std::function<void(bool)> done)
+{
+    if (!NeedsRegistry(skipInit) || !m_requestClient) {
+        done(StartRealData(dialog, skipInit));
+        return;
+    }
+    // The stores are built on a worker while the dialog shows its progress; the request client,
+    // still blocking, downloads the code tables there and nothing here uses it meanwhile.
+    const bool started = m_registryBuilder.Start(dialog, this, [this, skipInit, done] {
+        const bool ok = AdoptRegistry(m_registryBuilder.Take(), skipInit) && StartClients();
+        done(ok);
+    });
+    if (!started)
+        done(false);
+}
+
 bool TMFrame::StartRealData(HWND dialog, bool skipInit)
 {
-    if (!skipInit) {
-        if (blocks::MarketDirectory() == m_directory.get())
-            blocks::SetMarketDirectory(nullptr);
-        m_directory.reset();
-        CDataAgent::SetSource(nullptr);
-        m_agentSource.reset();
-        m_registry = std::make_unique<TDataIO>(dialog);
-        RegistryBuilt();
-        if (m_registry->Status() < 0 || !m_requestClient) {
-            MessageBox(m_hwnd, "初始化数据失败。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    if (NeedsRegistry(skipInit)) {
+        std::unique_ptr<TDataIO> registry(new (std::nothrow) TDataIO(dialog));
+        if (!AdoptRegistry(std::move(registry), skipInit))
             return false;
-        }
-        m_marketsOnline = true;
-    } else if (!m_marketsOnline && m_registry) {
-        // A running session that browsed the cache: the stores are built again from the server's
-        // market information and code tables (downloaded while the client is still blocking).
-        if (!m_registry->LoadMarkets(1, dialog) || !m_requestClient) {
-            if (!m_quietConnect)
-                MessageBox(m_hwnd, "初始化数据失败。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
-            return false;
-        }
-        m_marketsOnline = true;
-        m_marketsReloaded = true;
     }
+    return StartClients();
+}
+
+bool TMFrame::AdoptRegistry(std::unique_ptr<TDataIO> registry, bool skipInit)
+{
+    // A start-up's first registry, or, for a running session that browsed the cache, stores built
+    // again from the server's market information and code tables (downloaded while the client is
+    // still blocking) in place of the cache's.
+    if (blocks::MarketDirectory() == m_directory.get())
+        blocks::SetMarketDirectory(nullptr);
+    m_directory.reset();
+    CDataAgent::SetSource(nullptr);
+    m_agentSource.reset();
+    const bool built = registry != nullptr;
+    if (built)
+        m_registry = std::move(registry);
+    if (m_registry)
+        RegistryBuilt();
+    if (!built || m_registry->Status() < 0 || !m_requestClient) {
+        if (!skipInit || !m_quietConnect)
+            MessageBox(m_hwnd, "初始化数据失败。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        return false;
+    }
+    m_marketsOnline = true;
+    if (skipInit)
+        m_marketsReloaded = true;
+    return true;
+}
+
+bool TMFrame::StartClients()
+{
     if (!m_requestClient)
         return false;
     DropPushClient();

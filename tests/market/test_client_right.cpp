@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/files.h"
@@ -21,13 +20,10 @@
 #include "platform/profile.h"
 #include "platform/test_app.h"
 #include "market/connect_host.h"
+#include "market/data_io.h"
 #include "market/market_env.h"
 #include "market/proxy_connect.h"
 #include "market/ui/client_right.h"
-#include "market/data_io.h"
-#include "market/normal_clnt.h"
-#include "market/real_data_clnt.h"
-#include "connect_peers.h"
 #include "market_fixture.h"
 
 namespace {
@@ -84,16 +80,21 @@ public:
         results.erase(results.begin());
         return r;
     }
-    bool StartRealData(HWND, bool) override
+    void FinishConnect(HWND, bool, std::function<void(bool)> done) override
     {
         ++finishing;
-        return finishOk;
+        if (holdFinish)
+            held = std::move(done);  // the registry is still being built
+        else
+            done(finishOk);
     }
     std::string programIni;
     std::vector<int> results;
     std::vector<Call> calls;
     int finishing = 0;
     bool finishOk = true;
+    bool holdFinish = false;
+    std::function<void(bool)> held;
 };
 
 class ClientRight : public MarketFolder {
@@ -119,20 +120,6 @@ protected:
         MarketFolder::TearDown();
     }
     std::string ProgramIni() const { return Cfg() + "SERVER.INI"; }
-
-    // Both SERVER.INI files point at the quote server on serverPort: its one server entry, both ports.
-    void PointAtServer(uint16_t serverPort)
-    {
-        const std::string port = std::to_string(serverPort);
-        WritePrivateProfileString("RIGHT", "svraddr0", "127.0.0.1", ProgramIni());
-        WritePrivateProfileString("RIGHT", "company0", "local", ProgramIni());
-        WritePrivateProfileString("RIGHT", "svrport0", port.c_str(), ProgramIni());
-        WritePrivateProfileString("Server", "NOJH", "1", ProgramIni());
-        WritePrivateProfileString("Server", "Port1", port.c_str(), ProgramIni());
-        WritePrivateProfileString("Server", "Port2", port.c_str(), ProgramIni());
-        WritePrivateProfileString("Server", "Version", "1", UserFile("SERVER.INI"));
-        WritePrivateProfileString("ProxyServer", "Version", "1", UserFile("SERVER.INI"));
-    }
 
     void AddServers(int count)
     {
@@ -316,6 +303,32 @@ TEST_F(ClientRight, ModalResults)
         ASSERT_TRUE(PumpUntil([&] { return !d->isVisible(); }, 5000));
         EXPECT_EQ(d->result(), c.result);
     }
+}
+
+// While the host finishes (the registry is built off the GUI thread, with the request client) the
+// dialog shows the progress it is sent and neither Esc, the window's close nor the quit button ends
+// it; the host's answer does.
+TEST_F(ClientRight, FinishingKeepsTheDialogOpenUntilTheHostAnswers)
+{
+    AddServers(1);
+    host.results = {0};
+    host.holdFinish = true;
+    auto d = Make();
+    d->show();
+    d->Button1->click();
+    ASSERT_TRUE(PumpUntil([&] { return bool(host.held); }, 5000));
+    PostMessage(d->Handle(), kMsgMarketLoadProgress, 2, 1, std::vector<uint8_t>{'f', 'u', 't'});
+    Pump();
+    EXPECT_EQ(d->Label6->text(), QStringLiteral("提示: 同步 fut 信息"));
+    EXPECT_GT(d->ProgressGoal(), 0);
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    d->close();
+    d->Button3->click();
+    Pump();
+    EXPECT_TRUE(d->isVisible());
+    host.held(true);
+    ASSERT_TRUE(PumpUntil([&] { return !d->isVisible(); }, 5000));
+    EXPECT_EQ(d->result(), TClientRight::mrOk);
 }
 
 // A running session's log-in is offered in place of the saved one, also when the secret store answers
@@ -556,131 +569,6 @@ TEST_F(ClientRight, ProgressStepsAndMessages)
     SendMessage(d->Handle(), 2725, 0, 1);
     EXPECT_EQ(d->Label6->text(), QStringLiteral("提示: 出错"));
     EXPECT_TRUE(d->Button1->isEnabled());
-}
-
-// The whole road against the real quote server: the dialog logs in through the session, which
-// downloads the market information, builds the registry and starts the push client.
-class MainWindowSink final : public IMessageTarget {
-public:
-    MainWindowSink() : hwnd(RegisterMessageTarget(this)) {}
-    ~MainWindowSink() override { UnregisterMessageTarget(hwnd); }
-    LRESULT WindowProc(UINT, WPARAM, LPARAM) override { return 0; }
-    HWND hwnd;
-};
-
-TEST_F(ClientRight, ConnectsToTheRealQuoteServerAndFinishes)
-{
-    connect_peers::QuoteServer server;
-    const std::string why = server.Start();
-    ASSERT_TRUE(why.empty()) << why;
-    PointAtServer(server.Port());
-    WritePrivateProfileString("Server", "UserName", connect_peers::QuoteServer::kUser, UserFile("SERVER.INI"));
-
-    MainWindowSink main;
-    TConnectSession session;
-    session.SetProgramPath(Cfg());
-    session.SetMainWindow(main.hwnd);
-    FakeStore secrets(true);
-    secrets.secrets[TSecretStore::kQuotePassword] = connect_peers::QuoteServer::kPassword;
-    TClientRight dialog(&session, false, Cfg(), nullptr, &secrets);
-    ASSERT_TRUE(PumpUntil([&] { return !dialog.Edit2->text().isEmpty(); }, 3000));
-    dialog.show();
-    dialog.Button1Click();
-    ASSERT_TRUE(PumpUntil([&] { return !dialog.isVisible(); }, 60000)) << dialog.Label6->text().toStdString();
-    EXPECT_EQ(dialog.result(), TClientRight::mrOk) << (boxes.empty() ? "" : boxes.back());
-    ASSERT_NE(session.RequestClient(), nullptr);
-    EXPECT_TRUE(session.RequestClient()->IsAsync());
-    ASSERT_NE(session.Registry(), nullptr);
-    EXPECT_GT(session.Registry()->MarketCount(), 0);
-    ASSERT_NE(session.PushClient(), nullptr);
-    EXPECT_TRUE(session.PushClient()->IsOpen());
-
-    // A wrong password: the server's refusal is shown and the dialog stays open for another try,
-    // the password field cleared.
-    TConnectSession refused;
-    refused.SetProgramPath(Cfg());
-    boxes.clear();
-    TClientRight again(&refused, false, Cfg(), nullptr, &secrets);
-    PumpUntil([&] { return !again.Edit2->text().isEmpty(); }, 3000);
-    again.Edit2->setText("wrong");
-    again.show();
-    again.Button1Click();
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 30000));
-    EXPECT_EQ(captions.back(), "错误");
-    EXPECT_TRUE(again.isVisible());
-    EXPECT_TRUE(again.Edit2->text().isEmpty());
-    EXPECT_TRUE(again.Button1->isEnabled());
-    EXPECT_EQ(refused.RequestClient(), nullptr);
-    again.Button3->click();
-    EXPECT_EQ(again.result(), TClientRight::mrCancel);
-}
-
-// The dialog's proxy settings reach both clients: each real proxy, with the proxy password from
-// the secret store; a wrong one shows the handshake's text.
-TEST_F(ClientRight, ConnectsThroughEachRealProxy)
-{
-    connect_peers::QuoteServer server;
-    const std::string why = server.Start();
-    ASSERT_TRUE(why.empty()) << why;
-    PointAtServer(server.Port());
-
-    using connect_peers::Peer;
-    struct Case {
-        const char* name;
-        Peer peer;
-        int kind;  // 1 SOCKS 5, 2 SOCKS 4, 3 HTTP
-        bool cert;
-        const char* proxyPassword;
-        int result;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"HTTP with Basic", Peer::TinyproxyAuth, 3, true, connect_peers::kProxyPassword, TClientRight::mrOk, ""},
-        {"SOCKS 5 with user and password", Peer::MicrosocksAuth, 1, true, connect_peers::kProxyPassword,
-         TClientRight::mrOk, ""},
-        {"SOCKS 4", Peer::Dante, 2, false, "", TClientRight::mrOk, ""},
-        {"SOCKS 5 wrong password", Peer::MicrosocksAuth, 1, true, "wrong", TClientRight::mrCancel,
-         "代理服务器认证失败。"},
-    };
-    QTemporaryDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        connect_peers::ProxyPeer proxyPeer;
-        if (!proxyPeer.Start(c.peer, dir.path())) {
-            std::printf("[  SKIP    ] %s: %s is not installed\n", c.name, connect_peers::ProgramName(c.peer));
-            continue;
-        }
-        MainWindowSink main;
-        TConnectSession session;
-        session.SetProgramPath(Cfg());
-        session.SetMainWindow(main.hwnd);
-        FakeStore secrets(true);
-        secrets.secrets[TSecretStore::kQuotePassword] = connect_peers::QuoteServer::kPassword;
-        secrets.secrets[TSecretStore::kProxyPassword] = c.proxyPassword;
-        boxes.clear();
-        TClientRight dialog(&session, false, Cfg(), nullptr, &secrets);
-        dialog.Edit1->setText(connect_peers::QuoteServer::kUser);
-        ASSERT_TRUE(PumpUntil([&] { return !dialog.Edit2->text().isEmpty(); }, 3000));
-        dialog.CheckBox3->setChecked(true);
-        (c.kind == 1 ? dialog.RadioSocks5 : c.kind == 2 ? dialog.RadioSocks4 : dialog.RadioHttp)->setChecked(true);
-        dialog.Edit_proxy_add->setText("127.0.0.1");
-        dialog.Edit_proxy_port->setText(QString::number(proxyPeer.Port()));
-        dialog.CheckBox2->setChecked(c.cert);
-        dialog.Edit_Proxy_user->setText(connect_peers::kProxyUser);
-        PumpUntil([&] { return dialog.Edit_Proxy_Pass->text() == QString::fromUtf8(c.proxyPassword); }, 3000);
-        dialog.show();
-        dialog.Button1Click();
-        ASSERT_TRUE(PumpUntil([&] { return !dialog.isVisible(); }, 60000)) << dialog.Label6->text().toStdString();
-        EXPECT_EQ(dialog.result(), c.result) << (boxes.empty() ? "" : boxes.back());
-        if (c.result == TClientRight::mrOk) {
-            ASSERT_NE(session.PushClient(), nullptr);
-            EXPECT_TRUE(session.PushClient()->IsOpen());
-            EXPECT_TRUE(session.RequestClient()->IsAsync());
-        } else {
-            ASSERT_FALSE(boxes.empty());
-            EXPECT_EQ(boxes.back(), c.text) << boxes.size() << " boxes, first: " << boxes.front() << " caption " << captions.back();
-        }
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "shell/mframe.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "core/util_data.h"
 #include "market/block_group.h"
@@ -33,6 +36,7 @@
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "market/normal_clnt.h"
+#include "market/proxy_connect.h"
 #include "market/real_data_clnt.h"
 #include "market/ui/change_diag.h"
 #include "market/ui/client_right.h"
@@ -46,6 +50,7 @@
 #include "shell/trading_day_watch.h"
 #include "views/multi_view_main.h"
 #include "views/report.h"
+#include "market/connect_peers.h"
 
 namespace {
 
@@ -84,6 +89,8 @@ private:
     qstest::QuoteServerProcess m_server;
 };
 
+constexpr int kStayedOpenMs = 30000;
+
 // Acts on the next modal dialog of type D once it is up (the modal loops run inside the calls).
 class ModalDriver {
 public:
@@ -97,7 +104,8 @@ public:
                 m_timer.stop();
                 act(d);
                 // A dialog that stays open (its connect failed) is closed: the test goes on to fail.
-                QTimer::singleShot(100, d, [d] {
+                // (A connect that succeeded closes it once the registry is built, off this thread.)
+                QTimer::singleShot(kStayedOpenMs, d, [d] {
                     if (d->isVisible()) {
                         ADD_FAILURE() << "the dialog stayed open";
                         d->done(2);
@@ -126,11 +134,13 @@ protected:
         StartSettings();
     }
     // The program folder's SERVER.INI for the server's ports (also as the connect dialog's one entry).
-    void WriteServerIni()
+    // pushPort: the push client's port when not the server's.
+    void WriteServerIni(int pushPort = 0)
     {
         const std::string port = std::to_string(server.Port());
         const std::string ini = "[Server]\r\nAddress=127.0.0.1\r\nPort=" + port + "\r\nPort1=" + port +
-                                "\r\nPort2=" + std::to_string(server.PushPort()) + "\r\nNOJH=1\r\n" +
+                                "\r\nPort2=" + std::to_string(pushPort ? pushPort : server.PushPort()) +
+                                "\r\nNOJH=1\r\n" +
                                 "[RIGHT]\r\nsvraddr0=127.0.0.1\r\ncompany0=local\r\nsvrport0=" + port + "\r\n";
         ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/SERVER.INI"), ini));
     }
@@ -684,4 +694,177 @@ TEST_F(MainWindowOnline, RefusedEnvironmentLogInOffersTheDialog)
     // The reason was in the dialog, not in a box before it.
     for (const std::string& b : UnexpectedBoxes({kNoOfflineData}))
         ADD_FAILURE() << "unexpected message box: " << b;
+}
+
+// The connect dialog drives the main window's own log-in: a password the server refuses is shown and
+// asked again in the open dialog, the password field cleared; the right one then connects the window.
+TEST_F(MainWindowOnline, ConnectDialogAsksAgainAfterARefusedPassword)
+{
+    bool keptOpen = false, cleared = false, enabled = false;
+    size_t boxesAfterRefusal = 0;
+    driver.Arm<TClientRight>([&](TClientRight* d) {
+        d->CheckBox1->setChecked(false);
+        d->Edit1->setText(QString::fromLatin1(kUser));
+        d->Edit2->setText(QStringLiteral("wrong77"));
+        d->Button1->click();
+        keptOpen = d->isVisible();
+        cleared = d->Edit2->text().isEmpty();
+        enabled = d->Button1->isEnabled();
+        boxesAfterRefusal = boxes.size();
+        d->Edit2->setText(QString::fromLatin1(kPassword));
+        d->Button1->click();
+    });
+    TMFrame frame;
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.begin() + std::ptrdiff_t(boxesAfterRefusal),
+                         "用户名或密码错误，请重新登录。"), 1)
+        << testing::PrintToString(boxes);
+    ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes);
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    ASSERT_NE(frame.Registry(), nullptr);
+    EXPECT_GT(frame.Registry()->MarketCount(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; }, 20000));
+}
+
+// A log-in the request server takes while the push server cannot be reached: the user is told that no
+// real-time data comes, and no push client is kept as though it worked.
+TEST_F(MainWindowOnline, ConnectDialogReportsAFailedPushLogIn)
+{
+    WriteServerIni(connect_peers::FreeLoopbackPort());
+    driver.Arm<TClientRight>([&](TClientRight* d) {
+        d->Edit1->setText(QString::fromLatin1(kUser));
+        d->Edit2->setText(QString::fromLatin1(kPassword));
+        d->Button1->click();
+    });
+    TMFrame frame;
+    ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes);
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    EXPECT_EQ(frame.PushClient(), nullptr);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "连接服务器失败，无法取得即时数据。  "), 1)
+        << testing::PrintToString(boxes);
+}
+
+// The dialog's proxy settings reach both clients of the main window: each real proxy, with the proxy
+// password typed in the dialog; a wrong one shows the handshake's text and the program quits.
+TEST_F(MainWindowOnline, ConnectDialogThroughEachRealProxy)
+{
+    using connect_peers::Peer;
+    struct Case {
+        const char* name;
+        Peer peer;
+        int kind;  // 1 SOCKS 5, 2 SOCKS 4, 3 HTTP
+        bool cert;
+        const char* proxyPassword;
+        bool connects;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"HTTP with Basic", Peer::TinyproxyAuth, 3, true, connect_peers::kProxyPassword, true, ""},
+        {"SOCKS 5 with user and password", Peer::MicrosocksAuth, 1, true, connect_peers::kProxyPassword, true, ""},
+        {"SOCKS 4", Peer::Dante, 2, false, "", true, ""},
+        {"SOCKS 5 wrong password", Peer::MicrosocksAuth, 1, true, "wrong", false, "代理服务器认证失败。"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connect_peers::ProxyPeer proxyPeer;
+        if (!proxyPeer.Start(c.peer, dir.path())) {
+            std::printf("[  SKIP    ] %s: %s is not installed\n", c.name, connect_peers::ProgramName(c.peer));
+            continue;
+        }
+        boxes.clear();
+        int result = -1;
+        driver.Arm<TClientRight>([&](TClientRight* d) {
+            d->Edit1->setText(QString::fromLatin1(kUser));
+            d->Edit2->setText(QString::fromLatin1(kPassword));
+            d->CheckBox3->setChecked(true);
+            (c.kind == 1 ? d->RadioSocks5 : c.kind == 2 ? d->RadioSocks4 : d->RadioHttp)->setChecked(true);
+            d->Edit_proxy_add->setText(QStringLiteral("127.0.0.1"));
+            d->Edit_proxy_port->setText(QString::number(proxyPeer.Port()));
+            d->CheckBox2->setChecked(c.cert);
+            d->Edit_Proxy_user->setText(QString::fromLatin1(connect_peers::kProxyUser));
+            d->Edit_Proxy_Pass->setText(QString::fromUtf8(c.proxyPassword));
+            d->Button1->click();
+            result = d->result();
+        });
+        {
+            TMFrame frame;
+            if (c.connects) {
+                ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes);
+                EXPECT_TRUE(frame.RequestClient()->IsAsync());
+                ASSERT_NE(frame.PushClient(), nullptr) << testing::PrintToString(boxes);
+                EXPECT_TRUE(PumpUntil([&] { return frame.PushClient() && frame.PushClient()->QuotesApplied() > 0; },
+                                      20000));
+            } else {
+                EXPECT_EQ(result, TClientRight::mrCancel);
+                EXPECT_EQ(frame.RequestClient(), nullptr);
+                EXPECT_EQ(std::count(boxes.begin(), boxes.end(), c.text), 1) << testing::PrintToString(boxes);
+            }
+        }
+        proxy::SetProxyPassword("");
+    }
+}
+
+// The connect dialog shows the registry's progress while the stores are built (off the GUI thread):
+// when it closes, its status line names the last market synchronised and its bar has moved.
+TEST_F(MainWindowOnline, ConnectDialogShowsTheMarketsItSynchronises)
+{
+    QString statusAtClose;
+    int goalAtClose = -1;
+    driver.Arm<TClientRight>([&](TClientRight* d) {
+        QObject::connect(d, &QDialog::finished, d, [&statusAtClose, &goalAtClose, d] {
+            statusAtClose = d->Label6->text();
+            goalAtClose = d->ProgressGoal();
+        });
+        d->Edit1->setText(QString::fromLatin1(kUser));
+        d->Edit2->setText(QString::fromLatin1(kPassword));
+        d->Button1->click();
+    });
+    TMFrame frame;
+    ASSERT_NE(frame.Registry(), nullptr) << testing::PrintToString(boxes);
+    ASSERT_GT(frame.Registry()->MarketCount(), 1);
+    const TMarketData* last = nullptr;
+    for (int m = 0; m < frame.Registry()->MarketCount(); ++m)
+        if (const TMarketData* store = frame.Registry()->Store(m))
+            last = store;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(statusAtClose.toStdString(), "提示: 同步 " + GbkToUtf8(last->Folder()) + " 信息");
+    EXPECT_GT(goalAtClose, 0);
+    EXPECT_TRUE(frame.RequestClient() && frame.RequestClient()->IsAsync());
+}
+
+// The log-in from the environment (UTF-8 there) goes out in GBK as the dialog's does: a Chinese
+// password set through the password dialog logs the next start-up in without asking.
+TEST_F(MainWindowOnline, EnvironmentPasswordIsSentInGbk)
+{
+    const QString chinese = QStringLiteral("密码ab12");
+    setenv("VEMO_QUOTE_USER", kUser, 1);
+    setenv("VEMO_QUOTE_PASSWORD", kPassword, 1);
+    {
+        TMFrame frame;
+        ASSERT_TRUE(frame.RequestClient() && frame.RequestClient()->IsAsync());
+        driver.Arm<TChangeDiag>([&](TChangeDiag* d) {
+            d->Edit2->setText(QString::fromLatin1(kPassword));
+            d->Edit3->setText(chinese);
+            d->Edit4->setText(chinese);
+            d->Button1->click();
+        });
+        frame.ChangePassword();
+        ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 1; }, 10000)) << server.Log();
+    }
+    setenv("VEMO_QUOTE_PASSWORD", chinese.toUtf8().constData(), 1);
+    int offered = 0;
+    driver.Arm<TClientRight>([&](TClientRight* d) {
+        ++offered;
+        d->Button2->click();
+    });
+    TMFrame frame;
+    unsetenv("VEMO_QUOTE_USER");
+    unsetenv("VEMO_QUOTE_PASSWORD");
+    EXPECT_EQ(offered, 0);
+    ASSERT_NE(frame.RequestClient(), nullptr) << testing::PrintToString(boxes);
+    EXPECT_TRUE(frame.RequestClient()->IsAsync());
+    EXPECT_EQ(server.LogCount("login refused"), 0) << server.Log();
 }

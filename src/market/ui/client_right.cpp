@@ -663,23 +663,34 @@ void TClientRight::NextServer()
     EnableButtons(true);
 }
 
-// The registry and the push client, on the GUI thread once the dialog's queued messages are
-// handled; nothing runs when the dialog closed before.
+// The registry and the push client once the dialog's queued messages are handled; nothing runs when
+// the dialog closed before. The host builds the registry off the GUI thread: meanwhile the dialog
+// shows its progress and cannot be closed (the build uses the request client).
 void TClientRight::StartFinishing()
 {
     m_finishing = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_closing)
+        if (m_closing || !m_host) {
+            m_finishing = false;
             return;
-        const bool ok = m_host && m_host->StartRealData(m_hwnd, m_skipInit);
-        m_finishing = false;
-        if (!m_closing)
-            done(ok ? mrOk : mrCancel);
+        }
+        QPointer<TClientRight> self(this);
+        m_host->FinishConnect(m_hwnd, m_skipInit, [self](bool ok) {
+            if (!self)
+                return;
+            self->m_finishing = false;
+            if (!self->m_closing)
+                self->done(ok ? mrOk : mrCancel);
+        });
     });
 }
 
 void TClientRight::closeEvent(QCloseEvent* event)
 {
+    if (m_finishing) {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     Timer1->stop();
     QDialog::closeEvent(event);
@@ -695,6 +706,8 @@ void TClientRight::reject() { done(mrCancel); }
 
 void TClientRight::done(int result)
 {
+    if (m_finishing)
+        return;  // the finishing work ends the dialog
     m_closing = true;
     Timer1->stop();
     QDialog::done(result);
@@ -756,8 +769,12 @@ LRESULT TClientRight::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         activateWindow();
         return 0;
     case kMsgMarketLoadProgress: {
+        // The registry is built on another thread: its stores are not visible here yet.
+        const std::vector<uint8_t>* folder = CurrentMessagePayload();
         const TMarketData* store = market::StoreAt(int(lParam));
-        const QString name = store ? Q(store->Folder()) : QString::number(lParam);
+        const QString name = folder && !folder->empty() ? Q(std::string(folder->begin(), folder->end()))
+                             : store                    ? Q(store->Folder())
+                                                        : QString::number(lParam);
         SetStatus(QStringLiteral("提示: 同步 %1 信息").arg(name));
         ProgressStep(int(wParam), int(lParam));
         return 0;

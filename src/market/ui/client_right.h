@@ -41,8 +41,9 @@ struct TServerRecord {
 // password found in an old file is moved there and erased from the file.
 //
 // The connect runs on the GUI thread (the clients' blocking steps have time-outs); the finishing
-// work (registry, push client) is queued to the GUI thread after the dialog's own messages, and
-// is dropped when the dialog closes first.
+// work (registry, push client) starts after the dialog's own messages, and is dropped when the
+// dialog closes first. The host builds the registry off the GUI thread; until it ends the dialog
+// shows the progress and stays open.
 class TClientRight final : public QDialog, private IMessageTarget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TClientRight)
