@@ -1,5 +1,6 @@
 // The password checks' worker pool: answers as queued calls on the application thread, the bounds
 // per address and in total, the order by priority, and checks dropped unanswered.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -75,12 +76,16 @@ TEST(QuotePasswordChecks, BoundedPerAddressAndInTotalAndTheLowPriorityGoesFirst)
     checks.Start(answers.hwnd, kAnswer);
     const QuoteAccounts::Record demo = RecordOf("secret");
     std::vector<uint64_t> tickets;
+    // Checks ahead, so that those of the address below cannot be done before its share is tried.
+    for (int i = 0; i < 100; ++i)
+        tickets.push_back(checks.Submit("10.0.1." + std::to_string(i / 4), 1, demo, "wrong"));
     for (size_t i = 0; i < QuotePasswordChecks::kMaxPerAddress; ++i)
         tickets.push_back(checks.Submit("10.0.0.1", 3, demo, "wrong"));
     EXPECT_EQ(checks.Submit("10.0.0.1", 0, demo, "secret"), 0u);  // the address's share is taken
+    EXPECT_EQ(std::count(tickets.begin(), tickets.end(), 0u), 0);
     // Fill the queue from other addresses until it refuses (bounded).
     for (int i = 0; i < 4 * int(QuotePasswordChecks::kMaxWaiting); ++i) {
-        const uint64_t t = checks.Submit("10.0.1." + std::to_string(i / 4), 3, demo, "wrong");
+        const uint64_t t = checks.Submit("10.0.2." + std::to_string(i / 4), 3, demo, "wrong");
         if (!t)
             break;
         tickets.push_back(t);
@@ -97,7 +102,7 @@ TEST(QuotePasswordChecks, BoundedPerAddressAndInTotalAndTheLowPriorityGoesFirst)
     size_t position = 0;
     while (position < answers.order.size() && answers.order[position] != good)
         ++position;
-    EXPECT_LT(position, 2u * QuotePasswordChecks::kWorkers + 2);
+    EXPECT_LT(position, tickets.size() / 4);  // ahead of the most that waited before it
     // At most one was pushed out for it, the newest of the highest priority number.
     int busy = 0;
     for (const auto& [ticket, answer] : answers.got) {
