@@ -136,4 +136,69 @@ TEST(QuoteServerUnderAttack, GoodClientStaysWithinThreeTimesItsIdleTime)
     EXPECT_TRUE(server.Running());
 }
 
+// A log-in on a connected client (µs; -1 when it failed).
+int64_t TimedLogin(WireClient& c)
+{
+    const auto start = Clock::now();
+    if (!c.Login())
+        return -1;
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+}
+
+// Hundreds of wrong passwords queued from other addresses: the password checks run beside the
+// event loop and an address that keeps trying waits behind the others, so a good log-in sent right
+// after them is answered within a bound instead of after every queued check.
+TEST(QuoteServerUnderAttack, QueuedBadLogInsDoNotHoldUpAGoodOne)
+{
+    ServerProcess server;
+    server.SetLogFile(server.Folder() + "/server.log");
+    ASSERT_EQ(server.Start({}), "");
+    const uint16_t port = server.Port();
+    std::vector<int64_t> idle;
+    for (int i = 0; i < 6; ++i) {
+        WireClient c;
+        ASSERT_TRUE(c.Connect(port));
+        idle.push_back(TimedLogin(c));
+    }
+    idle.erase(idle.begin());  // the warm-up
+    std::sort(idle.begin(), idle.end());
+    ASSERT_GT(idle.front(), 0);
+    WireClient good;
+    ASSERT_TRUE(good.Connect(port));
+
+    constexpr int kAddresses = 100, kPerAddress = 3, kTries = 3;
+    const std::vector<uint8_t> one = qstest::LoginFrame(ServerProcess::kUser, "wrong");
+    std::vector<uint8_t> bad;
+    for (int i = 0; i < kTries; ++i)
+        bad.insert(bad.end(), one.begin(), one.end());
+    std::vector<WireClient> attackers(kAddresses * kPerAddress);
+    int connected = 0;
+    for (int a = 0; a < kAddresses; ++a) {
+        const std::string from = "127.0.2." + std::to_string(a + 1);
+        for (int k = 0; k < kPerAddress; ++k)
+            connected += attackers[size_t(a * kPerAddress + k)].Connect(port, 0, from.c_str());
+    }
+    ASSERT_EQ(connected, kAddresses * kPerAddress);
+    int sent = 0;
+    for (WireClient& c : attackers)
+        sent += c.SendBytes(bad.data(), bad.size());
+    ASSERT_EQ(sent, kAddresses * kPerAddress);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the server reads and queues them
+    const int64_t attacked = TimedLogin(good);
+
+    // Every attacker hears back (a refusal or the close after too many), each wait bounded.
+    int answered = 0;
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    for (WireClient& c : attackers) {
+        Frame f;
+        answered += Clock::now() < until && c.Next(f, 5000) && f.header.code == wire::kCodeError;
+    }
+    std::printf("good log-in: idle %.2f ms, behind %d queued wrong passwords %.2f ms\n",
+                double(idle[idle.size() / 2]) / 1000, kAddresses * kPerAddress * kTries, double(attacked) / 1000);
+    ASSERT_GT(attacked, 0);
+    EXPECT_LE(attacked, 3 * idle[idle.size() / 2] + 120000);
+    EXPECT_EQ(answered, kAddresses * kPerAddress);
+    EXPECT_TRUE(server.Running());
+}
+
 }  // namespace

@@ -121,16 +121,25 @@ bool QuoteAccounts::SetPassword(std::string_view name, std::string_view password
     return true;
 }
 
-bool QuoteAccounts::Verify(std::string_view name, std::string_view password) const
+QuoteAccounts::Record QuoteAccounts::Find(std::string_view name) const
 {
+    Record r;
     const auto it = m_entries.find(std::string(name));
+    if (it == m_entries.end())
+        return r;
+    std::memcpy(r.salt, it->second.salt, sizeof r.salt);
+    std::memcpy(r.hash, it->second.hash, sizeof r.hash);
+    r.known = true;
+    return r;
+}
+
+bool QuoteAccounts::Matches(const Record& record, std::string_view password)
+{
     // An unknown name costs the same derivation, so timing does not tell names apart.
-    static const Entry kDummy {};
-    const Entry& e = it == m_entries.end() ? kDummy : it->second;
     uint8_t hash[32];
-    Derive(password, e.salt, hash);
-    uint8_t diff = it == m_entries.end() ? 1 : 0;
+    Derive(password, record.salt, hash);
+    uint8_t diff = record.known ? 0 : 1;
     for (size_t i = 0; i < sizeof hash; ++i)
-        diff |= uint8_t(hash[i] ^ e.hash[i]);
+        diff |= uint8_t(hash[i] ^ record.hash[i]);
     return diff == 0;
 }

@@ -23,8 +23,16 @@ public:
 
     // Adds or replaces; false for a name or password that does not fit the login fields.
     bool SetPassword(std::string_view name, std::string_view password);
-    // Constant-time comparison of the derived key.
-    bool Verify(std::string_view name, std::string_view password) const;
+    // What a password is checked against: a copy that another thread may use.
+    struct Record {
+        uint8_t salt[16] = {};
+        uint8_t hash[32] = {};
+        bool known = false;  // false: no such name (the check still costs a derivation)
+    };
+    Record Find(std::string_view name) const;
+    // Constant-time comparison of the derived key; thread-safe.
+    static bool Matches(const Record& record, std::string_view password);
+    bool Verify(std::string_view name, std::string_view password) const { return Matches(Find(name), password); }
     bool Has(std::string_view name) const { return m_entries.count(std::string(name)) != 0; }
     size_t Count() const { return m_entries.size(); }
     int SkippedLines() const { return m_skipped; }

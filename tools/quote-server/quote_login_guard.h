@@ -19,6 +19,12 @@ public:
     bool Allowed(const std::string& address, uint32_t nowMs) const;
     void Failed(const std::string& address, uint32_t nowMs);
     void Succeeded(const std::string& address) { m_entries.erase(address); }
+    // The failures kept for the address (0 for one not tracked).
+    int Failures(const std::string& address) const
+    {
+        const auto it = m_entries.find(address);
+        return it == m_entries.end() ? 0 : it->second.failures;
+    }
     size_t Tracked() const { return m_entries.size(); }
 
 private:

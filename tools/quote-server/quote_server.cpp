@@ -82,6 +82,7 @@ bool QuoteServer::Start(std::string& error)
         error = "cannot register the server's message target";
         return false;
     }
+    m_checks.Start(m_hwnd, kCheckMessage);
     if (!Listen(m_options.port, m_listener, m_port, error) ||
         (m_options.pushPort >= 0 && !Listen(uint16_t(m_options.pushPort), m_pushListener, m_pushPort, error))) {
         Stop();
@@ -94,6 +95,8 @@ bool QuoteServer::Start(std::string& error)
 
 void QuoteServer::Stop()
 {
+    m_checks.Stop();
+    m_checkOwners.clear();
     m_sessions.clear();
     for (SOCKET* s : {&m_listener, &m_pushListener}) {
         if (*s != INVALID_SOCKET) {
@@ -116,6 +119,10 @@ LRESULT QuoteServer::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             CheckIdle();
         else if (wParam == kMarketTimer)
             OnMarketTick();
+        return 0;
+    }
+    if (msg == kCheckMessage) {
+        OnCheckDone(uint64_t(wParam), int(lParam));
         return 0;
     }
     if (msg != kSocketMessage)
@@ -195,7 +202,41 @@ void QuoteServer::OnSessionEvent(SOCKET s, int event)
         DropSession(s);
 }
 
-void QuoteServer::DropSession(SOCKET s) { m_sessions.erase(s); }
+void QuoteServer::DropSession(SOCKET s)
+{
+    const auto it = m_sessions.find(s);
+    if (it == m_sessions.end())
+        return;
+    if (const uint64_t ticket = it->second->CheckTicket()) {
+        m_checks.Forget(ticket);
+        m_checkOwners.erase(ticket);
+    }
+    m_sessions.erase(it);
+}
+
+uint64_t QuoteServer::StartCheck(const QuoteSession& session, const std::string& user, std::string password)
+{
+    const std::string& address = session.PeerAddress();
+    const int priority = m_loginGuard.Failures(address) + int(m_checks.OfAddress(address));
+    const uint64_t ticket = m_checks.Submit(address, priority, m_accounts.Find(user), std::move(password));
+    if (ticket)
+        m_checkOwners[ticket] = session.Socket();
+    return ticket;
+}
+
+void QuoteServer::OnCheckDone(uint64_t ticket, int answer)
+{
+    const auto owner = m_checkOwners.find(ticket);
+    if (owner == m_checkOwners.end())
+        return;  // its session is gone
+    const SOCKET s = owner->second;
+    m_checkOwners.erase(owner);
+    const auto it = m_sessions.find(s);
+    if (it == m_sessions.end() || it->second->CheckTicket() != ticket)
+        return;
+    if (!it->second->OnCheckDone(answer))
+        DropSession(s);
+}
 
 void QuoteServer::CheckIdle()
 {

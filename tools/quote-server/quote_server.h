@@ -14,6 +14,7 @@
 #include "quote_login_guard.h"
 #include "quote_live.h"
 #include "quote_market_set.h"
+#include "quote_password_checks.h"
 #include "quote_push.h"
 #include "quote_requests.h"
 
@@ -52,6 +53,7 @@ struct QuoteServerOptions {
 class QuoteServer final : public IMessageTarget {
 public:
     static constexpr UINT kSocketMessage = 0x0400 + 883;
+    static constexpr UINT kCheckMessage = 0x0400 + 885;  // a password check's answer
     static constexpr UINT_PTR kIdleTimer = 1;
     static constexpr UINT_PTR kMarketTimer = 2;
     static constexpr int kListenBacklog = 1024;
@@ -80,6 +82,10 @@ public:
     QuoteRequests& Requests() { return m_requests; }
     QuoteFault& Fault() { return m_fault; }
     bool ChangePassword(const std::string& user, const std::string& password);
+    // Queues the check of user's password for the session off the event thread; the answer comes
+    // to session.OnCheckDone as a queued call, never after the session is gone. 0 when the queue has
+    // no room for it. An address's failures and checks under way put its checks behind others.
+    uint64_t StartCheck(const QuoteSession& session, const std::string& user, std::string password);
     // Whether a logged-in request connection from this address exists (push logins need one).
     bool HasLoggedInPeer(const std::string& address) const;
     // The market clock (packed time).
@@ -102,6 +108,7 @@ private:
     void DropSession(SOCKET s);
     void CheckIdle();
     void OnMarketTick();
+    void OnCheckDone(uint64_t ticket, int answer);
 
     QuoteServerOptions m_options;
     QuoteMarketSet m_markets;
@@ -121,4 +128,6 @@ private:
     std::map<SOCKET, std::unique_ptr<QuoteSession>> m_sessions;
     std::function<void(const std::string&)> m_logSink;
     QuoteLoginGuard m_loginGuard;
+    QuotePasswordChecks m_checks;
+    std::map<uint64_t, SOCKET> m_checkOwners;  // the checks sessions wait for
 };

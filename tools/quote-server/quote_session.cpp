@@ -57,6 +57,11 @@ void QuoteSession::Drop(const std::string& reason)
 
 bool QuoteSession::OnReadable()
 {
+    // The frames after one whose password is being checked wait, unread, for its answer.
+    if (m_checkTicket) {
+        m_readPaused = true;
+        return true;
+    }
     // A peer that asks and does not read its answers is not read either, until its backlog drains
     // (TCP holds it back); the socket's read event comes again with the next receive.
     if (!m_push && PendingOutput() > kSlowBacklog) {
@@ -78,21 +83,48 @@ bool QuoteSession::OnReadable()
         }
         m_lastActivity = GetTickCount();
         m_receiver.Commit(size_t(n));
-        const auto status = m_receiver.Process(
-            [this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
-                return HandleFrame(h, body, length);
-            });
-        switch (status) {
-        case wire::FrameReceiver::Status::Ok:
-        case wire::FrameReceiver::Status::Paused: break;
-        case wire::FrameReceiver::Status::BadHeader: Drop("bad frame header"); return false;
-        case wire::FrameReceiver::Status::ExpandFailed: Drop("body does not expand"); return false;
-        case wire::FrameReceiver::Status::HandlerFailed: Drop("bad request"); return false;
-        }
+        if (!ProcessFrames())
+            return false;
+        if (m_checkTicket)
+            break;
     }
     if (m_dropped)
         return false;
     return Flush();
+}
+
+bool QuoteSession::ProcessFrames()
+{
+    const auto status = m_receiver.Process([this](const wire::FrameHeader& h, const uint8_t* body, size_t length) {
+        return HandleFrame(h, body, length);
+    });
+    switch (status) {
+    case wire::FrameReceiver::Status::Ok:
+    case wire::FrameReceiver::Status::Paused: break;
+    case wire::FrameReceiver::Status::BadHeader: Drop("bad frame header"); return false;
+    case wire::FrameReceiver::Status::ExpandFailed: Drop("body does not expand"); return false;
+    case wire::FrameReceiver::Status::HandlerFailed: Drop("bad request"); return false;
+    }
+    return !m_dropped;
+}
+
+bool QuoteSession::OnCheckDone(int answer)
+{
+    const bool ok = answer == QuotePasswordChecks::kRight;
+    m_checkTicket = 0;
+    if (m_dropped)
+        return false;
+    m_requestCode = m_checkCode;
+    const size_t from = m_output.size();
+    const int result = answer == QuotePasswordChecks::kBusy ? RefuseBusy()
+                       : m_checkCode == 30                  ? FinishPasswordChange(ok)
+                                                            : FinishLogin(ok);
+    m_checkFresh.clear();
+    AfterReply(m_checkFault, from, result);
+    if (result < 0 || m_dropped || !ProcessFrames())
+        return false;
+    // The socket's read event may not come again for bytes that waited: read on now.
+    return m_checkTicket ? Flush() : OnReadable();
 }
 
 bool QuoteSession::OnWritable()
@@ -211,11 +243,20 @@ int QuoteSession::HandleFrame(const wire::FrameHeader& h, const uint8_t* body, s
     case 30: result = OnChangePassword(body, length); break;
     default: result = OnRequest(h, body, length); break;
     }
+    if (result == wire::FrameReceiver::kPause) {
+        m_checkFault = fault;  // the reply comes with the check's answer
+        return result;
+    }
+    AfterReply(fault, from, result);
+    return result;
+}
+
+void QuoteSession::AfterReply(bool fault, size_t from, int result)
+{
     if (fault && result >= 0 && !m_dropped)
         ApplyFault(from);
     else if (m_delayedDue && result >= 0)
         Hold(from);  // replies keep their order behind a delayed one
-    return result;
 }
 
 int QuoteSession::OnRequest(const wire::FrameHeader& h, const uint8_t* body, size_t length)
@@ -356,13 +397,18 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
         Drop("login body of " + std::to_string(length) + " bytes");
         return -1;
     }
-    const std::string user(wire::GetText(body, 16));
-    int refused = 0;
-    if (!CheckLogin(user, wire::GetText(body + 16, 12), "login", refused))
-        return refused;
-    m_loggedIn = true;
-    m_user = user;
-    m_server.Log(m_peer + ": logged in as " + QuoteServer::LogName(user));
+    return BeginLogin(3, std::string(wire::GetText(body, 16)), wire::GetText(body + 16, 12));
+}
+
+int QuoteSession::LoggedInReply()
+{
+    if (m_checkCode == 207) {
+        m_server.Log(m_peer + ": logged in to the data server as " + QuoteServer::LogName(m_user));
+        uint8_t reply[4];
+        wire::PutU32(reply, m_server.ServerTime());
+        return QueueFrame(207, 1, 0, reply, sizeof reply) ? 0 : -1;
+    }
+    m_server.Log(m_peer + ": logged in as " + QuoteServer::LogName(m_user));
     TDsInfo record;
     const uint32_t now = m_server.ServerTime();
     record.SetDate(int(PackedYear(now)), int(PackedMonth(now)), int(PackedDay(now)));
@@ -379,31 +425,64 @@ int QuoteSession::OnLogin(const uint8_t* body, size_t length)
     return QueueFrame(3, 1, 0, reply, sizeof reply) ? 0 : -1;
 }
 
-bool QuoteSession::CheckLogin(const std::string& user, std::string_view password, const char* what, int& result)
+namespace {
+
+const char* CheckName(uint8_t code)
 {
-    QuoteLoginGuard& guard = m_server.LoginGuard();
-    const uint32_t now = GetTickCount();
-    const char* text = "用户名或密码错误，请重新登录。";
-    if (!guard.Allowed(m_peerAddress, now)) {
+    return code == 207 ? "data-server login" : code == 30 ? "password change" : "login";
+}
+
+}  // namespace
+
+int QuoteSession::BeginLogin(uint8_t code, const std::string& user, std::string_view password)
+{
+    if (m_closeAfterFlush)
+        return 0;  // closing after too many failures: nothing more is checked
+    m_checkCode = code;
+    m_checkUser = user;
+    if (!m_server.LoginGuard().Allowed(m_peerAddress, GetTickCount())) {
         // Not even hashed: the address failed too often lately. Logged once per connection.
         if (m_loginFailures < kMaxLoginFailures)
-            m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user) + " (too many failures)");
-        text = "登录失败次数过多，请稍后再试。";
+            m_server.Log(m_peer + ": " + CheckName(code) + " refused for " + QuoteServer::LogName(user) +
+                         " (too many failures)");
         m_loginFailures = kMaxLoginFailures;
-    } else if (m_server.Accounts().Verify(user, password)) {
-        guard.Succeeded(m_peerAddress);
-        return true;
-    } else {
-        guard.Failed(m_peerAddress, now);
-        ++m_loginFailures;
-        m_server.Log(m_peer + ": " + what + " refused for " + QuoteServer::LogName(user));
+        return Refuse("登录失败次数过多，请稍后再试。");
     }
+    m_checkTicket = m_server.StartCheck(*this, user, std::string(password));
+    if (m_checkTicket)
+        return wire::FrameReceiver::kPause;
+    return RefuseBusy();
+}
+
+// Not checked: too many password checks wait. Not counted as a failure.
+int QuoteSession::RefuseBusy()
+{
+    m_server.Log(m_peer + ": " + CheckName(m_checkCode) + " refused for " + QuoteServer::LogName(m_checkUser) +
+                 " (too many password checks waiting)");
+    return SendText(m_requestCode, "服务器忙，请稍后再试。") ? 0 : -1;
+}
+
+int QuoteSession::Refuse(const char* text)
+{
     if (m_loginFailures >= kMaxLoginFailures) {
         m_closeAfterFlush = true;
         m_closeReason = "too many failed log-ins";
     }
-    result = SendText(m_requestCode, text) ? 0 : -1;
-    return false;
+    return SendText(m_requestCode, text) ? 0 : -1;
+}
+
+int QuoteSession::FinishLogin(bool ok)
+{
+    if (!ok) {
+        m_server.LoginGuard().Failed(m_peerAddress, GetTickCount());
+        ++m_loginFailures;
+        m_server.Log(m_peer + ": " + CheckName(m_checkCode) + " refused for " + QuoteServer::LogName(m_checkUser));
+        return Refuse("用户名或密码错误，请重新登录。");
+    }
+    m_server.LoginGuard().Succeeded(m_peerAddress);
+    m_loggedIn = true;
+    m_user = m_checkUser;
+    return LoggedInReply();
 }
 
 bool QuoteSession::BacklogCheck()
@@ -422,16 +501,7 @@ int QuoteSession::OnDataServerLogin(const uint8_t* body, size_t length)
         Drop("data-server login body of " + std::to_string(length) + " bytes");
         return -1;
     }
-    const std::string user(wire::GetText(body, 16));
-    int refused = 0;
-    if (!CheckLogin(user, wire::GetText(body + 16, 12), "data-server login", refused))
-        return refused;
-    m_loggedIn = true;
-    m_user = user;
-    m_server.Log(m_peer + ": logged in to the data server as " + QuoteServer::LogName(user));
-    uint8_t reply[4];
-    wire::PutU32(reply, m_server.ServerTime());
-    return QueueFrame(207, 1, 0, reply, sizeof reply) ? 0 : -1;
+    return BeginLogin(207, std::string(wire::GetText(body, 16)), wire::GetText(body + 16, 12));
 }
 
 int QuoteSession::OnVersionOrPush(const uint8_t* body, size_t length)
@@ -516,22 +586,32 @@ int QuoteSession::OnSecondCodes(const uint8_t* body, size_t length)
     return SendReply(34, nullptr, 0, records.data(), records.size(), 14) ? 0 : -1;
 }
 
+// The current password is checked like a log-in's (its failures count the same).
 int QuoteSession::OnChangePassword(const uint8_t* body, size_t length)
 {
     if (length != 40) {
         Drop("password-change body of " + std::to_string(length) + " bytes");
         return -1;
     }
-    const std::string user(wire::GetText(body, 16));
-    const std::string_view current = wire::GetText(body + 16, 12);
-    const std::string fresh(wire::GetText(body + 28, 12));
-    if (!m_server.Accounts().Verify(user, current)) {
-        m_server.Log(m_peer + ": password change refused for " + QuoteServer::LogName(user));
-        return SendText(m_requestCode, "原密码错误，密码未修改。") ? 0 : -1;
+    m_checkFresh = std::string(wire::GetText(body + 28, 12));
+    const int result = BeginLogin(30, std::string(wire::GetText(body, 16)), wire::GetText(body + 16, 12));
+    if (result != wire::FrameReceiver::kPause)
+        m_checkFresh.clear();
+    return result;
+}
+
+int QuoteSession::FinishPasswordChange(bool ok)
+{
+    if (!ok) {
+        m_server.LoginGuard().Failed(m_peerAddress, GetTickCount());
+        ++m_loginFailures;
+        m_server.Log(m_peer + ": password change refused for " + QuoteServer::LogName(m_checkUser));
+        return Refuse("原密码错误，密码未修改。");
     }
-    if (!m_server.ChangePassword(user, fresh))
+    m_server.LoginGuard().Succeeded(m_peerAddress);
+    if (!m_server.ChangePassword(m_checkUser, m_checkFresh))
         return SendText(m_requestCode, "新密码无效，密码未修改。") ? 0 : -1;
-    m_server.Log(m_peer + ": password changed for " + QuoteServer::LogName(user));
+    m_server.Log(m_peer + ": password changed for " + QuoteServer::LogName(m_checkUser));
     uint8_t reply[4] = {};
     return QueueFrame(30, 1, 0, reply, sizeof reply) ? 0 : -1;
 }

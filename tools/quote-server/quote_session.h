@@ -53,19 +53,36 @@ public:
     // kStuckBacklogSeconds (the peer does not read).
     bool BacklogCheck();
     size_t PendingOutput() const { return m_output.size() - m_outputSent; }
+    // The password check this session waits for (0: none). While it runs, the frames after the
+    // one being checked wait unread.
+    uint64_t CheckTicket() const { return m_checkTicket; }
+    // The check's answer (QuotePasswordChecks::Answer), on the event thread: the reply, then the
+    // frames that waited. False when the connection is to be dropped.
+    bool OnCheckDone(int answer);
 
 private:
     int HandleFrame(const wire::FrameHeader& header, const uint8_t* body, size_t length);
+    // The frames in the receiver, with the status of the pass logged; false when dropped.
+    bool ProcessFrames();
+    // The fault or the hold on the replies queued from `from` on by a request's answer.
+    void AfterReply(bool fault, size_t from, int result);
     int OnLogin(const uint8_t* body, size_t length);
-    // The name and password checked against the accounts within the address's log-in limits;
-    // false with the refusal queued (the connection closes after it once too many failed).
-    bool CheckLogin(const std::string& user, std::string_view password, const char* what, int& result);
+    // Starts the check of the name and password within the address's log-in limits: kPause while it
+    // runs, else the refusal is queued (0, or -1 when the connection fails).
+    int BeginLogin(uint8_t code, const std::string& user, std::string_view password);
+    // The check's answer for a log-in: the refusal (the connection closes after it once too many
+    // failed) or the log-in's reply.
+    int FinishLogin(bool ok);
+    int Refuse(const char* text);
+    int RefuseBusy();
+    int LoggedInReply();
     int OnDataServerLogin(const uint8_t* body, size_t length);
     int OnVersionOrPush(const uint8_t* body, size_t length);
     int OnFileRequest(const uint8_t* body, size_t length);
     int OnNameTable(const uint8_t* body, size_t length);
     int OnSecondCodes(const uint8_t* body, size_t length);
     int OnChangePassword(const uint8_t* body, size_t length);
+    int FinishPasswordChange(bool ok);
     int OnRequest(const wire::FrameHeader& h, const uint8_t* body, size_t length);
     int OnPushFrame(const wire::FrameHeader& h, const uint8_t* body, size_t length);
     // Turns the reply bytes queued from `from` on into the configured fault.
@@ -88,6 +105,11 @@ private:
     bool m_closeAfterFlush = false;
     std::string m_closeReason;
     int m_loginFailures = 0;
+    uint64_t m_checkTicket = 0;    // the password check waited for
+    uint8_t m_checkCode = 0;       // the request it answers: 3, 207 or 30
+    bool m_checkFault = false;     // the fault fires on its reply
+    std::string m_checkUser;
+    std::string m_checkFresh;      // the new password of a change
     bool m_readPaused = false;
     int m_backlogSeconds = 0;
     uint8_t m_requestCode = 0;     // the request being answered (byte 0 of a code-2 reply)
