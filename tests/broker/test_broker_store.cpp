@@ -61,4 +61,40 @@ TEST(BrokerStore, BooksSurviveASaveAndBadLinesAreSkipped)
     EXPECT_FALSE(broker_store::Load(path, loaded, skipped));
 }
 
+TEST(BrokerStore, AnOrderReferenceIsTakenOncePerDayAlsoAfterALoad)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/broker-state.txt";
+    BrokerBook book = MakeBook();
+    book.SetTradeDate("20270104");
+    std::vector<BrokerReply> replies;
+    for (const char* ref : {"1", "2", "1"})
+        book.Insert("8800", ref, "SR2701", 4000, 1, false, 0, true, false, replies);
+    const auto& orders = book.Accounts().at("8800").orders;
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0].submitStatus, order_state::kAccepted);
+    EXPECT_EQ(orders[1].submitStatus, order_state::kAccepted);
+    EXPECT_EQ(orders[2].submitStatus, order_state::kInsertRefused);
+    ASSERT_TRUE(broker_store::Save(path, book));
+
+    // The references of loaded orders are taken too.
+    BrokerBook loaded = MakeBook();
+    int skipped = 0;
+    ASSERT_TRUE(broker_store::Load(path, loaded, skipped));
+    loaded.SetTradeDate("20270104");
+    loaded.Insert("8800", "2", "SR2701", 4000, 1, false, 0, true, false, replies);
+    loaded.Insert("8800", "3", "SR2701", 4000, 1, false, 0, true, false, replies);
+    const auto& again = loaded.Accounts().at("8800").orders;
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(again[3].submitStatus, order_state::kInsertRefused);
+    EXPECT_EQ(again[4].submitStatus, order_state::kAccepted);
+
+    // A new day clears the orders: their references are free again.
+    loaded.SetTradeDate("20270105");
+    loaded.Insert("8800", "1", "SR2701", 4000, 1, false, 0, true, false, replies);
+    const auto& next = loaded.Accounts().at("8800").orders;
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].submitStatus, order_state::kAccepted);
+}
+
 }  // namespace

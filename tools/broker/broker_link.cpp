@@ -202,6 +202,7 @@ void BrokerLink::Run()
             m_state = -2;
             const char* text = "无法连接交易服务器。";
             PostBlock(9, broker_wire::kErrorFlag, text, std::strlen(text) + 1);
+            FlushPosts();
             break;
         }
         if (m_state == 1) {
@@ -211,6 +212,7 @@ void BrokerLink::Run()
                 m_pending.clear();
             }
             PostState(trader_api::kLinkLost);
+            FlushPosts();
         }
         for (int waited = 0; waited < kRetryMs && !m_stop; waited += 20)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -257,6 +259,11 @@ bool BrokerLink::Pump(int fd)
                 m_pending.erase(0, size_t(n));
         }
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            // Whatever way this read ends, its replies are posted.
+            struct Posts {
+                BrokerLink* link;
+                ~Posts() { link->FlushPosts(); }
+            } posts {this};
             const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
                 return false;
@@ -359,11 +366,18 @@ void BrokerLink::PostBlock(uint16_t code, uint16_t flags, const void* data, size
         static_cast<char*>(block)[size] = 0;
     }
     const uint64_t wParam = uint64_t(code) | uint64_t(flags ? 1 : 0) << 16;
-    if (!m_post(m_window, m_message, wParam, int64_t(reinterpret_cast<intptr_t>(block))))
-        std::free(block);  // the window is gone
+    m_outbox.push_back({wParam, int64_t(reinterpret_cast<intptr_t>(block)), block != nullptr});
 }
 
-void BrokerLink::PostState(int state) { m_post(m_window, m_message, 2, int64_t(state)); }
+void BrokerLink::PostState(int state) { m_outbox.push_back({2, int64_t(state), false}); }
+
+void BrokerLink::FlushPosts()
+{
+    for (const Post& post : m_outbox)
+        if (!m_post(m_window, m_message, post.wParam, post.lParam) && post.block)
+            std::free(reinterpret_cast<void*>(static_cast<intptr_t>(post.lParam)));  // the window is gone
+    m_outbox.clear();
+}
 
 std::string BrokerLink::WriteTempFile(const char* kind, const std::string& text)
 {

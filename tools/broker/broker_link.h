@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The library's one connection to the simulated broker: a worker thread that connects, logs in,
 // sends the queued requests and turns every reply frame into a block posted to the terminal's
@@ -42,8 +43,11 @@ private:
     bool Connect(int& fd);
     bool Pump(int fd);
     bool OnFrame(uint16_t code, uint16_t flags, const std::string& body);
+    // Queued to m_outbox; FlushPosts posts them in order (the replies of one read back to back, so the
+    // terminal's thread wakes once for them).
     void PostBlock(uint16_t code, uint16_t flags, const void* data, size_t size);
     void PostState(int state);
+    void FlushPosts();
     std::string WriteTempFile(const char* kind, const std::string& text);
 
     PostFn m_post;
@@ -64,4 +68,10 @@ private:
     uint64_t m_nextRef = 1;
     uint32_t m_fileSerial = 0;
     uint32_t m_requestId = 0;
+    struct Post {
+        uint64_t wParam;
+        int64_t lParam;
+        bool block;  // lParam is a malloc'ed block (freed when the post fails)
+    };
+    std::vector<Post> m_outbox;  // the worker's only
 };

@@ -54,6 +54,8 @@ void BrokerBook::SetTradeDate(const std::string& yyyymmdd)
                 }
             }
             a.orders.clear();
+            a.refs.clear();
+            a.refsIndexed = 0;
             a.trades.clear();
         }
     }
@@ -186,9 +188,14 @@ void BrokerBook::Insert(const std::string& account, const std::string& ref, cons
     BrokerQuote q;
     const bool haveQuote = Quote(code, q);
     std::string reason;
-    for (const CVemoOrderField& other : a.orders)
-        if (FieldText(other.orderRef, sizeof(other.orderRef)) == ref)
-            reason = "重复的报单引用";
+    if (a.refsIndexed > a.orders.size()) {  // the orders were cleared or replaced
+        a.refs.clear();
+        a.refsIndexed = 0;
+    }
+    for (; a.refsIndexed < a.orders.size(); ++a.refsIndexed)
+        a.refs.emplace(FieldText(a.orders[a.refsIndexed].orderRef, sizeof(o.orderRef)));
+    if (a.refs.count(std::string(FieldText(o.orderRef, sizeof(o.orderRef)))))
+        reason = "重复的报单引用";
     if (reason.empty())
         reason = rejectAll ? "交易系统拒绝委托" : a.orders.size() >= kMaxOrders ? "委托笔数超限" :
                  Refuse(a, FindContract(code), price, volume, buy, offset, q, haveQuote);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "trading/trading_records.h"
@@ -69,6 +70,9 @@ public:
         std::vector<CVemoOrderField> orders;
         std::vector<Trade_Lite> trades;
         std::vector<TransferRecord> transfers;
+        // The references of orders[0, refsIndexed): a new order's reference is checked in one look-up.
+        std::unordered_set<std::string> refs;
+        size_t refsIndexed = 0;
     };
 
     using QuoteFn = std::function<bool(const std::string& code, BrokerQuote& quote)>;

@@ -1,10 +1,17 @@
 #include "broker_server.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QDate>
+#include <QObject>
+#include <QSocketNotifier>
 
 #include "broker_store.h"
 #include "broker_wire.h"
@@ -45,7 +52,8 @@ CVemoTransferBankField SimBank()
 }  // namespace
 
 BrokerServer::BrokerServer(BrokerServerOptions options, QuoteLive& live)
-    : m_options(std::move(options)), m_live(live), m_faultsLeft(m_options.faultCount)
+    : m_options(std::move(options)), m_live(live), m_notifiers(std::make_unique<QObject>()),
+      m_faultsLeft(m_options.faultCount)
 {
 }
 
@@ -172,9 +180,10 @@ bool BrokerServer::Start(std::string& error)
 
 void BrokerServer::Stop()
 {
-    for (auto& [s, session] : m_sessions)
-        closesocket(s);
-    m_sessions.clear();
+    while (!m_sessions.empty())
+        Drop(m_sessions.begin()->first);
+    // Not called from a notifier: the dropped notifiers can go now.
+    m_notifiers = std::make_unique<QObject>();
     if (m_listener != INVALID_SOCKET) {
         closesocket(m_listener);
         m_listener = INVALID_SOCKET;
@@ -184,8 +193,37 @@ void BrokerServer::Stop()
         UnregisterMessageTarget(m_hwnd);
         m_hwnd = 0;
     }
+    EndBackgroundSave();
     if (m_book && m_book->Dirty())
         Save();
+}
+
+// Joins the last background write; a failed one leaves the book to be saved again.
+void BrokerServer::EndBackgroundSave()
+{
+    if (m_saver.joinable())
+        m_saver.join();
+    if (m_saverFailed.exchange(false)) {
+        std::fprintf(stderr, "vemo-quote-server: cannot write %s\n", File(kStateFile).c_str());
+        if (m_book)
+            m_book->SetDirty(true);
+    }
+}
+
+void BrokerServer::SaveInBackground()
+{
+    m_lastSave = GetTickCount();
+    if (!m_saverDone)
+        return;  // the disk is slower than the books change: the next tick tries again
+    EndBackgroundSave();
+    std::string text = broker_store::Text(*m_book);
+    m_book->SetDirty(false);
+    m_saverDone = false;
+    m_saver = std::thread([this, path = File(kStateFile), text = std::move(text)] {
+        if (!WriteFileAtomic(path, text))
+            m_saverFailed = true;
+        m_saverDone = true;
+    });
 }
 
 void BrokerServer::Save()
@@ -208,24 +246,8 @@ LRESULT BrokerServer::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     const SOCKET s = SOCKET(wParam);
     if (WSAGETSELECTSERIAL(lParam) != sock::SelectionSerial(s))
         return 0;
-    if (s == m_listener) {
+    if (s == m_listener)
         OnAccept();
-        return 0;
-    }
-    const auto it = m_sessions.find(s);
-    if (it == m_sessions.end())
-        return 0;
-    bool keep = true;
-    switch (WSAGETSELECTEVENT(lParam)) {
-    case FD_READ: keep = OnReadable(it->second); break;
-    case FD_WRITE: keep = Flush(it->second); break;
-    case FD_CLOSE: keep = false; break;
-    default: break;
-    }
-    if (!keep) {
-        closesocket(s);
-        m_sessions.erase(s);
-    }
     return 0;
 }
 
@@ -235,23 +257,60 @@ void BrokerServer::OnAccept()
         const SOCKET s = sock::Accept(m_listener, nullptr);
         if (s == INVALID_SOCKET)
             return;
-        if (WSAAsyncSelect(s, m_hwnd, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+        // Replies go out as soon as they are written: a request/reply peer never waits on Nagle.
+        const int one = 1;
+        if (!sock::SetBlocking(s, false) || ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) {
             closesocket(s);
             continue;
         }
-        m_sessions[s].socket = s;
+        Session& session = m_sessions[s];
+        session.socket = s;
+        session.read = new QSocketNotifier(qintptr(s), QSocketNotifier::Read, m_notifiers.get());
+        session.write = new QSocketNotifier(qintptr(s), QSocketNotifier::Write, m_notifiers.get());
+        session.write->setEnabled(false);
+        QObject::connect(session.read, &QSocketNotifier::activated, session.read,
+                         [this, s] { OnSessionEvent(s, false); });
+        QObject::connect(session.write, &QSocketNotifier::activated, session.write,
+                         [this, s] { OnSessionEvent(s, true); });
     }
+}
+
+void BrokerServer::OnSessionEvent(SOCKET socket, bool writable)
+{
+    const auto it = m_sessions.find(socket);
+    if (it == m_sessions.end())
+        return;
+    if (!(writable ? Flush(it->second) : OnReadable(it->second)))
+        Drop(socket);
+}
+
+// Closes a session. Its notifiers may be the ones whose signal runs now: they are deleted later.
+void BrokerServer::Drop(SOCKET socket)
+{
+    const auto it = m_sessions.find(socket);
+    if (it == m_sessions.end())
+        return;
+    for (QSocketNotifier* n : {it->second.read, it->second.write}) {
+        if (!n)
+            continue;
+        n->setEnabled(false);
+        n->deleteLater();
+    }
+    closesocket(socket);
+    m_sessions.erase(it);
 }
 
 bool BrokerServer::OnReadable(Session& s)
 {
     uint8_t chunk[65536];
     for (int reads = 0; reads < 64; ++reads) {
-        const int n = sock::Recv(s.socket, chunk, int(sizeof(chunk)), 0);
+        const ssize_t n = ::recv(s.socket, chunk, sizeof(chunk), MSG_DONTWAIT);
         if (n == 0)
             return false;
         if (n < 0) {
-            if (WSAGetLastError() == WSAEWOULDBLOCK)
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
                 break;
             return false;
         }
@@ -276,15 +335,27 @@ bool BrokerServer::OnReadable(Session& s)
     return Flush(s);
 }
 
+// Sends what waits; the write notifier runs while some of it does not fit.
 bool BrokerServer::Flush(Session& s)
 {
-    while (!s.output.empty()) {
-        const int n = sock::Send(s.socket, s.output.data(), int(std::min<size_t>(s.output.size(), 1u << 30)), 0);
-        if (n < 0)
-            return WSAGetLastError() == WSAEWOULDBLOCK;
-        s.output.erase(0, size_t(n));
+    size_t sent = 0;
+    bool ok = true;
+    while (sent < s.output.size()) {
+        const ssize_t n = ::send(s.socket, s.output.data() + sent, s.output.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = errno == EAGAIN || errno == EWOULDBLOCK;
+            break;
+        }
+        sent += size_t(n);
     }
-    return !s.closeAfterFlush;
+    s.output.erase(0, sent);
+    if (!ok)
+        return false;
+    if (s.write)
+        s.write->setEnabled(!s.output.empty());
+    return s.output.empty() ? !s.closeAfterFlush : true;
 }
 
 void BrokerServer::Answer(Session& s, uint16_t code, bool error, std::string_view block)
@@ -487,10 +558,10 @@ void BrokerServer::OnTick()
         if (!Flush(s))
             lost.push_back(socket);
     }
-    for (SOCKET socket : lost) {
-        closesocket(socket);
-        m_sessions.erase(socket);
-    }
+    for (SOCKET socket : lost)
+        Drop(socket);
+    if (m_saverDone && m_saverFailed)
+        EndBackgroundSave();
     if (m_book->Dirty() && now - m_lastSave >= uint32_t(kSaveMs))
-        Save();
+        SaveInBackground();
 }

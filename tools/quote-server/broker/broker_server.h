@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "broker_book.h"
@@ -12,6 +14,8 @@
 #include "platform/socket.h"
 #include "quote_accounts.h"
 
+class QObject;
+class QSocketNotifier;
 class QuoteLive;
 
 struct BrokerServerOptions {
@@ -27,7 +31,11 @@ struct BrokerServerOptions {
 // The simulated broker front of vemo-quote-server: accounts (PBKDF2, as the quote accounts), a
 // trading day with its settlement to confirm, contracts of the simulated futures market, the books
 // (BrokerBook) matched against the live prices every kMatchMs, bank transfers, password changes.
-// Frames as broker_wire.h; the books are saved atomically at most every kSaveMs and on Stop.
+// Frames as broker_wire.h; the books are saved atomically at most every kSaveMs and on Stop. The
+// text is made on the event loop; the file is written (and synced) on a thread of its own, so no
+// request waits for the disk.
+// A session's socket is read and written straight from its notifiers (no posted event per read):
+// a request is answered in the event-loop pass that sees it.
 class BrokerServer final : public IMessageTarget {
 public:
     static constexpr UINT kSocketMessage = 0x0400 + 884;
@@ -54,6 +62,8 @@ public:
 private:
     struct Session {
         SOCKET socket = INVALID_SOCKET;
+        QSocketNotifier* read = nullptr;   // children of m_notifiers
+        QSocketNotifier* write = nullptr;  // enabled while output waits for room
         std::string account;  // empty until logged in
         std::vector<uint8_t> input;
         std::string output;
@@ -66,8 +76,10 @@ private:
     std::vector<BrokerContract> Contracts() const;
     bool QuoteOf(const std::string& code, BrokerQuote& quote) const;
     void OnAccept();
+    void OnSessionEvent(SOCKET socket, bool writable);
     bool OnReadable(Session& s);
     bool Flush(Session& s);
+    void Drop(SOCKET socket);
     bool HandleFrame(Session& s, uint16_t op, uint32_t id, std::string_view body);
     bool OnLogin(Session& s, const std::vector<std::string_view>& f);
     void Answer(Session& s, uint16_t code, bool error, std::string_view block);
@@ -76,6 +88,8 @@ private:
     bool FaultFires();
     void OnTick();
     void Save();
+    void SaveInBackground();
+    void EndBackgroundSave();
     std::string File(const char* name) const { return m_options.folder + "/" + name; }
 
     BrokerServerOptions m_options;
@@ -87,6 +101,10 @@ private:
     SOCKET m_listener = INVALID_SOCKET;
     uint16_t m_port = 0;
     std::map<SOCKET, Session> m_sessions;
+    std::unique_ptr<QObject> m_notifiers;  // owns the sessions' notifiers (dropped ones go later)
     uint32_t m_lastSave = 0;
+    std::thread m_saver;                      // the write of the last text handed off
+    std::atomic<bool> m_saverDone {true};
+    std::atomic<bool> m_saverFailed {false};
     int m_faultsLeft = 1;
 };

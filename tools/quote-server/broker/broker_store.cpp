@@ -42,7 +42,9 @@ std::string Unword(const std::string& s) { return s == "-" ? std::string() : s; 
 
 }  // namespace
 
-bool Save(const std::string& path, const BrokerBook& book)
+bool Save(const std::string& path, const BrokerBook& book) { return WriteFileAtomic(path, Text(book)); }
+
+std::string Text(const BrokerBook& book)
 {
     std::ostringstream out;
     out.precision(17);
@@ -62,7 +64,7 @@ bool Save(const std::string& path, const BrokerBook& book)
             out << "transfer " << name << ' ' << Word(t.serial) << ' ' << Word(t.date) << ' ' << Word(t.time) << ' '
                 << t.kind << ' ' << t.amount << "\n";
     }
-    return WriteFileAtomic(path, out.str());
+    return std::move(out).str();
 }
 
 bool Load(const std::string& path, BrokerBook& book, int& skippedLines)

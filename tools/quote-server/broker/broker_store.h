@@ -17,6 +17,8 @@ namespace broker_store {
 constexpr size_t kMaxFileBytes = 64u << 20;
 
 bool Save(const std::string& path, const BrokerBook& book);
+// The file's text of the book (what Save writes).
+std::string Text(const BrokerBook& book);
 // False when the file exists but cannot be read or is not a broker file.
 bool Load(const std::string& path, BrokerBook& book, int& skippedLines);
 
