@@ -4,8 +4,8 @@ const std::vector<UnbuiltService>& UnbuiltServices()
 {
     static const std::vector<UnbuiltService> list = {
         {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
-        {"trading::CheckStopOrders, SetOrderContract", "trading",
-         "no stop or conditional order is checked; a chart does not choose the order contract"},
+        {"trading::SetOrderContractHandler (the order entry's side), conditional and scripted orders", "trading",
+         "a chart does not choose the order contract; no conditional order or scripted task is checked"},
         {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",
          "F10, news and notes panes are bare panes"},
         {"TInfoLinkDlg, TSysMsgDlg, TQQMsgDlg", "info",
