@@ -18,6 +18,7 @@
 #include "market/market_data.h"
 #include "market/market_env.h"
 #include "market/market_slots.h"
+#include "trading/condition_trigger.h"
 #include "trading/stop_trigger.h"
 #include "trading/trading_engine.h"
 
@@ -44,8 +45,14 @@ struct Port : trading::IStopOrderPort {
     bool PlaceStopOrder(const trading::StopCloseOrder&) override { return ++placed, true; }
 };
 
+struct ConditionPort : trading::IConditionOrderPort {
+    long placed = 0;
+    bool LinkUp() const override { return true; }
+    bool PlaceConditionOrder(int, const trading::ConditionOrderSaved&, double) override { return ++placed, true; }
+};
+
 struct Fixture {
-    Fixture() : trigger(port)
+    Fixture() : trigger(port), conditions(conditionPort)
     {
         folder = std::filesystem::temp_directory_path() / ("vemo_bench_stops_" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(folder);
@@ -84,6 +91,19 @@ struct Fixture {
                 trigger.Add(a);
             }
         trading::SetProgramStopTrigger(&trigger);
+        // 1 000 conditional orders on the same 100 instruments, none met.
+        for (int i = 0; i < kWithStops; ++i)
+            for (int k = 0; k < kPerInstrument; ++k) {
+                trading::ConditionOrderSaved o {};
+                std::snprintf(o.code, sizeof o.code, "c%d", i);
+                o.direction = k % 2 ? '1' : '0';
+                o.priceSource = uint8_t(k % 3);
+                o.comparison = uint8_t(k % 2);
+                o.triggerPrice = k % 2 ? 4000 : 6000;
+                o.consecutive = 1;
+                o.volume = 1;
+                conditions.Add(STKPTR(0, i * (kInstruments / kWithStops)), o, 1);
+            }
     }
     ~Fixture()
     {
@@ -98,6 +118,8 @@ struct Fixture {
     std::unique_ptr<TMarketData> store;
     Port port;
     trading::TStopTrigger trigger;
+    ConditionPort conditionPort;
+    trading::TConditionTrigger conditions;
 };
 
 Fixture& Shared()
@@ -157,6 +179,71 @@ void BM_CheckStops_Ten(benchmark::State& state)
         state.SkipWithError("a stop fired");
 }
 BENCHMARK(BM_CheckStops_Ten);
+
+// The conditional-order check of the same quotes (its own index: 1 000 orders, 10 an instrument).
+void BM_CheckConditions_None(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const REALREC q = Quote();
+    const STKPTR stock(0, 3);
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        f.conditions.OnQuote(stock, q, 100, 0);
+        benchmark::ClobberMemory();
+    }
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_CheckConditions_None);
+
+void BM_CheckConditions_Ten(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const REALREC q = Quote();
+    const STKPTR stock(0, 5 * (kInstruments / kWithStops));
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        f.conditions.OnQuote(stock, q, 100, 0);
+        benchmark::ClobberMemory();
+    }
+    CountAllocations(state, before);
+    if (f.conditionPort.placed != 0)
+        state.SkipWithError("an order fired");
+}
+BENCHMARK(BM_CheckConditions_Ten);
+
+// Quote to OrderInsert through the program's hook: a stop that fires on every quote (its answer
+// comes at once, and the stop is armed again for the next iteration).
+void BM_TriggerLatency(benchmark::State& state)
+{
+    struct TimingPort : trading::IStopOrderPort {
+        bool LinkUp() const override { return true; }
+        bool PlaceStopOrder(const trading::StopCloseOrder& o) override
+        {
+            benchmark::DoNotOptimize(o.price);
+            return true;
+        }
+    } timing;
+    Fixture& f = Shared();
+    trading::TStopTrigger fire(timing);
+    trading::StopTriggerSettings s;
+    s.lossConfirm = 1;
+    fire.SetSettings(s);
+    trading::ArmedStop a;
+    a.stock = STKPTR(0, 7);
+    std::strcpy(a.code, "c7");
+    a.tick = 1;
+    a.entry.volume = 1;
+    a.entry.stopPrice = 6000;  // above the quote's 5000: met at once
+    const int id = fire.Add(a);
+    trading::SetProgramStopTrigger(&fire);
+    const REALREC q = Quote();
+    for (auto _ : state) {
+        trading::CheckStopOrders(a.stock, &q);
+        fire.OnAnswer(id, false);
+    }
+    trading::SetProgramStopTrigger(&f.trigger);
+}
+BENCHMARK(BM_TriggerLatency);
 
 void BM_Reference_Ten(benchmark::State& state)
 {
