@@ -4,8 +4,8 @@ const std::vector<UnbuiltService>& UnbuiltServices()
 {
     static const std::vector<UnbuiltService> list = {
         {"TRendForm (intraday chart), TRendForm::N16Click", "trend", "an intraday pane is the bare pane"},
-        {"trading::SetOrderContractHandler (the order entry's side), conditional and scripted orders", "trading",
-         "a chart does not choose the order contract; no conditional order or scripted task is checked"},
+        {"trading::SetOrderContractHandler (the order entry's side), scripted orders", "trading",
+         "a chart does not choose the order contract; no scripted order task runs"},
         {"TTextForm::LoadSection, TMsgForm::ShowInfoFile, TZQNote::LoadNoteList", "info",
          "F10, news and notes panes are bare panes"},
         {"TInfoLinkDlg, TSysMsgDlg, TQQMsgDlg", "info",

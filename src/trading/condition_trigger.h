@@ -40,6 +40,7 @@ public:
     const ConditionOrderSaved* Find(int id) const;
     bool IsSent(int id) const;
     size_t Count() const { return m_slotById.size(); }
+    bool HasOrders(STKPTR stock) const { return m_byStock.find(stock.Packed()) != m_byStock.end(); }
 
     void OnQuote(STKPTR stock, const REALREC& quote, double divisor, DWORD nowMs);
     void OnAnswer(int id, bool accepted);

@@ -70,22 +70,12 @@ void TStopOrderDesk::LoadSettings()
     m_todayOnly = GetPrivateProfileInt("Script", "StopExpiredDefault", 0, ini) != 0;
 }
 
-std::string TStopOrderDesk::Log(char kind) const
-{
-    // The account folder is "<user><account>/".
-    const std::string& folder = m_engine.AccountFolder();
-    const std::string& account = m_engine.Account();
-    if (account.empty() || folder.size() < account.size() + 1)
-        return std::string();
-    return trading::MakeTradeLogName(folder.substr(0, folder.size() - account.size() - 1), account,
-                                     m_engine.TradeDate(), kind);
-}
-
 void TStopOrderDesk::WriteLogs(const std::string& utf8) const
 {
     const std::string gbk = Utf8ToGbk(utf8);
     for (const char kind : {'c', '1'}) {
-        const std::string name = Log(kind);
+        const std::string name =
+            trading::AccountTradeLog(m_engine.AccountFolder(), m_engine.Account(), m_engine.TradeDate(), kind);
         if (!name.empty())
             trading::AppendTradeLog(name, gbk);
     }

@@ -65,7 +65,6 @@ private:
     void Save(Book& book);
     void Trim(Book& book, int volume);
     void LoadSettings();
-    std::string Log(char kind) const;
     void WriteLogs(const std::string& utf8) const;
 
     TTradeEngine& m_engine;

@@ -8,6 +8,7 @@
 #include "platform/tick.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "trading/condition_order_desk.h"
 #include "trading/stop_order_desk.h"
 #include "trading/trader_dll.h"
 
@@ -16,7 +17,30 @@ namespace trading {
 namespace {
 std::unique_ptr<TTradeEngine> g_engine;
 std::unique_ptr<TStopOrderDesk> g_stops;
+std::unique_ptr<TConditionOrderDesk> g_conditions;
 TStopTrigger* g_stopTrigger = nullptr;
+TConditionTrigger* g_conditionTrigger = nullptr;
+
+// The engine's replies to both order desks.
+class TDeskWatchers final : public ITradeWatcher {
+public:
+    void OrderUpdated(const CVemoOrderField& order) override
+    {
+        g_stops->OrderUpdated(order);
+        g_conditions->OrderUpdated(order);
+    }
+    void Filled(const Trade_Lite& trade) override { g_stops->Filled(trade); }
+    void PositionsLoaded() override
+    {
+        g_stops->PositionsLoaded();
+        g_conditions->PositionsLoaded();
+    }
+    void SessionEnded() override
+    {
+        g_stops->SessionEnded();
+        g_conditions->SessionEnded();
+    }
+} g_deskWatchers;
 std::function<void(const CContractInfo&)> g_orderContract;
 }  // namespace
 
@@ -31,7 +55,10 @@ bool LoadTradingOptions(HWND window)
         const TUtilData* util = UtilData();
         g_engine = std::make_unique<TTradeEngine>(TraderDll(), util ? util->UserPath() : UserDataFolder());
         g_stops = std::make_unique<TStopOrderDesk>(*g_engine);
+        g_conditions = std::make_unique<TConditionOrderDesk>(*g_engine);
+        g_engine->SetWatcher(&g_deskWatchers);
         SetProgramStopTrigger(&g_stops->Trigger());
+        SetProgramConditionTrigger(&g_conditions->Trigger());
     }
     g_engine->SetWindow(window);
     return true;
@@ -40,6 +67,10 @@ bool LoadTradingOptions(HWND window)
 void CloseTrading()
 {
     SetProgramStopTrigger(nullptr);
+    SetProgramConditionTrigger(nullptr);
+    if (g_engine)
+        g_engine->SetWatcher(nullptr);
+    g_conditions.reset();
     g_stops.reset();
     g_engine.reset();
 }
@@ -58,14 +89,24 @@ void OnTradeReply(WPARAM kind, LPARAM block)
 
 void SetProgramStopTrigger(TStopTrigger* trigger) { g_stopTrigger = trigger; }
 
+void SetProgramConditionTrigger(TConditionTrigger* trigger) { g_conditionTrigger = trigger; }
+
 void CheckStopOrders(STKPTR stock, const REALREC* quote)
 {
-    if (!g_stopTrigger || !quote || !g_stopTrigger->HasStops(stock))
+    if (!quote)
+        return;
+    const bool stops = g_stopTrigger && g_stopTrigger->HasStops(stock);
+    const bool conditions = g_conditionTrigger && g_conditionTrigger->HasOrders(stock);
+    if (!stops && !conditions)
         return;
     const TMarketData* store = market::StoreAt(stock.market);
     const NAMETBL* name = store ? store->Name(stock.index) : nullptr;
     const double divisor = name && name->divisor ? double(name->divisor) : 1.0;
-    g_stopTrigger->OnQuote(stock, *quote, divisor, GetTickCount());
+    const DWORD now = GetTickCount();
+    if (stops)
+        g_stopTrigger->OnQuote(stock, *quote, divisor, now);
+    if (conditions)
+        g_conditionTrigger->OnQuote(stock, *quote, divisor, now);
 }
 
 void SetOrderContractHandler(std::function<void(const CContractInfo&)> handler) { g_orderContract = std::move(handler); }

@@ -5,6 +5,7 @@
 #include "market/cache_records.h"
 #include "market/stkptr.h"
 #include "platform/win_types.h"
+#include "trading/condition_trigger.h"
 #include "trading/stop_trigger.h"
 #include "trading/trade_engine.h"
 
@@ -33,6 +34,8 @@ void OnTradeReply(WPARAM kind, LPARAM block);
 void CheckStopOrders(STKPTR stock, const REALREC* quote);
 // The stop engine the quotes go to (null: none).
 void SetProgramStopTrigger(TStopTrigger* trigger);
+// The conditional-order check the quotes go to (null: none).
+void SetProgramConditionTrigger(TConditionTrigger* trigger);
 
 // When the instrument is a tradable contract of the session, the order entry's handler selects it
 // and true is returned; false otherwise.

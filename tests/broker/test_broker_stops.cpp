@@ -6,6 +6,7 @@
 #include "broker_session.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "trading/condition_order_desk.h"
 #include "trading/stop_order_desk.h"
 #include "trading/stop_order_file.h"
 #include "trading/trade_log.h"
@@ -134,6 +135,72 @@ TEST_F(BrokerStops, StopSetOnAFillClosesThePosition)
                               1 << 20, log));
     EXPECT_NE(GbkToUtf8(log).find("止损: " + code + "(买,投) 已触发，数量: 2"), std::string::npos) << GbkToUtf8(log);
     EXPECT_NE(GbkToUtf8(log).find("收到成交回报，自动设置止损止盈。"), std::string::npos);
+}
+
+// A pending buy order of DEALLIST.SET is read at log-in, met by a quote, placed once, filled, recorded in
+// Dealed.dat and gone from the list.
+TEST_F(BrokerStops, ConditionalOrderFromItsFileFillsAndIsRecorded)
+{
+    ASSERT_TRUE(m_side.LogIn()) << m_side.view.loginText;
+    const CContractInfo* sugar = Sugar();
+    ASSERT_NE(sugar, nullptr);
+    const std::string code(FieldText(sugar->code));
+    const std::string folder = m_side.engine->AccountFolder();
+    m_side.engine->LeaveTrading();
+    trading::ConditionOrderSaved o {};
+    std::snprintf(o.code, sizeof o.code, "%s", code.c_str());
+    o.direction = '0';
+    o.openClose = '0';
+    o.hedge = '1';
+    o.consecutive = 1;
+    o.comparison = 0;  // last >= 1
+    o.triggerPrice = 1;
+    o.priceMode = 1;   // the ask plus 2 ticks
+    o.adjustTicks = 2;
+    o.volume = 1;
+    o.cancelAfter = -1;
+    ASSERT_TRUE(trading::SaveConditionOrders(folder + "DEALLIST.SET", {o}));
+
+    TConditionOrderDesk desk(*m_side.engine);
+    struct Forward : ITradeWatcher {
+        TConditionOrderDesk* desk = nullptr;
+        TTradeEngine* engine = nullptr;
+        ~Forward() override { engine->SetWatcher(nullptr); }
+        void OrderUpdated(const CVemoOrderField& order) override { desk->OrderUpdated(order); }
+        void PositionsLoaded() override { desk->PositionsLoaded(); }
+    } forward;
+    forward.desk = &desk;
+    forward.engine = m_side.engine.get();
+    m_side.engine->SetWatcher(&forward);
+    ASSERT_TRUE(m_side.LogIn()) << m_side.view.loginText;
+    ASSERT_EQ(desk.Orders().size(), 1u);
+    const CContractInfo contract = *Sugar();
+    const STKPTR stock(contract.stock.market, contract.stock.index);
+
+    // The market's price, from one lot bought at the market; a quote at it meets the condition and the
+    // ask plus two ticks crosses the book.
+    char ref[trader_api::kOrderRefSize] = {};
+    char text[trader_api::kOrderTextSize] = {};
+    ASSERT_EQ(Dll().OrderInsert(contract.code, contract.exchange, 0, 1, 1, 0, 1, ref, text), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_side.engine->Trades().Count() > 0; }));
+    const double ask = m_side.engine->Trades()[m_side.engine->Trades().Count() - 1].price;
+    constexpr double kDivisor = 1000;
+    REALREC quote {};
+    quote.last = uint32_t(ask * kDivisor + 0.5);
+    quote.askPrice[0] = quote.last;
+    quote.bidPrice[0] = uint32_t((ask - contract.priceTick) * kDivisor + 0.5);
+    desk.Trigger().OnQuote(stock, quote, kDivisor, 0);
+    desk.Trigger().OnQuote(stock, quote, kDivisor, 1);  // not again before the answer
+    ASSERT_TRUE(PumpUntil([&] { return desk.Orders().empty(); }));
+    ASSERT_TRUE(RequeryPositions());
+    EXPECT_EQ(LongVolume(code), 2);
+    std::vector<trading::ConditionOrderSaved> left;
+    ASSERT_EQ(trading::LoadConditionOrders(folder + "DEALLIST.SET", 0, nullptr, nullptr, left),
+              trading::ConditionListLoad::Loaded);
+    EXPECT_TRUE(left.empty());
+    const std::vector<std::string> fired = trading::ReadFiredOrders(folder + "Dealed.dat");
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(std::string(fired[0].data()), code);
 }
 
 }  // namespace
