@@ -3,8 +3,8 @@
 const std::vector<UnbuiltService>& UnbuiltServices()
 {
     static const std::vector<UnbuiltService> list = {
-        {"trading::CheckStopOrders, SetOrderContract", "trading",
-         "no stop or conditional order is checked; a chart does not choose the order contract"},
+        {"trading::SetOrderContractHandler (the order entry's side), scripted orders", "trading",
+         "a chart does not choose the order contract; no scripted order task runs"},
         {"EMenuBar", "controls", "the main menu shows as the window's own menu bar"},
         {"message 2564 (the messenger's login request), 2531", "shell",
          "not answered: the messenger program is not part of this build"},

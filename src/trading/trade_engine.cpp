@@ -91,6 +91,7 @@ void TTradeEngine::LeaveTrading(const std::string& text)
     m_banks.Clear();
     m_transfers.clear();
     std::fill(std::begin(m_listEnded), std::end(m_listEnded), true);
+    m_watcher->SessionEnded();
     m_view->LoginStateChanged(m_loginState);
     if (!text.empty())
         Text(text);

@@ -7,6 +7,7 @@
 #include "platform/win_types.h"
 #include "trading/order_ref_index.h"
 #include "trading/trade_view.h"
+#include "trading/trade_watcher.h"
 #include "trading/trader_dll.h"
 
 // The trading engine's reply handler (message 2566) and the records it keeps: the log-in chain
@@ -27,6 +28,7 @@ public:
     TTradeEngine& operator=(const TTradeEngine&) = delete;
 
     void SetView(ITradeView* view) { m_view = view ? view : &m_noView; }
+    void SetWatcher(ITradeWatcher* watcher) { m_watcher = watcher ? watcher : &m_noWatcher; }
     // The window the library posts to (and the engine posts its own 2566 to).
     void SetWindow(HWND window) { m_window = window; }
 
@@ -93,6 +95,8 @@ private:
     std::string m_userPath;
     ITradeView m_noView;
     ITradeView* m_view;
+    ITradeWatcher m_noWatcher;
+    ITradeWatcher* m_watcher = &m_noWatcher;
     HWND m_window = 0;
     int m_serverIndex = 0;
     int m_loginState = kSettlementWait;

@@ -186,6 +186,7 @@ void TTradeEngine::OnPosition(bool error, const trader_api::PositionReply* block
     std::sort(m_positions.begin(), m_positions.end(), trading::PositionBefore);
     trading::RecountPositionFreeze(m_positions, m_orders);
     m_view->PositionsChanged();
+    m_watcher->PositionsLoaded();
     if (m_loginState == kTradesLoaded) {
         m_banks.Clear();
         m_view->BanksChanged();
@@ -218,6 +219,7 @@ void TTradeEngine::OnOrderPush(const CVemoOrderField* block)
     if (m_positions.Count() > 0)
         trading::RecountPositionFreeze(m_positions, m_orders, FieldText(order.code));
     m_view->OrdersChanged();
+    m_watcher->OrderUpdated(order);
 }
 
 void TTradeEngine::OnFillPush(const Trade_Lite* block)
@@ -231,6 +233,7 @@ void TTradeEngine::OnFillPush(const Trade_Lite* block)
     }
     m_view->TradesChanged();
     m_view->Filled(trade);
+    m_watcher->Filled(trade);
 }
 
 // Reply 7: the order record, then from byte 192 the reason.

@@ -19,6 +19,16 @@ std::string MakeTradeLogName(const std::string& userPath, std::string_view accou
     return userPath + std::string(account) + "/tradelog/" + std::string(tradeDate) + "tradere" + kind + ".txt";
 }
 
+std::string AccountTradeLog(const std::string& accountFolder, const std::string& account, std::string_view tradeDate,
+                            char kind)
+{
+    const std::string tail = account + "/";
+    if (account.empty() || accountFolder.size() < tail.size() ||
+        accountFolder.compare(accountFolder.size() - tail.size(), tail.size(), tail) != 0)
+        return std::string();
+    return MakeTradeLogName(accountFolder.substr(0, accountFolder.size() - tail.size()), account, tradeDate, kind);
+}
+
 std::string TradeLogTime()
 {
     const std::time_t now = std::time(nullptr);

@@ -11,6 +11,9 @@ namespace trading {
 // Empty when the account is not a safe folder name.
 std::string MakeTradeLogName(const std::string& userPath, std::string_view account, std::string_view tradeDate,
                              char kind);
+// The log of an account by its folder "<user><account>/"; empty when the folder does not end so.
+std::string AccountTradeLog(const std::string& accountFolder, const std::string& account, std::string_view tradeDate,
+                            char kind);
 // Appends "<time> text\r\n" (text GBK) to the log; false when it cannot be written.
 bool AppendTradeLog(const std::string& logName, std::string_view textGbk);
 // The local-time prefix of a log line.

@@ -5,12 +5,43 @@
 #include "core/util_data.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/tick.h"
+#include "market/market_data.h"
+#include "market/market_slots.h"
+#include "trading/condition_order_desk.h"
+#include "trading/stop_order_desk.h"
 #include "trading/trader_dll.h"
 
 namespace trading {
 
 namespace {
 std::unique_ptr<TTradeEngine> g_engine;
+std::unique_ptr<TStopOrderDesk> g_stops;
+std::unique_ptr<TConditionOrderDesk> g_conditions;
+TStopTrigger* g_stopTrigger = nullptr;
+TConditionTrigger* g_conditionTrigger = nullptr;
+
+// The engine's replies to both order desks.
+class TDeskWatchers final : public ITradeWatcher {
+public:
+    void OrderUpdated(const CVemoOrderField& order) override
+    {
+        g_stops->OrderUpdated(order);
+        g_conditions->OrderUpdated(order);
+    }
+    void Filled(const Trade_Lite& trade) override { g_stops->Filled(trade); }
+    void PositionsLoaded() override
+    {
+        g_stops->PositionsLoaded();
+        g_conditions->PositionsLoaded();
+    }
+    void SessionEnded() override
+    {
+        g_stops->SessionEnded();
+        g_conditions->SessionEnded();
+    }
+} g_deskWatchers;
+std::function<void(const CContractInfo&)> g_orderContract;
 }  // namespace
 
 bool LoadTradingOptions(HWND window)
@@ -23,12 +54,28 @@ bool LoadTradingOptions(HWND window)
         }
         const TUtilData* util = UtilData();
         g_engine = std::make_unique<TTradeEngine>(TraderDll(), util ? util->UserPath() : UserDataFolder());
+        g_stops = std::make_unique<TStopOrderDesk>(*g_engine);
+        g_conditions = std::make_unique<TConditionOrderDesk>(*g_engine);
+        g_engine->SetWatcher(&g_deskWatchers);
+        SetProgramStopTrigger(&g_stops->Trigger());
+        SetProgramConditionTrigger(&g_conditions->Trigger());
     }
     g_engine->SetWindow(window);
     return true;
 }
 
-void CloseTrading() { g_engine.reset(); }
+void CloseTrading()
+{
+    SetProgramStopTrigger(nullptr);
+    SetProgramConditionTrigger(nullptr);
+    if (g_engine)
+        g_engine->SetWatcher(nullptr);
+    g_conditions.reset();
+    g_stops.reset();
+    g_engine.reset();
+}
+
+TStopOrderDesk* ProgramStops() { return g_stops.get(); }
 
 TTradeEngine* ProgramEngine() { return g_engine.get(); }
 
@@ -40,8 +87,41 @@ void OnTradeReply(WPARAM kind, LPARAM block)
         TraderDll().Free(reinterpret_cast<void*>(block));
 }
 
-void CheckStopOrders(STKPTR, const REALREC*) {}
+void SetProgramStopTrigger(TStopTrigger* trigger) { g_stopTrigger = trigger; }
 
-bool SetOrderContract(STKPTR) { return false; }
+void SetProgramConditionTrigger(TConditionTrigger* trigger) { g_conditionTrigger = trigger; }
+
+void CheckStopOrders(STKPTR stock, const REALREC* quote)
+{
+    if (!quote)
+        return;
+    const bool stops = g_stopTrigger && g_stopTrigger->HasStops(stock);
+    const bool conditions = g_conditionTrigger && g_conditionTrigger->HasOrders(stock);
+    if (!stops && !conditions)
+        return;
+    const TMarketData* store = market::StoreAt(stock.market);
+    const NAMETBL* name = store ? store->Name(stock.index) : nullptr;
+    const double divisor = name && name->divisor ? double(name->divisor) : 1.0;
+    const DWORD now = GetTickCount();
+    if (stops)
+        g_stopTrigger->OnQuote(stock, *quote, divisor, now);
+    if (conditions)
+        g_conditionTrigger->OnQuote(stock, *quote, divisor, now);
+}
+
+void SetOrderContractHandler(std::function<void(const CContractInfo&)> handler) { g_orderContract = std::move(handler); }
+
+bool SetOrderContract(STKPTR stock)
+{
+    if (!g_engine || stock.IsNone())
+        return false;
+    for (const CContractInfo& c : g_engine->Contracts())
+        if (c.stock.market == stock.market && c.stock.index == stock.index) {
+            if (g_orderContract)
+                g_orderContract(c);
+            return true;
+        }
+    return false;
+}
 
 }  // namespace trading

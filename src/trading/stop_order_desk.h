@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trading/stop_trigger.h"
+#include "trading/trade_engine.h"
+#include "trading/trade_watcher.h"
+
+class QTimer;
+
+// The stops of the logged-in account: armed from their .sto files when the positions arrive, set
+// automatically on opening fills where the contract's [AutoBuyStop] / [AutoSellStop] ask for it,
+// trimmed to the position's volume, placed through the broker library when they trigger (close
+// today for today's lots on an exchange that needs it) and ended when the broker accepts the order.
+// Files are saved when a stop is added, ends or is trimmed, and a second after a trailing stop moved
+// (never on the quote itself).
+class TStopOrderDesk : public trading::IStopOrderPort, public ITradeWatcher {
+public:
+    explicit TStopOrderDesk(TTradeEngine& engine);
+    ~TStopOrderDesk() override;
+    TStopOrderDesk(const TStopOrderDesk&) = delete;
+    TStopOrderDesk& operator=(const TStopOrderDesk&) = delete;
+
+    trading::TStopTrigger& Trigger() { return m_trigger; }
+    // The user's notices (UTF-8): stops held while the link is down.
+    void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
+
+    // Adds a stop to the position of that contract, direction ('2' long, '3' short) and hedge flag,
+    // saves its file and arms it. The stop's id, 0 when the entry is not valid or the contract unknown.
+    int AddStop(const std::string& code, char direction, char hedge, StopEntry entry);
+    // The entries of one position in order.
+    std::vector<StopEntry> Entries(const std::string& code, char direction, char hedge) const;
+    // Saves the books whose trailing stops moved.
+    void SaveMoved();
+
+    bool LinkUp() const override;
+    bool PlaceStopOrder(const trading::StopCloseOrder& order) override;
+    void StopsHeldOffline(const char* code) override;
+    void StopMoved(int id) override;
+
+    void OrderUpdated(const CVemoOrderField& order) override;
+    void Filled(const Trade_Lite& trade) override;
+    void PositionsLoaded() override;
+    void SessionEnded() override;
+
+private:
+    struct Book {
+        std::string code;
+        char direction = '2';
+        char hedge = '1';
+        std::vector<int> ids;  // in list order
+        bool moved = false;
+    };
+    struct Placed {
+        int id = 0;
+        bool accepted = false;
+    };
+    static std::string Key(std::string_view code, char direction, char hedge);
+    Book* BookOf(int id);
+    trading::ArmedStop Armed(const Book& book, const CContractInfo& contract, const StopEntry& entry) const;
+    void Save(Book& book);
+    void Trim(Book& book, int volume);
+    void LoadSettings();
+    void WriteLogs(const std::string& utf8) const;
+
+    TTradeEngine& m_engine;
+    trading::TStopTrigger m_trigger;
+    std::map<std::string, Book> m_books;
+    std::map<std::string, Placed> m_placed;  // order reference -> stop
+    std::map<int, int> m_working;            // stop id -> its orders without an answer
+    std::function<void(const std::string&)> m_notice;
+    std::unique_ptr<QTimer> m_saveTimer;
+    bool m_todayOnly = false;
+};
