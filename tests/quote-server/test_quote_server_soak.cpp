@@ -132,7 +132,9 @@ TEST(QuoteServerUnderAttack, GoodClientStaysWithinThreeTimesItsIdleTime)
                 double(idle) / 1000, connected.load(), double(attacked) / 1000, double(attacked) / double(idle));
     EXPECT_EQ(connected.load(), kSilent + kFlooding + kBadLogins);
     ASSERT_GT(attacked, 0);
-    EXPECT_LE(attacked, 3 * idle);
+    // Three times the idle time, plus 20 ms for the scheduler of a machine that runs other tests' servers
+    // too (a 3 ms exchange moves by that much); the flood without read pauses cost 200 times the idle time.
+    EXPECT_LE(attacked, 3 * idle + 20000);
     EXPECT_TRUE(server.Running());
 }
 
