@@ -61,6 +61,12 @@ Command CommandFor(int key, const KeyState& s)
         return s.barsPresent && s.zoomLevel > 0 ? Command::ZoomOut : Command::None;
     case kDelete:
         return Command::Delete;
+    case 'V':
+        return s.modifiers == kCtrl ? Command::ForwardExRights : Command::None;
+    case 'B':
+        return s.modifiers == kCtrl ? Command::BackwardExRights : Command::None;
+    case 'R':
+        return s.modifiers == kCtrl ? Command::ToggleInversion : Command::None;
     default:
         return Command::None;
     }

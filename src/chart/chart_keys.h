@@ -32,6 +32,9 @@ enum class Command : uint8_t {
     ZoomIn,
     ZoomOut,
     Delete,
+    ForwardExRights,   // Ctrl+V
+    BackwardExRights,  // Ctrl+B
+    ToggleInversion,   // Ctrl+R
 };
 
 struct KeyState {

@@ -7,18 +7,36 @@
 #include <QActionGroup>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 
 #include "chart/chart_style.h"
 #include "formula/vm_index.h"
+#include "info/info_link_dlg.h"
 #include "formula/vm_index_manager.h"
 #include "market/data_agent.h"
+#include "platform/profile.h"
 #include "views/multi_view_main.h"
 #include "views/report_fields.h"
 #include "views/report_host.h"
 #include "views/view_colors.h"
 
 namespace {
+
+chart::ChartQuestion& QuestionHook()
+{
+    static chart::ChartQuestion question;
+    return question;
+}
+
+bool AskChartQuestion(const QString& caption, const QString& text)
+{
+    if (QuestionHook())
+        return QuestionHook()(caption, text);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
 
 constexpr UINT kMsgIndicatorChanged = 2125;
 constexpr UINT kMsgIndicatorParams = 2126;
@@ -197,6 +215,41 @@ void TTechForm::BuildChartMenus()
     N25->setChecked(true);
     PopupMenu1->insertMenu(N4, N1);
     PopupMenu1->insertMenu(N4, NWeight);
+
+    Nanaly = new QMenu(QStringLiteral("技术分析(&R)"), PopupMenu1);
+    Nanaly->setObjectName(QStringLiteral("Nanaly"));
+    C1 = Nanaly->addMenu(QStringLiteral("主图坐标(&C)"));
+    C1->setObjectName(QStringLiteral("C1"));
+    auto* coordinates = new QActionGroup(C1);
+    const std::pair<const char*, const char*> coordinateItems[] = {
+        {"V1", "数值坐标(&V)"}, {"P1", "百分比坐标(&P)"}, {"L1", "对数坐标(&L)"}};
+    QAction* coordinateActions[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = C1->addAction(QString::fromUtf8(coordinateItems[i].second));
+        a->setObjectName(QString::fromLatin1(coordinateItems[i].first));
+        a->setCheckable(true);
+        coordinates->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { SetCoordinateMode(i); });
+        coordinateActions[i] = a;
+    }
+    V1 = coordinateActions[0];
+    P1 = coordinateActions[1];
+    L1 = coordinateActions[2];
+    L1->setVisible(false);
+    V1->setChecked(true);
+    N36 = Nanaly->addMenu(QStringLiteral("坐标反转(&E)"));
+    N36->setObjectName(QStringLiteral("N36"));
+    N37 = N36->addAction(QStringLiteral("启用          Ctrl+R"));
+    N37->setObjectName(QStringLiteral("N37"));
+    N37->setCheckable(true);
+    connect(N37, &QAction::triggered, this, [this] { ToggleInversion(); });
+    N39 = N36->addAction(QStringLiteral("反转副图(&S)"));
+    N39->setObjectName(QStringLiteral("N39"));
+    N39->setCheckable(true);
+    N39->setChecked(chartstyle::Settings().reverseSub);
+    connect(N39, &QAction::triggered, this, [this] { ToggleReverseSub(); });
+    connect(N36, &QMenu::aboutToShow, this, [this] { N39->setChecked(chartstyle::Settings().reverseSub); });
+    PopupMenu1->insertMenu(N6->menuAction(), Nanaly);
     for (QAction* a : {N7, N8, N9, N10})
         a->setVisible(false);  // pane counts are set by the page
     SyncPeriodMenus();
@@ -341,6 +394,13 @@ int TTechForm::Notify(int code, STKPTR stock, int param, const void* data)
             PresentChart(false);
         }
         return 0;
+    case 20:
+        // The information-link window on the chart's instrument, kind 2, owned by the main window.
+        if (TInfoLinkDlg* dlg = OpenInfoLinkDialog(window(), 2, m_attr.Key(), -1)) {
+            dlg->activateWindow();
+            dlg->setFocus();
+        }
+        return 0;
     default:
         return 0;
     }
@@ -389,13 +449,49 @@ void TTechForm::SetPeriod(uint8_t code, int32_t length)
 
 void TTechForm::SetExRightsMode(int mode)
 {
-    m_exRightsMode = std::clamp(mode, 0, 2);
+    mode = std::clamp(mode, 0, 2);
     QAction* items[3] = {N25, N27, N28};
-    items[m_exRightsMode]->setChecked(true);
+    items[mode]->setChecked(true);
+    if (mode == m_exRightsMode)
+        return;
+    m_exRightsMode = mode;
     LoadBars(false, false, 2);
     RecalcIndicators(nullptr, false);
     PaintChart();
     PresentChart(false);
+}
+
+void TTechForm::SetCoordinateMode(int mode)
+{
+    m_coordinateMode = std::clamp(mode, 0, 2);
+    QAction* items[3] = {V1, P1, L1};
+    items[m_coordinateMode]->setChecked(true);
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::ToggleInversion()
+{
+    m_inverted = !m_inverted;
+    N37->setChecked(m_inverted);
+    PaintChart();
+    PresentChart(false);
+}
+
+void TTechForm::ToggleReverseSub()
+{
+    chartstyle::ChartSettings& settings = chartstyle::Settings();
+    settings.reverseSub = !settings.reverseSub;
+    N39->setChecked(settings.reverseSub);
+    WritePrivateProfileString("PARAMETER", "ReverseSub", settings.reverseSub ? "1" : "0",
+                              chartstyle::SettingFile());
+    if (!m_inverted && settings.reverseSub) {
+        if (AskChartQuestion(QStringLiteral("提示"), QStringLiteral("坐标反转尚未启用。是否现在启用？  ")))
+            ToggleInversion();
+    } else if (m_inverted) {
+        PaintChart();
+        PresentChart(false);
+    }
 }
 
 void TTechForm::ScrollBars(int delta)
@@ -410,3 +506,7 @@ void TTechForm::ScrollBars(int delta)
     PaintChart();
     PresentChart(false);
 }
+
+namespace chart {
+void SetChartQuestion(ChartQuestion question) { QuestionHook() = std::move(question); }
+}  // namespace chart

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,16 @@ public:
     // 0 none, 1 forward (前复权), 2 backward (后复权).
     void SetExRightsMode(int mode);
     int ExRightsMode() const { return m_exRightsMode; }
+    // Main-pane coordinates: 0 values (数值坐标), 1 percent (百分比坐标), 2 logarithmic (hidden item,
+    // painted as values).
+    void SetCoordinateMode(int mode);
+    int CoordinateMode() const { return m_coordinateMode; }
+    // "坐标反转 > 启用": the main pane (and with ReverseSub the indicator panes) upside down.
+    void ToggleInversion();
+    bool Inverted() const { return m_inverted; }
+    // "坐标反转 > 反转副图": ReverseSub inverted and written to SETTING.INI; with the inversion off,
+    // turning it on asks whether to enable the inversion.
+    void ToggleReverseSub();
 
     // The chart's state as it is painted.
     uint32_t BarCount() const { return m_barCount; }
@@ -239,5 +250,20 @@ private:
     QAction* N25 = nullptr;
     QAction* N27 = nullptr;
     QAction* N28 = nullptr;
+    QMenu* Nanaly = nullptr;  // 技术分析
+    QMenu* C1 = nullptr;      // 主图坐标
+    QAction* V1 = nullptr;
+    QAction* P1 = nullptr;
+    QAction* L1 = nullptr;
+    QMenu* N36 = nullptr;  // 坐标反转
+    QAction* N37 = nullptr;
+    QAction* N39 = nullptr;
     std::vector<QAction*> m_periodItems;
 };
+
+namespace chart {
+// A Yes/No question of the chart (caption, text) -> Yes; by default a topmost message box. Tests
+// install their own answer.
+using ChartQuestion = std::function<bool(const QString& caption, const QString& text)>;
+void SetChartQuestion(ChartQuestion question);
+}  // namespace chart

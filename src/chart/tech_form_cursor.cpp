@@ -411,6 +411,15 @@ void TTechForm::FormKeyDown(int key, int shift)
     case Command::Delete:
         DeleteLineUnderMouse();
         break;
+    case Command::ForwardExRights:
+        SetExRightsMode(kForwardExRights);
+        break;
+    case Command::BackwardExRights:
+        SetExRightsMode(kBackwardExRights);
+        break;
+    case Command::ToggleInversion:
+        ToggleInversion();
+        break;
     }
 }
 
@@ -427,7 +436,11 @@ void TTechForm::StepKey(int virtualKey) { ScrollBars(virtualKey == 37 ? -1 : 1);
 
 void TTechForm::keyPressEvent(QKeyEvent* event)
 {
-    const int vk = QtKeyToVirtualKey(event->key());
+    int vk = QtKeyToVirtualKey(event->key());
+    // Ctrl+V, Ctrl+B and Ctrl+R are the chart's; other letters stay with the base view.
+    if (vk == 0 && (event->modifiers() & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_V || event->key() == Qt::Key_B || event->key() == Qt::Key_R))
+        vk = event->key();
     if (vk == 0) {
         TDrawView::keyPressEvent(event);
         return;

@@ -64,6 +64,12 @@ TEST(ChartKeys, CommandTable)
         {34, 0, false, false, false, 16, Command::NextInstrument},
         {46, 0, false, true, false, 16, Command::Delete},
         {13, 0, false, true, false, 16, Command::QuoteTable},
+        // Ctrl+V / Ctrl+B: forward / backward ex-rights; Ctrl+R the inversion; only with Ctrl alone.
+        {'V', C, false, false, false, 16, Command::ForwardExRights},
+        {'B', C, false, true, false, 16, Command::BackwardExRights},
+        {'R', C, true, true, false, 16, Command::ToggleInversion},
+        {'V', 0, false, true, false, 16, Command::None},
+        {'B', C | S, false, true, false, 16, Command::None},
         // A letter is consumed without a command.
         {'A', 0, true, true, false, 16, Command::None},
     };

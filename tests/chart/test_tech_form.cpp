@@ -8,20 +8,25 @@
 #include <memory>
 #include <vector>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "chart/chart_keys.h"
+#include "chart/chart_style.h"
 #include "chart/ex_rights.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
 #include "formula/vm_index.h"
+#include "info/info_link_dlg.h"
 #include "formula/vm_index_manager.h"
 #include "market/data_agent.h"
 #include "market/market_env.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "platform/temp_folder.h"
 #include "platform/test_app.h"
 #include "store-support/installed_stores.h"
@@ -179,6 +184,133 @@ TEST_F(TechFormTest, ExRightsStatesAdjustTheChartsCopy)
     EXPECT_EQ(c.Bars()[150].high, source.bars[150].high * 2);
     c.SetExRightsMode(TTechForm::kNoExRights);
     EXPECT_EQ(c.Bars()[150].high, source.bars[150].high);
+}
+
+TEST_F(TechFormTest, CtrlVAndCtrlBChooseTheExRightsStateAndCtrlRInverts)
+{
+    ExRightsRecord r {};
+    r.date = source.bars[100].time;
+    r.bonus = 100000;
+    std::filesystem::create_directories(folder.Path("data/stk/weight"));
+    ASSERT_TRUE(WriteFileAtomic(folder.Path("data/stk/weight/600010.wgt"),
+                                std::string_view(reinterpret_cast<const char*>(&r), sizeof r)));
+    TTechForm& c = Open(2, {"K", "VOL"});
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&c, &event);
+    };
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int exRights;
+        bool inverted;
+        const char* checked;  // the ex-rights item checked afterwards
+    };
+    const Step steps[] = {
+        {Qt::Key_V, Qt::NoModifier, TTechForm::kNoExRights, false, "N25"},
+        {Qt::Key_V, Qt::ControlModifier, TTechForm::kForwardExRights, false, "N27"},
+        {Qt::Key_V, Qt::ControlModifier, TTechForm::kForwardExRights, false, "N27"},
+        {Qt::Key_B, Qt::ControlModifier, TTechForm::kBackwardExRights, false, "N28"},
+        {Qt::Key_R, Qt::ControlModifier, TTechForm::kBackwardExRights, true, "N28"},
+        {Qt::Key_R, Qt::ControlModifier, TTechForm::kBackwardExRights, false, "N28"},
+    };
+    for (const Step& s : steps) {
+        press(s.key, s.modifiers);
+        EXPECT_EQ(c.ExRightsMode(), s.exRights) << s.key;
+        EXPECT_EQ(c.Inverted(), s.inverted) << s.key;
+        EXPECT_TRUE(c.findChild<QAction*>(QString::fromLatin1(s.checked))->isChecked()) << s.checked;
+        EXPECT_EQ(c.findChild<QAction*>(QStringLiteral("N37"))->isChecked(), s.inverted);
+    }
+    // The adjustment of the key's state is applied: backward doubles the bars after the event.
+    EXPECT_EQ(c.Bars()[150].high, source.bars[150].high * 2);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(c.Bars()[10].close, source.bars[10].close / 2);
+}
+
+TEST_F(TechFormTest, NoticeTwentyOpensTheInformationLinkWindowOnce)
+{
+    TTechForm& c = Open(2, {"K", "VOL"});
+    c.Notify(20, STKPTR(kMarket, 0), 0, nullptr);
+    TInfoLinkDlg* dlg = InfoLinkDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    dlg->hide();
+    // A second notice shows the same window again; other notices leave it alone.
+    c.Notify(16, STKPTR(kMarket, 0), 0, nullptr);
+    EXPECT_FALSE(dlg->isVisible());
+    c.Notify(20, STKPTR(kMarket, 0), 7, nullptr);
+    EXPECT_EQ(InfoLinkDialog(), dlg);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(TechFormTest, CoordinateAndInversionMenus)
+{
+    chartstyle::Settings().reverseSub = true;
+    int questions = 0;
+    bool answer = false;
+    chart::SetChartQuestion([&](const QString& caption, const QString& text) {
+        ++questions;
+        EXPECT_EQ(caption, QStringLiteral("提示"));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("坐标反转尚未启用")));
+        return answer;
+    });
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 800, 434);
+    auto item = [&](const char* name) { return c.findChild<QAction*>(QString::fromLatin1(name)); };
+    for (const char* name : {"V1", "P1", "L1", "N37", "N39"})
+        ASSERT_NE(item(name), nullptr) << name;
+    EXPECT_TRUE(item("V1")->isChecked());
+    EXPECT_FALSE(item("L1")->isVisible());
+    EXPECT_TRUE(item("N39")->isChecked());
+
+    // Percent coordinates and back, as radio items.
+    item("P1")->trigger();
+    EXPECT_EQ(c.CoordinateMode(), 1);
+    EXPECT_FALSE(item("V1")->isChecked());
+    item("V1")->trigger();
+    EXPECT_EQ(c.CoordinateMode(), 0);
+
+    // Inversion swaps the main pane's margins: the larger one stays at the screen's bottom, so the
+    // widened range moves.
+    const auto upright = c.PaneRange(0);
+    item("N37")->trigger();
+    EXPECT_TRUE(c.Inverted());
+    EXPECT_TRUE(item("N37")->isChecked());
+    const auto inverted = c.PaneRange(0);
+    EXPECT_NE(upright.first, inverted.first);
+    EXPECT_NE(upright.second, inverted.second);
+    item("N37")->trigger();
+    EXPECT_FALSE(c.Inverted());
+    EXPECT_DOUBLE_EQ(c.PaneRange(0).first, upright.first);
+
+    // 反转副图: (inversion before, answer) -> ReverseSub written, question asked, inversion after.
+    struct Case {
+        bool invertedBefore;
+        bool answer;
+        bool reverseSubAfter;
+        int questionsAsked;
+        bool invertedAfter;
+    };
+    const Case cases[] = {
+        {false, true, false, 0, false},  // turned off while the inversion is off: nothing asked
+        {false, false, true, 1, false},  // turned on: asked, No keeps the inversion off
+        {false, true, false, 0, false},
+        {false, true, true, 1, true},    // asked, Yes enables the inversion
+        {true, true, false, 0, true},    // with the inversion on nothing is asked
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(c.Inverted(), k.invertedBefore);
+        questions = 0;
+        answer = k.answer;
+        item("N39")->trigger();
+        EXPECT_EQ(chartstyle::Settings().reverseSub, k.reverseSubAfter);
+        EXPECT_EQ(item("N39")->isChecked(), k.reverseSubAfter);
+        EXPECT_EQ(GetPrivateProfileInt("PARAMETER", "ReverseSub", 7, chartstyle::SettingFile()),
+                  k.reverseSubAfter ? 1u : 0u);
+        EXPECT_EQ(questions, k.questionsAsked);
+        EXPECT_EQ(c.Inverted(), k.invertedAfter);
+    }
+    chart::SetChartQuestion(nullptr);
+    chartstyle::Settings().reverseSub = true;
 }
 
 TEST_F(TechFormTest, ScrollZoomAndWhatTheBackBufferShows)
