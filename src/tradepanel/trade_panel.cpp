@@ -225,12 +225,19 @@ void TTradePanel::LayOut()
             XPTreeView1->setCurrentItem(XPTreeView1->topLevelItem(i));
 }
 
+void TTradePanel::SetApplicationTitle(const std::string& title)
+{
+    if (QWidget* top = m_panel ? m_panel->window() : nullptr)
+        top->setWindowTitle(QString::fromStdString(title));
+}
+
 void TTradePanel::LoadTradeSettings(int mode)
 {
     Build();
     if (mode == 0) {
         if (LinkLabel)
             LinkLabel->hide();
+        SetApplicationTitle("Vemo");
         const TTraderDll& dll = m_engine ? m_engine->Dll() : trading::TraderDll();
         Login->Fill(dll, (m_userFolder.empty() ? UserFolder() : m_userFolder) + "Consign.ini");
         m_loginFilled = dll.Loaded();
@@ -369,6 +376,13 @@ void TTradePanel::LoginStateChanged(int state)
     case TTradeEngine::kLoggedIn:
         LoadTradeSettings(1);
         SetState(kOrderPage);
+        break;
+    case TTradeEngine::kInvestorKnown:
+        // The log-in was accepted: the title names the investor, the account's settings are read and
+        // every page is reset before the statement and the lists arrive.
+        SetApplicationTitle("Vemo " + (m_engine ? m_engine->InvestorName() : std::string()));
+        LoadTradeSettings(1);
+        SetState(kLogin);
         break;
     case TTradeEngine::kSettlementShown:
         XPButton19->setEnabled(true);

@@ -141,6 +141,8 @@ private:
     QWidget* BuildTradesPage();
     void SetState(int state);
     void LayOut();
+    // The main window's title (the panel's top-level window).
+    void SetApplicationTitle(const std::string& title);
     TTradeEngine* Engine();
     std::vector<int> SelectedRecords(const QTableView* view) const;
 public:

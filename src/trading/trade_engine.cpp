@@ -81,6 +81,7 @@ void TTradeEngine::LeaveTrading(const std::string& text)
     if (m_session && m_dll.Finalize)
         m_dll.Finalize();
     m_session = false;
+    m_investorName.clear();
     m_loginState = kSettlementWait;
     m_requery = false;
     m_contracts.clear();
@@ -211,6 +212,7 @@ void TTradeEngine::OnInvestor(bool error, const char* block)
     char name[trader_api::kInvestorSize] = {}, account[trader_api::kInvestorSize] = {};
     m_dll.GetInvestor(name, account, nullptr);
     m_account = trading::FieldText(account);
+    m_investorName = GbkToUtf8(trading::FieldText(name));
     if (!IsSafePathPart(m_account)) {
         // The account names folders and files: nothing is written for a name that is not a plain one.
         const std::string path(block + std::min<size_t>(2, strnlen(block, 2)));

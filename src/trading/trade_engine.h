@@ -51,6 +51,8 @@ public:
     const std::string& Account() const { return m_account; }
     const std::string& TradeDate() const { return m_tradeDate; }
     const std::string& AccountFolder() const { return m_accountFolder; }
+    // The investor's name of the log-in (UTF-8), empty before it.
+    const std::string& InvestorName() const { return m_investorName; }
     const std::vector<CContractInfo>& Contracts() const { return m_contracts; }
     const EArray<CVemoOrderField>& Orders() const { return m_orders; }
     const EArray<Trade_Lite>& Trades() const { return m_trades; }
@@ -106,6 +108,7 @@ private:
     bool m_requery = false;   // the link came back: orders, trades, positions are asked again
     bool m_listEnded[3] = {true, true, true};  // orders, trades, positions: the next row starts a new list
     std::string m_account;
+    std::string m_investorName;
     std::string m_tradeDate;
     std::string m_accountFolder;
     std::string m_lastText;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win_types.h"
 #include "trading/trader_api.h"
 
 // The binding table of the broker library: 33 entry points in their lookup order. The first 28 are
@@ -57,6 +58,15 @@ struct TTraderDll {
 static_assert(sizeof(TTraderDll) == TTraderDll::kEntryCount * sizeof(void*));
 
 namespace trading {
+
+// Replies the library posted (VemoPostMessage) whose blocks the dispatcher has not yet taken are
+// kept by address, tagged in wParam's upper 32 bits with the posting round. TakePostedReply, on
+// the dispatcher's delivery: false when the reply's block was already released by
+// ReleasePostedReplies (skip it); else the reply leaves the pending set and kind loses its tag.
+// ReleasePostedReplies (shut-down, after Finalize): every pending block is released with
+// TraderDllFree and a new round starts, so those still queued are skipped on delivery.
+bool TakePostedReply(WPARAM& kind, LPARAM block);
+void ReleasePostedReplies();
 
 // The file the program looks for in its folder.
 constexpr const char* kTraderLibraryName = "libbrokertrader.so";

@@ -72,7 +72,8 @@ void CloseTrading()
         g_engine->SetWatcher(nullptr);
     g_conditions.reset();
     g_stops.reset();
-    g_engine.reset();
+    g_engine.reset();  // Finalize: the library posts nothing more
+    ReleasePostedReplies();
 }
 
 TStopOrderDesk* ProgramStops() { return g_stops.get(); }
@@ -81,9 +82,11 @@ TTradeEngine* ProgramEngine() { return g_engine.get(); }
 
 void OnTradeReply(WPARAM kind, LPARAM block)
 {
+    if (!TakePostedReply(kind, block))
+        return;  // its block was released when trading closed
     if (g_engine)
         g_engine->OnTradeReply(kind, block);
-    else
+    else if ((kind & 0xFFFF) != 2)  // the link state's lParam is a value, not a block
         TraderDll().Free(reinterpret_cast<void*>(block));
 }
 

@@ -18,7 +18,8 @@ namespace trading {
 // replies come to window as message 2566. False: no library (trading stays off; the trading panel's
 // own settings loader reports a missing library when the user asks for trading).
 bool LoadTradingOptions(HWND window);
-// Ends the session and drops the engine (the main window's close).
+// Ends the session and drops the engine (the main window's close); the blocks of replies still queued
+// then are released.
 void CloseTrading();
 // The program's engine, or null when no library is bound.
 TTradeEngine* ProgramEngine();

@@ -190,3 +190,21 @@ TEST(Settlement, TheStatementIsConfirmedOnceAndTheOrderPageOpens)
     EXPECT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
     EXPECT_EQ(t.panel->Entry->ComboBox1001->count(), 1);
 }
+
+// The accepted log-in (investor reply) names the investor in the main window's title and reads the
+// account's settings at once; leaving trading gives the title back to the product.
+TEST(Settlement, TheInvestorReplyTitlesTheWindowAndReadsTheAccountSettings)
+{
+    PanelTest t;
+    const std::string account = t.dir.path().toStdString() + "/8800/";
+    CreateDirectoryPath(account);
+    WritePrivateProfileString("Config", "ExpressOrder", "1", account + "Consign.ini");
+    t.engine->Login(0, "8800", "pw");
+    const std::string file = t.dir.path().toStdString() + "/s.txt";
+    WriteFileAtomic(file, "statement");
+    t.Reply(9, 0, FakeBinding::Text("00" + file));
+    EXPECT_EQ(t.host->windowTitle().toStdString(), "Vemo demo");
+    EXPECT_TRUE(t.panel->Entry->CheckBox1001->isChecked());
+    t.panel->OnTradeCloseClick(false);
+    EXPECT_EQ(t.host->windowTitle().toStdString(), "Vemo");
+}

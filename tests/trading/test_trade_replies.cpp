@@ -6,6 +6,7 @@
 #include "fake_binding.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
@@ -373,6 +374,70 @@ TEST(TradingServices, RepliesWithoutAnEngineAreReleased)
     trading::OnTradeReply(21, LPARAM(FakeBinding::Text("order")));
     EXPECT_EQ(FakeBinding::freed, 1);
     trading::UnbindTraderDll();
+}
+
+}  // namespace
+
+extern "C" int VemoPostMessage(uint32_t window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+namespace {
+
+// A main window: its 2566 go to the program's dispatcher.
+class ReplyWindow final : public IMessageTarget {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == trader_api::kReplyMessage) {
+            ++delivered;
+            trading::OnTradeReply(wParam, lParam);
+        }
+        return 0;
+    }
+    int delivered = 0;
+};
+
+// Replies the library posted and the window had not handled when trading closed are released once,
+// whether the window is already gone (its queued messages are dropped) or still there (they arrive
+// after the close and are skipped); a link state's value is never taken for a block.
+TEST(TradingServices, RepliesQueuedAtShutDownAreReleasedOnce)
+{
+    trading_test::EnsureApp();
+    struct Case {
+        const char* name;
+        bool handledFirst;
+        bool windowGoneFirst;
+        int releasedAtClose;
+    };
+    const Case cases[] = {
+        {"handled before the close", true, false, 0},
+        {"queued, window destroyed first", false, true, 3},
+        {"queued, window still there", false, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trading::TraderDll() = FakeBinding::Make();
+        ReplyWindow window;
+        const HWND hwnd = RegisterMessageTarget(&window);
+        ASSERT_EQ(VemoPostMessage(uint32_t(hwnd), 2566, 13, LPARAM(FakeBinding::Text("order"))), 1);
+        ASSERT_EQ(VemoPostMessage(uint32_t(hwnd), 2566, 22 | 1 << 16, LPARAM(FakeBinding::Text("fill"))), 1);
+        ASSERT_EQ(VemoPostMessage(uint32_t(hwnd), 2566, 28, LPARAM(FakeBinding::Text("notice"))), 1);
+        ASSERT_EQ(VemoPostMessage(uint32_t(hwnd), 2566, 2, -1), 1);
+        if (c.handledFirst) {
+            ASSERT_TRUE(trading_test::PumpUntil([&] { return window.delivered == 4; }));
+            EXPECT_EQ(FakeBinding::freed, 3);
+        }
+        if (c.windowGoneFirst)
+            UnregisterMessageTarget(hwnd);
+        const int before = FakeBinding::freed;
+        trading::CloseTrading();
+        EXPECT_EQ(FakeBinding::freed - before, c.releasedAtClose);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.delivered, c.windowGoneFirst ? 0 : 4);
+        EXPECT_EQ(FakeBinding::freed, 3);
+        UnregisterMessageTarget(hwnd);
+        trading::UnbindTraderDll();
+    }
 }
 
 }  // namespace
