@@ -32,6 +32,7 @@
 
 #include "core/util_data.h"
 #include "market/block_group.h"
+#include "market/data_agent.h"
 #include "market/data_io.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
@@ -43,6 +44,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/messages.h"
 #include "platform/test_app.h"
 #include "quote-server/server_process.h"
 #include "shell/frame_fixture.h"
@@ -235,6 +237,22 @@ protected:
     ModalDriver driver;
 };
 
+// A chart's stand-in: counts the rebuild notices of the series it subscribed.
+class AgentWindow final : public IMessageTarget {
+public:
+    AgentWindow() : hwnd(RegisterMessageTarget(this)) {}
+    ~AgentWindow() override { UnregisterMessageTarget(hwnd); }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM) override
+    {
+        if (msg == WM_AGENT_DATA && wParam == CDataAgent::kRebuilt)
+            ++rebuilt;
+        return 0;
+    }
+    uintptr_t Id() const { return uintptr_t(hwnd); }
+    HWND hwnd;
+    int rebuilt = 0;
+};
+
 }  // namespace
 
 TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
@@ -278,10 +296,17 @@ TEST_F(MainWindowOnline, LogsInSubscribesAndRoutesQuotes)
             // A Monday well ahead of the real clock, in the market's own time (UTC+8 + its offset).
             const uint32_t monday = 20815;  // 2026-12-28, days since 1970-01-01
             const int64_t base = (int64_t(monday) + 7) * 1440 - 480 - int64_t(store->Info().hourOffset) * 60;
+            // An open chart's series of that class is built again when its day begins, not before.
+            AgentWindow chart;
+            const int agent = CDataAgent::Subscribe(STKPTR(uint8_t(0), shown), CDataAgent::kTicks, 0, chart.Id(), 0);
+            ASSERT_GE(agent, 0);
             SendMessage(frame.Handle(), 2026, 2, LPARAM(base + start - 1));
             EXPECT_NE(store->Real()[shown].last, 0u);
+            const int rebuiltBefore = chart.rebuilt;
             SendMessage(frame.Handle(), 2026, 2, LPARAM(base + start));
             EXPECT_EQ(store->Real()[shown].last, 0u);
+            EXPECT_EQ(chart.rebuilt, rebuiltBefore + 1);
+            CDataAgent::Unsubscribe(agent, chart.Id(), 0);
             EXPECT_TRUE(PumpUntil([&] { return store->Real()[shown].last != 0; }, 20000));
         }
 
