@@ -4,27 +4,18 @@
 // with 10. References, measured in the same run: a look-up in a flat table of flags indexed by
 // instrument, and the same comparisons over 10 records laid out side by side. The allocations counter
 // counts operator new calls per quote (it must stay 0).
-#include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <new>
-#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "market/market_data.h"
-#include "market/market_env.h"
-#include "market/market_slots.h"
+#include "quote_check_bench.h"
 #include "trading/condition_trigger.h"
 #include "trading/stop_trigger.h"
 #include "trading/trading_engine.h"
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kInstruments = 500;
 constexpr int kWithStops = 100;  // every fifth instrument carries 10 stops
@@ -52,27 +43,8 @@ struct ConditionPort : trading::IConditionOrderPort {
 };
 
 struct Fixture {
-    Fixture() : trigger(port), conditions(conditionPort)
+    Fixture() : market("vemo_bench_stops", kInstruments), trigger(port), conditions(conditionPort)
     {
-        folder = std::filesystem::temp_directory_path() / ("vemo_bench_stops_" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(folder);
-        market::SetUserFolder(folder.string() + "/");
-        TMarketInfo info;
-        info.folder = "SHFE";
-        info.extension = "shf";
-        info.kind = 2;
-        info.capacity = kInstruments;
-        info.classCount = 1;
-        store = std::make_unique<TMarketData>(0, info, folder.string() + "/");
-        for (int i = 0; i < kInstruments; ++i) {
-            NAMETBL& n = store->Names()[i];
-            n = NAMETBL{};
-            std::snprintf(n.code, sizeof n.code, "c%d", i);
-            n.divisor = 100;
-            n.index = int16_t(i);
-        }
-        store->SetCount(kInstruments);
-        market::SetStoreAt(0, store.get());
         trading::StopTriggerSettings s;
         s.lossConfirm = 1;
         trigger.SetSettings(s);
@@ -108,14 +80,8 @@ struct Fixture {
     ~Fixture()
     {
         trading::SetProgramStopTrigger(nullptr);
-        market::SetStoreAt(0, nullptr);
-        store.reset();
-        market::SetUserFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
-    std::filesystem::path folder;
-    std::unique_ptr<TMarketData> store;
+    ScratchMarket market;
     Port port;
     trading::TStopTrigger trigger;
     ConditionPort conditionPort;
@@ -126,12 +92,6 @@ Fixture& Shared()
 {
     static Fixture f;
     return f;
-}
-
-void CountAllocations(benchmark::State& state, long before)
-{
-    state.counters["allocations/quote"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
 }
 
 void BM_CheckStops_None(benchmark::State& state)
@@ -150,17 +110,7 @@ BENCHMARK(BM_CheckStops_None);
 
 void BM_Reference_None(benchmark::State& state)
 {
-    std::vector<uint8_t> flagged(size_t(kInstruments), 0);
-    for (int i = 0; i < kWithStops; ++i)
-        flagged[size_t(i * (kInstruments / kWithStops))] = 1;
-    const REALREC q = Quote();
-    volatile uint16_t index = 3;
-    long hits = 0;
-    for (auto _ : state) {
-        if (q.last && flagged[index])
-            ++hits;
-        benchmark::DoNotOptimize(hits);
-    }
+    RunFlatFlagLookup(state, Quote(), kInstruments, kWithStops, kInstruments / kWithStops);
 }
 BENCHMARK(BM_Reference_None);
 
@@ -270,13 +220,3 @@ void BM_Reference_Ten(benchmark::State& state)
 BENCHMARK(BM_Reference_Ten);
 
 }  // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

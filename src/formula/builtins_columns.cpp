@@ -101,18 +101,28 @@ bool WindowLength(double v, uint32_t& n)
     return true;
 }
 
+// How a column over a window of at most kWindowRing bars begins, N read into `n`: N < 0 or NaN
+// fills the column with 0 (done), a longer window is left to the walk (refused), else the loop runs.
+enum class RingWindowStart { Loop, FilledWithZero, TooLong };
+
+RingWindowStart StartRingWindow(const ColumnCall& call, uint32_t& n)
+{
+    if (!WindowLength(call.uniform[0], n)) {
+        Fill(call, 0);
+        return RingWindowStart::FilledWithZero;
+    }
+    return n > kWindowRing ? RingWindowStart::TooLong : RingWindowStart::Loop;
+}
+
 // SUM and MA: the running total, the value leaving the window out before the
 // one entering it in.
 template <bool Mean>
 bool SumColumn(const ColumnCall& call)
 {
     uint32_t n = 0;
-    if (!WindowLength(call.uniform[0], n)) {
-        Fill(call, 0);
-        return true;
-    }
-    if (n > kWindowRing)
-        return false;
+    const RingWindowStart start = StartRingWindow(call, n);
+    if (start != RingWindowStart::Loop)
+        return start == RingWindowStart::FilledWithZero;
     const double* x = call.series[0];
     double* y = call.out;
     double total = 0;
@@ -146,12 +156,9 @@ template <bool Lowest>
 bool ExtremeColumn(const ColumnCall& call)
 {
     uint32_t n = 0;
-    if (!WindowLength(call.uniform[0], n)) {
-        Fill(call, 0);
-        return true;
-    }
-    if (n > kWindowRing)
-        return false;
+    const RingWindowStart start = StartRingWindow(call, n);
+    if (start != RingWindowStart::Loop)
+        return start == RingWindowStart::FilledWithZero;
     const double* x = call.series[0];
     double* y = call.out;
     auto better = [](double v, double best) { return Lowest ? v < best : v > best; };

@@ -344,15 +344,8 @@ public:
     bool Prepare(const CVmIndexExpression& e, const EvalContext& context, SmoothRun& run, RunInputs* inputs,
                  double* out, bool blockOut = false)
     {
-        m_e = &e;
-        m_inputs = inputs;
-        m_out = out;
-        m_blockOut = blockOut;
-        m_inlineCount = 0;
-        for (uint32_t j = 0; j < kMaxInlineArgs; ++j) {
-            if (!(m_spread[j] = t_scratch.Take(kBlockBars)))
-                return false;
-        }
+        if (!Begin(&e, inputs, out, blockOut))
+            return false;
         uint32_t depth = 0;
         uint32_t deepest = 0;
         for (uint32_t i = 0; i < e.count; ++i) {
@@ -526,15 +519,8 @@ public:
     bool PrepareCall(const CVmIndexFunction& call, const ColumnBuiltin& row, const EvalContext& context,
                      double* out)
     {
-        m_e = nullptr;
-        m_inputs = nullptr;
-        m_out = out;
-        m_blockOut = false;
-        m_inlineCount = 0;
-        for (uint32_t j = 0; j < kMaxInlineArgs; ++j) {
-            if (!(m_spread[j] = t_scratch.Take(kBlockBars)))
-                return false;
-        }
+        if (!Begin(nullptr, nullptr, out, false))
+            return false;
         SmoothRun none(0);
         return PrepareInline(call, row, context, none) == 0;
     }
@@ -586,6 +572,22 @@ public:
 
 private:
     static constexpr uint32_t kMaxInlineCalls = 8;
+
+    // What every preparation starts with: the statement (null for a call alone), where it writes,
+    // no inline calls yet and a scratch array for each inline argument; false when scratch ran out.
+    bool Begin(const CVmIndexExpression* e, RunInputs* inputs, double* out, bool blockOut)
+    {
+        m_e = e;
+        m_inputs = inputs;
+        m_out = out;
+        m_blockOut = blockOut;
+        m_inlineCount = 0;
+        for (uint32_t j = 0; j < kMaxInlineArgs; ++j) {
+            if (!(m_spread[j] = t_scratch.Take(kBlockBars)))
+                return false;
+        }
+        return true;
+    }
 
     const CVmIndexExpression* m_e = nullptr;
     RunInputs* m_inputs = nullptr;

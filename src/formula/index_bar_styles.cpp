@@ -70,12 +70,10 @@ void PaintPriceBars(const LinePass& pass, const CVmIndexVariable& v, const Extre
     bool lowDone = false;
     const double div = pass.Divisor();
     MarkSpacing marks;
-    VisibleBarWalker walk(pass.pane, pass.index.computedCount);
+    StoredBarWalker walk(pass, v);
     uint32_t pos = 0;
     uint32_t bar = 0;
     while (walk.Next(pos, bar)) {
-        if (bar >= v.storageCount)
-            continue;
         const BarRecord& b = records[bar];
         const BarColumns cols = BarColumnsOf(pass.pane, pos);
         const int32_t x0 = cols.left;
@@ -156,12 +154,10 @@ void PaintTower(const LinePass& pass, const CVmIndexVariable& v)
     const Colours col = RiseFall(pass, v);
     const double div = pass.Divisor();
     MarkSpacing marks;
-    VisibleBarWalker walk(pass.pane, pass.index.computedCount);
+    StoredBarWalker walk(pass, v);
     uint32_t pos = 0;
     uint32_t bar = 0;
     while (walk.Next(pos, bar)) {
-        if (bar >= v.storageCount)
-            continue;
         const TowerRecord& r = records[bar];
         const BarColumns cols = BarColumnsOf(pass.pane, pos);
         const int32_t x0 = cols.left;
@@ -212,13 +208,11 @@ void PaintVolumeSticks(const LinePass& pass, const CVmIndexVariable& v)
     const int32_t yb = pass.Row(StickBase(pass.low, pass.high));
     const int32_t plotTop = pass.pane.rect[1] + kIndexTitleHeight;
     MarkSpacing marks;
-    VisibleBarWalker walk(pass.pane, pass.index.computedCount);
+    FiniteValueWalker walk(pass, v);
     uint32_t pos = 0;
     uint32_t bar = 0;
-    while (walk.Next(pos, bar)) {
-        const double value = v.ValueAt(bar);
-        if (!std::isfinite(value))
-            continue;
+    double value = 0;
+    while (walk.Next(pos, bar, value)) {
         const BarColumns cols = BarColumnsOf(pass.pane, pos);
         const int32_t x0 = cols.left;
         const int32_t x1 = cols.right;

@@ -145,13 +145,11 @@ void PaintDots(const LinePass& pass, const CVmIndexVariable& v, COLORREF c)
 {
     EDibBitmap& s = pass.surface;
     MarkSpacing marks;
-    VisibleBarWalker walk(pass.pane, pass.index.computedCount);
+    FiniteValueWalker walk(pass, v);
     uint32_t pos = 0;
     uint32_t bar = 0;
-    while (walk.Next(pos, bar)) {
-        const double value = v.ValueAt(bar);
-        if (!std::isfinite(value))
-            continue;
+    double value = 0;
+    while (walk.Next(pos, bar, value)) {
         const int32_t x = BarColumnsOf(pass.pane, pos).centre;
         const int32_t y = pass.Row(value);
         if (v.style == kStyleCircleDot) {
@@ -178,13 +176,11 @@ void PaintSticks(const LinePass& pass, const CVmIndexVariable& v, COLORREF c)
     const COLORREF down = single ? c : pass.style.Color(2);
     const int32_t yb = pass.Row(StickBase(pass.low, pass.high));
     MarkSpacing marks;
-    VisibleBarWalker walk(pass.pane, pass.index.computedCount);
+    FiniteValueWalker walk(pass, v);
     uint32_t pos = 0;
     uint32_t bar = 0;
-    while (walk.Next(pos, bar)) {
-        const double value = v.ValueAt(bar);
-        if (!std::isfinite(value))
-            continue;
+    double value = 0;
+    while (walk.Next(pos, bar, value)) {
         const int32_t x = BarColumnsOf(pass.pane, pos).centre;
         const int32_t yv = pass.Row(value);
         const COLORREF pen = value >= 0 ? up : down;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "formula/index_scale.h"
@@ -61,6 +62,43 @@ struct MarkSpacing {
         last = x;
         return true;
     }
+};
+
+// The visible bars of a line, left to right, that have a finite value.
+class FiniteValueWalker {
+public:
+    FiniteValueWalker(const LinePass& pass, const CVmIndexVariable& v) : m_walk(pass.pane, pass.index.computedCount), m_v(v) {}
+    bool Next(uint32_t& position, uint32_t& bar, double& value)
+    {
+        while (m_walk.Next(position, bar)) {
+            value = m_v.ValueAt(bar);
+            if (std::isfinite(value))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    VisibleBarWalker m_walk;
+    const CVmIndexVariable& m_v;
+};
+
+// The visible bars of a line of records, left to right, that have one stored.
+class StoredBarWalker {
+public:
+    StoredBarWalker(const LinePass& pass, const CVmIndexVariable& v) : m_walk(pass.pane, pass.index.computedCount), m_v(v) {}
+    bool Next(uint32_t& position, uint32_t& bar)
+    {
+        while (m_walk.Next(position, bar)) {
+            if (bar < m_v.storageCount)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    VisibleBarWalker m_walk;
+    const CVmIndexVariable& m_v;
 };
 
 void PaintPriceBars(const LinePass& pass, const CVmIndexVariable& v, const Extremes& extremes);

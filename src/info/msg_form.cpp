@@ -14,6 +14,7 @@
 
 #include "info/info_services.h"
 #include "info/info_text_box.h"
+#include "info/list_text_view_p.h"
 #include "info/news_list_model.h"
 #include "info/news_type_tree.h"
 #include "info/sel_news_types.h"
@@ -245,9 +246,7 @@ void TMsgForm::OpenRow(const QModelIndex& index)
 bool TMsgForm::ShowItem(uint32_t id)
 {
     m_text->SetGbkText({});
-    m_list->hide();
-    m_text->show();
-    m_text->setFocus();
+    info::SwapShown(m_list, m_text);
     m_shownId = id;
     if (TNewsIndex* index = NewsIndex()) {
         NEWSENTRY e;
@@ -269,9 +268,7 @@ bool TMsgForm::ShowItem(uint32_t id)
 
 void TMsgForm::ShowList()
 {
-    m_text->hide();
-    m_list->show();
-    m_list->setFocus();
+    info::SwapShown(m_text, m_list);
 }
 
 bool TMsgForm::TextShown() const { return !m_text->isHidden(); }
@@ -318,10 +315,8 @@ int TMsgForm::Notify(int code, STKPTR stock, int param, const void* data)
         return 1;
     }
     if (code == 15) {
-        if ((param > 0 && m_fontStep < 10) || (param < 0 && m_fontStep > 0)) {
-            m_fontStep += param > 0 ? 1 : -1;
+        if (info::StepFontSize(m_fontStep, param))
             ApplyColors();
-        }
         return 1;
     }
     return TChildView::Notify(code, stock, param, data);
@@ -330,13 +325,7 @@ int TMsgForm::Notify(int code, STKPTR stock, int param, const void* data)
 void TMsgForm::ApplyColors()
 {
     m_text->ApplyTheme(m_fontStep);
-    QPalette pal = m_list->palette();
-    pal.setColor(QPalette::Base, Qt::black);
-    pal.setColor(QPalette::Text, QColor(255, 255, 0));
-    m_list->setPalette(pal);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(15 + m_fontStep);
-    m_list->setFont(f);
+    info::StyleItemList(m_list, m_fontStep);
     setAutoFillBackground(true);
     QPalette own = palette();
     own.setColor(QPalette::Window, views::ToQColor(views::ThemeColor(views::kColorBackground)));

@@ -8,6 +8,7 @@
 
 #include "info/info_services.h"
 #include "info/info_text_box.h"
+#include "info/list_text_view_p.h"
 #include "info/text_printer.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -101,9 +102,7 @@ bool TZQNote::ShowNote(int row)
 bool TZQNote::ShowNoteFile(const info::NoteRecord& note)
 {
     m_text->SetGbkText({});
-    m_list->hide();
-    m_text->show();
-    m_text->setFocus();
+    info::SwapShown(m_list, m_text);
     std::string text;
     const std::string path = info::NoteTextPath(note.FileName());
     if (!path.empty() && ReadWholeFile(path, kMaxNoteText, text)) {
@@ -122,9 +121,7 @@ bool TZQNote::ShowNoteFile(const info::NoteRecord& note)
 
 void TZQNote::ShowList()
 {
-    m_text->hide();
-    m_list->show();
-    m_list->setFocus();
+    info::SwapShown(m_text, m_list);
 }
 
 bool TZQNote::TextShown() const { return !m_text->isHidden(); }
@@ -136,10 +133,8 @@ int TZQNote::Notify(int code, STKPTR stock, int param, const void* data)
         return 1;
     }
     if (code == 15) {
-        if ((param > 0 && m_fontStep < 10) || (param < 0 && m_fontStep > 0)) {
-            m_fontStep += param > 0 ? 1 : -1;
+        if (info::StepFontSize(m_fontStep, param))
             ApplyColors();
-        }
         return 1;
     }
     if (code == 1 && (param == 0 || param == 2)) {
@@ -152,13 +147,7 @@ int TZQNote::Notify(int code, STKPTR stock, int param, const void* data)
 void TZQNote::ApplyColors()
 {
     m_text->ApplyTheme(m_fontStep);
-    QPalette pal = m_list->palette();
-    pal.setColor(QPalette::Base, Qt::black);
-    pal.setColor(QPalette::Text, QColor(255, 255, 0));
-    m_list->setPalette(pal);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(15 + m_fontStep);
-    m_list->setFont(f);
+    info::StyleItemList(m_list, m_fontStep);
 }
 
 void TZQNote::Print()

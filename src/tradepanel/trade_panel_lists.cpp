@@ -375,6 +375,30 @@ void TTradePanel::SendPendingModify()
     Hint(kOrders, text.empty() ? "改单已发出。" : "改单失败，" + text, !text.empty());
 }
 
+namespace {
+void ShowFrozenPosition()
+{
+    MessageBox(0, "现有的平仓委托还未成交，持仓被冻结，不可平仓。", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+}
+
+// Shows the broker's refusal when there is one; true when there was.
+bool ShowSendFailure(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return true;
+}
+
+// With positions in the list but none selected, asks the user to select those to act on.
+void AskToSelectPositions(int positionRows, const char* action)
+{
+    if (positionRows > 0)
+        MessageBox(0, std::string("请先选中需要") + action + "的合约。按住 Ctrl 键可进行多选。  ", "提示",
+                   MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+}
+}  // namespace
+
 void TTradePanel::XPListView3DblClick(int row)
 {
     const InvestorPosition_Lite* p = Positions->Record(row);
@@ -382,7 +406,7 @@ void TTradePanel::XPListView3DblClick(int row)
         return;
     const int available = trading::AvailableVolume(*p);
     if (available <= 0) {
-        MessageBox(0, "现有的平仓委托还未成交，持仓被冻结，不可平仓。", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        ShowFrozenPosition();
         return;
     }
     if (p->direction != '2' && p->direction != '3')
@@ -392,8 +416,7 @@ void TTradePanel::XPListView3DblClick(int row)
         const tradepanel::QuickClose close =
             tradepanel::QuickCloseOrders(m_engine->Positions(), {Positions->RecordIndex(row)}, m_engine->Contracts());
         const std::string text = tradepanel::SendOrders(m_engine->Dll(), close.orders);
-        if (!text.empty())
-            MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        ShowSendFailure(text);
         return;
     }
     Entry->LoadOrder(std::string(trading::FieldText(p->code)), p->direction == '3',
@@ -407,20 +430,17 @@ void TTradePanel::OnPositionCloseClick()
     Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
     const std::vector<int> selected = SelectedRecords(XPListView3);
     if (selected.empty()) {
-        if (Positions->rowCount() > 0)
-            MessageBox(0, "请先选中需要平仓的合约。按住 Ctrl 键可进行多选。  ", "提示",
-                       MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        AskToSelectPositions(Positions->rowCount(), "平仓");
         return;
     }
     const tradepanel::QuickClose close = tradepanel::QuickCloseOrders(m_engine->Positions(), selected, m_engine->Contracts());
     if (close.orders.empty()) {
         if (close.frozen > 0)
-            MessageBox(0, "现有的平仓委托还未成交，持仓被冻结，不可平仓。", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+            ShowFrozenPosition();
         return;
     }
     const std::string text = tradepanel::SendOrders(m_engine->Dll(), close.orders);
-    if (!text.empty())
-        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    ShowSendFailure(text);
 }
 
 void TTradePanel::OnPositionReverseClick()
@@ -430,24 +450,20 @@ void TTradePanel::OnPositionReverseClick()
     Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
     const std::vector<int> selected = SelectedRecords(XPListView3);
     if (selected.empty()) {
-        if (Positions->rowCount() > 0)
-            MessageBox(0, "请先选中需要反手的合约。按住 Ctrl 键可进行多选。  ", "提示",
-                       MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        AskToSelectPositions(Positions->rowCount(), "反手");
         return;
     }
     const tradepanel::QuickReverse reverse =
         tradepanel::QuickReverseOrders(m_engine->Positions(), selected, m_engine->Contracts());
     if (reverse.close.orders.empty()) {
         if (reverse.close.frozen > 0)
-            MessageBox(0, "现有的平仓委托还未成交，持仓被冻结，不可平仓。", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+            ShowFrozenPosition();
         return;
     }
     PendingOpens pending;
     const std::string text = tradepanel::SendOrders(m_engine->Dll(), reverse.close.orders, &pending.refs);
-    if (!text.empty()) {
-        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    if (ShowSendFailure(text))
         return;
-    }
     pending.opens = reverse.opens;
     m_pendingOpens = std::move(pending);
 }
@@ -472,8 +488,7 @@ void TTradePanel::SendPendingOpens()
     const std::vector<tradepanel::OrderRequest> opens = std::move(m_pendingOpens.opens);
     m_pendingOpens = {};
     const std::string text = tradepanel::SendOrders(m_engine->Dll(), opens);
-    if (!text.empty())
-        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    ShowSendFailure(text);
 }
 
 void TTradePanel::OnPositionLockClick()
@@ -483,15 +498,12 @@ void TTradePanel::OnPositionLockClick()
     Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
     const std::vector<int> selected = SelectedRecords(XPListView3);
     if (selected.empty()) {
-        if (Positions->rowCount() > 0)
-            MessageBox(0, "请先选中需要锁仓的合约。按住 Ctrl 键可进行多选。  ", "提示",
-                       MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        AskToSelectPositions(Positions->rowCount(), "锁仓");
         return;
     }
     const std::string text = tradepanel::SendOrders(
         m_engine->Dll(), tradepanel::QuickLockOrders(m_engine->Positions(), selected, m_engine->Contracts()));
-    if (!text.empty())
-        MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    ShowSendFailure(text);
 }
 
 void TTradePanel::XPButton4Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "market/block_group.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "trading/fake_binding.h"
 #include "trading/trade_engine.h"
 #include "trading/trader_dll.h"
 #include "trading/trading_fixture.h"
@@ -17,38 +19,17 @@
 namespace broker_test {
 
 // Every code of the futures market is an instrument (index by first sight).
-class AnyCodeDirectory final : public blocks::IMarketDirectory {
+class AnyCodeDirectory final : public trading_test::FutxCodeList {
 public:
-    int MarketSlotCount() const override { return 4; }
-    bool IsMarketLoaded(int m) const override { return m == 3; }
-    std::string MarketFolder(int m) const override { return m == 3 ? "futx" : ""; }
-    std::string MarketName(int m) const override { return MarketFolder(m); }
-    int InstrumentCount(int m) const override { return m == 3 ? int(m_codes.size()) : 0; }
-    int ClassCount(int) const override { return 1; }
-    std::string ClassName(int, int) const override { return "c"; }
-    bool Instrument(int m, int i, uint8_t& cls, std::string& code) const override
-    {
-        if (m != 3 || i < 0 || i >= int(m_codes.size()))
-            return false;
-        cls = 0;
-        code = m_codes[size_t(i)];
-        return true;
-    }
-    int FindMarketByName(std::string_view) const override { return -1; }
     int FindInstrumentInMarketByCode(int m, std::string_view code) const override
     {
         if (m != 3)
             return -1;
-        for (size_t i = 0; i < m_codes.size(); ++i)
-            if (m_codes[i] == code)
-                return int(i);
+        if (const int i = IndexOf(code); i >= 0)
+            return i;
         m_codes.emplace_back(code);
         return int(m_codes.size() - 1);
     }
-    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
-
-private:
-    mutable std::vector<std::string> m_codes;
 };
 
 // The terminal's side: the real library bound, a window that hands 2566 to the engine and keeps the
@@ -109,6 +90,17 @@ public:
             return false;
         engine->ConfirmSettlement();
         return trading_test::PumpUntil([&] { return engine->LoggedIn(); });
+    }
+
+    // Asks for the positions again; true once that list has come in full (its end, reply 11, last).
+    bool RequeryPositions()
+    {
+        const int before = int(codes.size());
+        if (trading::TraderDll().QueryInvestorPosition() != 0)
+            return false;
+        return trading_test::PumpUntil([&] {
+            return std::find(codes.begin() + before, codes.end(), 11) != codes.end() && codes.back() == 11;
+        });
     }
 
     AnyCodeDirectory directory;

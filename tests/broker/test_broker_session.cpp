@@ -78,16 +78,7 @@ protected:
                 volume += (t.direction == '0' ? 1 : -1) * t.volume;
         return volume;
     }
-    bool RequeryPositions()
-    {
-        const int before = int(m_side.codes.size());
-        if (Dll().QueryInvestorPosition() != 0)
-            return false;
-        return PumpUntil([&] {
-            return std::find(m_side.codes.begin() + before, m_side.codes.end(), 11) != m_side.codes.end() &&
-                   m_side.codes.back() == 11;
-        });
-    }
+    bool RequeryPositions() { return m_side.RequeryPositions(); }
 
     BrokerProcess m_broker;
     TerminalSide m_side;

@@ -39,16 +39,7 @@ protected:
                 return &c;
         return nullptr;
     }
-    bool RequeryPositions()
-    {
-        const int before = int(m_side.codes.size());
-        if (Dll().QueryInvestorPosition() != 0)
-            return false;
-        return PumpUntil([&] {
-            return std::find(m_side.codes.begin() + before, m_side.codes.end(), 11) != m_side.codes.end() &&
-                   m_side.codes.back() == 11;
-        });
-    }
+    bool RequeryPositions() { return m_side.RequeryPositions(); }
     int LongVolume(const std::string& code) const
     {
         int volume = 0;

@@ -130,16 +130,7 @@ public:
     void Reply(int code, int error, void* block) { engine->OnTradeReply(WPARAM(code) | WPARAM(error) << 16, LPARAM(block)); }
     template <typename T>
     void Record(int code, const T& record) { Reply(code, 0, FakeBinding::Block(&record, sizeof(record))); }
-    void Contract(const char* code, const char* exchange, double tick)
-    {
-        trader_api::ContractReply c {};
-        PutField(c.code, sizeof(c.code), code);
-        PutField(c.exchange, sizeof(c.exchange), exchange);
-        c.multiple = 10;
-        c.priceTick = tick;
-        c.tradable = 1;
-        Record(8, c);
-    }
+    void Contract(const char* code, const char* exchange, double tick) { Record(8, trading_test::ContractRecord(code, exchange, 10, tick)); }
     // The statement is shown and waits for "确认".
     void ToStatement()
     {

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "market/block_group.h"
 #include "trading/trade_texts.h"
+#include "trading/trader_api.h"
 #include "trading/trader_dll.h"
 
 namespace trading_test {
@@ -63,10 +65,11 @@ struct FakeBinding {
     }
 };
 
-// Market 3 holds the given codes (index = position in the list, class 0).
-class CodeDirectory final : public blocks::IMarketDirectory {
+// Market 3 ("futx", one class "c") over a list of codes: the index of an instrument is its place
+// in the list. How a code is looked up is left to the directory built on it.
+class FutxCodeList : public blocks::IMarketDirectory {
 public:
-    explicit CodeDirectory(std::vector<std::string> codes) : m_codes(std::move(codes)) {}
+    explicit FutxCodeList(std::vector<std::string> codes = {}) : m_codes(std::move(codes)) {}
     int MarketSlotCount() const override { return 4; }
     bool IsMarketLoaded(int m) const override { return m == 3; }
     std::string MarketFolder(int m) const override { return m == 3 ? "futx" : ""; }
@@ -83,17 +86,38 @@ public:
         return true;
     }
     int FindMarketByName(std::string_view) const override { return -1; }
-    int FindInstrumentInMarketByCode(int m, std::string_view code) const override
+    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
+
+protected:
+    // The index of the code in the list, -1 when it is not there.
+    int IndexOf(std::string_view code) const
     {
-        for (size_t i = 0; m == 3 && i < m_codes.size(); ++i)
+        for (size_t i = 0; i < m_codes.size(); ++i)
             if (m_codes[i] == code)
                 return int(i);
         return -1;
     }
-    bool ParseInstrument(std::string_view, blocks::StockKey&) const override { return false; }
 
-private:
-    std::vector<std::string> m_codes;
+    mutable std::vector<std::string> m_codes;
 };
+
+// Market 3 holds the given codes (index = position in the list, class 0).
+class CodeDirectory final : public FutxCodeList {
+public:
+    explicit CodeDirectory(std::vector<std::string> codes) : FutxCodeList(std::move(codes)) {}
+    int FindInstrumentInMarketByCode(int m, std::string_view code) const override { return m == 3 ? IndexOf(code) : -1; }
+};
+
+// The reply that describes one tradable contract.
+inline trader_api::ContractReply ContractRecord(const char* code, const char* exchange, int multiple, double priceTick)
+{
+    trader_api::ContractReply c {};
+    trading::PutField(c.code, sizeof(c.code), code);
+    trading::PutField(c.exchange, sizeof(c.exchange), exchange);
+    c.multiple = multiple;
+    c.priceTick = priceTick;
+    c.tradable = 1;
+    return c;
+}
 
 }  // namespace trading_test

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "quote_in_units.h"
 #include "trading/condition_trigger.h"
 
 namespace {
@@ -31,17 +32,8 @@ struct Port : trading::IConditionOrderPort {
 const STKPTR kStock(3, 9);
 constexpr double kDivisor = 10;
 
-struct Q {
-    double last, bid = 0, ask = 0;
-};
-REALREC Quote(const Q& q)
-{
-    REALREC r {};
-    r.last = uint32_t(q.last * kDivisor + 0.5);
-    r.bidPrice[0] = uint32_t(q.bid * kDivisor + 0.5);
-    r.askPrice[0] = uint32_t(q.ask * kDivisor + 0.5);
-    return r;
-}
+using Q = QuoteInUnits;
+REALREC Quote(const Q& q) { return QuoteRecord(q, kDivisor); }
 
 ConditionOrderSaved Order(char direction, uint8_t source, uint8_t comparison, double trigger, uint8_t confirm = 1,
                           uint8_t mode = 0, int ticks = 0, double limit = 0)

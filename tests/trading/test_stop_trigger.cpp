@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "quote_in_units.h"
 #include "trading/stop_trigger.h"
 
 namespace {
@@ -33,19 +34,8 @@ struct Port : trading::IStopOrderPort {
 constexpr double kDivisor = 100;  // prices stored in hundredths
 const STKPTR kStock(3, 7);
 
-// A quote: last, bid 1 and ask 1 in price units (0: none).
-struct Q {
-    double last, bid = 0, ask = 0;
-};
-
-REALREC Quote(const Q& q)
-{
-    REALREC r {};
-    r.last = uint32_t(q.last * kDivisor + 0.5);
-    r.bidPrice[0] = uint32_t(q.bid * kDivisor + 0.5);
-    r.askPrice[0] = uint32_t(q.ask * kDivisor + 0.5);
-    return r;
-}
+using Q = QuoteInUnits;
+REALREC Quote(const Q& q) { return QuoteRecord(q, kDivisor); }
 
 ArmedStop Stop(char direction, double stop, double trailing, double profit, double reference = 0, int volume = 2)
 {

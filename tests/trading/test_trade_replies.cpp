@@ -70,16 +70,7 @@ protected:
     void Reply(int code, int error, void* block) { m_engine->OnTradeReply(WPARAM(code) | WPARAM(error) << 16, LPARAM(block)); }
     template <typename T>
     void Record(int code, const T& record) { Reply(code, 0, FakeBinding::Block(&record, sizeof(record))); }
-    void Contract(const char* code, const char* exchange, int multiple)
-    {
-        trader_api::ContractReply c {};
-        PutField(c.code, sizeof(c.code), code);
-        PutField(c.exchange, sizeof(c.exchange), exchange);
-        c.multiple = multiple;
-        c.priceTick = 1;
-        c.tradable = 1;
-        Record(8, c);
-    }
+    void Contract(const char* code, const char* exchange, int multiple) { Record(8, trading_test::ContractRecord(code, exchange, multiple, 1)); }
     // Investor, settlement, confirmation, contracts, then empty order, trade, position and bank lists.
     void LogIn()
     {
