@@ -92,5 +92,13 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The no-throw form too (the library's sorts take their buffers with it), so every delete frees what
+// this malloc gave.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
