@@ -13,6 +13,7 @@
 #include "market/data_agent.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "views/report_host.h"
 #include "views/multi_view_main.h"
 #include "views/report_fields.h"
 #include "views/view_colors.h"
@@ -196,4 +197,18 @@ void TDrawView::Print()
 #else
     MessageBox(Handle(), "准备打印时出现错误。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 #endif
+}
+
+void TDrawView::CollectVisibleStocks(EArray<STKMS>* list)
+{
+    if (!list || list->Count() >= 256)
+        return;
+    const STKPTR key = m_attr.Key();
+    if (key.market == 255 || !report::ReportHost()->HasMarketRight(key.market, key.cls))
+        return;
+    const STKMS ms {key.market, key.index};
+    for (int i = 0; i < list->Count(); ++i)
+        if ((*list)[i] == ms)
+            return;
+    list->Add(ms);
 }

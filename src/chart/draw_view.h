@@ -24,6 +24,8 @@ public:
     int Notify(int code, STKPTR stock, int param, const void* data) override;
     void Print() override;
     void UpdateMenuHotkeys() override;
+    // The shown instrument, once, when the user may see its market (the push subscription's list).
+    void CollectVisibleStocks(EArray<STKMS>* list) override;
 
     virtual void ShowPopupMenu(int screenX, int screenY);
     // After the connection to the market-data server was made.

@@ -18,7 +18,6 @@
 #include "platform/profile.h"
 #include "views/multi_view_main.h"
 #include "views/report_fields.h"
-#include "views/report_host.h"
 #include "views/view_colors.h"
 
 namespace {
@@ -272,20 +271,6 @@ void TTechForm::AfterCreate()
     FormResize();
     PaintChart();
     PresentChart(false);
-}
-
-void TTechForm::CollectVisibleStocks(EArray<STKMS>* list)
-{
-    if (!list || list->Count() >= 256)
-        return;
-    const STKPTR key = m_attr.Key();
-    if (key.market == 255 || !report::ReportHost()->HasMarketRight(key.market, key.cls))
-        return;
-    const STKMS ms {key.market, key.index};
-    for (int i = 0; i < list->Count(); ++i)
-        if ((*list)[i] == ms)
-            return;
-    list->Add(ms);
 }
 
 void TTechForm::CollectOwnData(MVCDATA_12* data)

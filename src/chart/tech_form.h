@@ -43,7 +43,6 @@ public:
     int Notify(int code, STKPTR stock, int param, const void* data) override;
     void AfterCreate() override;
     void ApplyColors() override;
-    void CollectVisibleStocks(EArray<STKMS>* list) override;
     void CollectOwnData(MVCDATA_12* data) override;
     void StepKey(int virtualKey) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

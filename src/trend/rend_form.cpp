@@ -20,7 +20,6 @@
 #include "views/multi_view_main.h"
 #include "views/mvc_data.h"
 #include "views/report_fields.h"
-#include "views/report_host.h"
 #include "views/view_colors.h"
 
 namespace {
@@ -661,20 +660,6 @@ void TRendForm::SetBigOrderThreshold(int volume)
         TickAgentId = CDataAgent::Subscribe(key, CDataAgent::kTicks, 0, uintptr_t(Handle()), 0);
     m_detailFirst = -1;
     Refresh(true);
-}
-
-void TRendForm::CollectVisibleStocks(EArray<STKMS>* list)
-{
-    if (!list || list->Count() >= 256)
-        return;
-    const STKPTR key = m_attr.Key();
-    if (key.market == 255 || !report::ReportHost()->HasMarketRight(key.market, key.cls))
-        return;
-    const STKMS ms {key.market, key.index};
-    for (int i = list->Count() - 1; i >= 0; --i)
-        if ((*list)[i] == ms)
-            return;
-    list->Add(ms);
 }
 
 void TRendForm::CollectOwnData(MVCDATA_12* data)

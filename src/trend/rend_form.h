@@ -46,7 +46,6 @@ public:
     int Notify(int code, STKPTR stock, int param, const void* data) override;
     void AfterCreate() override;
     void ApplyColors() override;
-    void CollectVisibleStocks(EArray<STKMS>* list) override;
     void CollectOwnData(MVCDATA_12* data) override;
     void ToggleTickMode() override { N16Click(nullptr); }
     void StepKey(int virtualKey) override { FormKeyDown(virtualKey, 1); }
