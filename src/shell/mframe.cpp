@@ -143,6 +143,7 @@ TMFrame::~TMFrame()
     m_hotkeyHost.reset();
     m_popup.reset();
     m_sysMsg.reset();
+    m_serverText.reset();
     if (info::InfoRequests() == m_infoRequests.get())
         info::SetInfoRequests(nullptr);
     m_alarmUi.reset();
