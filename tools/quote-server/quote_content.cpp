@@ -225,7 +225,7 @@ std::string Price(const LiveInstrument& ins, uint32_t units)
     return text;
 }
 
-// The F10 sections (kind 1) of a stock or a futures contract, or the info-mine items (kind 2).
+// The F10 sections (kind 1) of a stock, an index or a futures contract, or the info-mine items (kind 2).
 std::vector<Section> Sections(const sim::SimWorld& world, const LiveInstrument& ins, int kind)
 {
     const std::string& code = ins.sim->code;
@@ -244,6 +244,24 @@ std::vector<Section> Sections(const sim::SimWorld& world, const LiveInstrument& 
                                    "，" + name + "相关" + kMines[i] + "。近期成交较为活跃，日均成交量约" + num(2, 90) +
                                    "万手（股），价格在" + Price(ins, ins.sim->basePrice) +
                                    "附近波动。\r\n    以上信息仅供参考，不构成投资建议。\r\n");
+    } else if (!futures && ins.sim->cls == 0) {  // an index
+        parts = {
+            {"指数简介", head + " 指数简介\r\n\r\n    " + name + "反映市场整体价格变动情况，以" + num(100, 1000) +
+                             "点为基点，自发布以来已成为市场的重要参考指标。\r\n"},
+            {"编制方法", head + " 编制方法\r\n\r\n    采用派许加权综合价格指数公式计算，以样本股的调整股本为权数。\r\n"
+                             "    样本股定期调整，每年两次，分别在六月和十二月实施。\r\n"},
+            {"样本股", head + " 样本股\r\n\r\n    样本股数量：" + num(50, 500) + "只\r\n    前十大样本股合计权重：" +
+                           num(15, 45) + "%\r\n"},
+            {"行业分布", head + " 行业分布\r\n\r\n    金融：" + num(15, 30) + "%    工业：" + num(10, 25) + "%    消费：" +
+                             num(8, 20) + "%\r\n    信息技术：" + num(5, 20) + "%    能源与材料：" + num(5, 15) + "%\r\n"},
+            {"行情回顾", head + " 行情回顾\r\n\r\n    最近一个月指数上涨" + num(0, 9) + "." + num(0, 9) +
+                             "%，日均成交额约" + num(100, 900) + "亿元，市场活跃度有所提高。\r\n"},
+            {"估值水平", head + " 估值水平\r\n\r\n    市盈率：" + num(9, 35) + "倍    市净率：" + num(1, 4) + "." + num(0, 9) +
+                             "倍\r\n    股息率：" + num(1, 3) + "." + num(0, 9) + "%\r\n"},
+            {"最新动态", head + " 最新动态\r\n\r\n    " + DateText(world.today) + "，指数编制机构公布下一期样本股调整名单，"
+                             "调入" + num(3, 12) + "只，调出" + num(3, 12) + "只。\r\n"
+                             "    详情见 http://www.example.com/f10/" + code + ".html\r\n"},
+        };
     } else if (futures) {
         parts = {
             {"合约规格", head + " 合约规格\r\n\r\n    交易品种：" + name + "\r\n    交易代码：" + code +
