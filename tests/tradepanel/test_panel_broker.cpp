@@ -58,6 +58,7 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     host.resize(1100, 230);
     TTradePanel panel(&host);
     panel.SetUserFolder(user.path().toStdString() + "/");
+    panel.SetCfgFolder(user.path().toStdString() + "/cfg/");
     panel.SetEngine(side.engine.get());
     panel.LoadTradeSettings(0);
     host.show();
@@ -75,6 +76,13 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     login.XPEdit5->setText(broker_test::BrokerProcess::kPassword);
     Picture(&host, "trade-panel-login.png");
     login.XPButton5->click();
+    ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.PageState() == TTradePanel::kLoginMessage; }, 15000))
+        << login.Label10->text().toStdString();
+    panel.XPButton19->click();  // the log-in message; then the broker's notice
+    ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.PageState() == TTradePanel::kNotice; }, 15000))
+        << login.Label10->text().toStdString();
+    EXPECT_TRUE(panel.XPMemo1->toPlainText().contains(QStringLiteral("模拟经纪商")));
+    panel.XPButton19->click();
     ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.PageState() == TTradePanel::kSettlement; }, 15000))
         << login.Label10->text().toStdString();
     EXPECT_FALSE(panel.XPMemo1->toPlainText().isEmpty());
