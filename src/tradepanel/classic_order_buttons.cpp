@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -94,8 +95,11 @@ TClassicOrderButtons::TClassicOrderButtons(QWidget* parent) : QWidget(parent)
 
 void TClassicOrderButtons::TakeBoxes(QCheckBox* hedge, QCheckBox* oneClick)
 {
-    m_grid->addWidget(hedge, 3, 0);
-    m_grid->addWidget(oneClick, 3, 1, 1, 2);
+    auto* boxes = new QVBoxLayout;
+    boxes->setSpacing(0);
+    boxes->addWidget(hedge);
+    boxes->addWidget(oneClick);
+    m_grid->addLayout(boxes, 2, 2);
 }
 
 void TClassicOrderButtons::SetKeyboardOrders(bool on)

@@ -137,25 +137,28 @@ QHBoxLayout* TOrderEntry::PriceRow()
 QLabel* TOrderEntry::Caption(const char* text)
 {
     auto* label = new QLabel(QString::fromUtf8(text), this);
+    label->show();  // also when the entry is on screen already
     m_captions.push_back(label);
     return label;
 }
 
-void TOrderEntry::DropLayout()
+// The grid of a layout in place of the other one and its captions, with the contract's caption.
+QGridLayout* TOrderEntry::NewGrid()
 {
     delete layout();
     for (QLabel* label : m_captions)
         delete label;
     m_captions.clear();
-}
-
-void TOrderEntry::LayOutSimple()
-{
-    DropLayout();
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(3);
     grid->addWidget(Caption("合约"), 0, 0);
+    return grid;
+}
+
+void TOrderEntry::LayOutSimple()
+{
+    QGridLayout* grid = NewGrid();
     grid->addWidget(ComboBox1001, 0, 1, 1, 2);
     grid->addWidget(CheckBox1004, 0, 3);
     grid->addWidget(Caption("开平"), 1, 0);
@@ -185,12 +188,10 @@ void TOrderEntry::LayOutSimple()
 
 void TOrderEntry::LayOutClassic()
 {
-    DropLayout();
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setVerticalSpacing(3);
-    grid->addWidget(Caption("合约"), 0, 0);
-    grid->addWidget(ComboBox1001, 0, 1, 1, 3);
+    QGridLayout* grid = NewGrid();
+    grid->addWidget(ComboBox1001, 0, 1);
+    grid->addWidget(Caption("资金"), 0, 2);
+    grid->addWidget(XPEdit6, 0, 3);
     grid->addWidget(Caption("手数"), 1, 0);
     grid->addWidget(XPEdit1001, 1, 1);
     grid->addWidget(Caption("买价"), 1, 2);
@@ -199,14 +200,13 @@ void TOrderEntry::LayOutClassic()
     grid->addLayout(PriceRow(), 2, 1);
     grid->addWidget(Caption("卖价"), 2, 2);
     grid->addWidget(Label36, 2, 3);
+    grid->addWidget(Caption("类型"), 3, 0);
     grid->addWidget(ComboBox1005, 3, 1);
-    grid->addWidget(Caption("资金"), 4, 0);
-    grid->addWidget(XPEdit6, 4, 1);
-    grid->addWidget(Caption("可开"), 4, 2);
-    grid->addWidget(XPEdit7, 4, 3);
+    grid->addWidget(Caption("可开"), 3, 2);
+    grid->addWidget(XPEdit7, 3, 3);
     OwnerDrawPanel1->TakeBoxes(CheckBox1004, CheckBox1001);
-    grid->addWidget(OwnerDrawPanel1, 5, 0, 1, 4);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(OwnerDrawPanel1, 4, 0, 1, 4);
+    grid->setRowStretch(5, 1);
     for (QWidget* w : {static_cast<QWidget*>(ComboBox1002), static_cast<QWidget*>(XPButton1032),
                        static_cast<QWidget*>(XPButton1033), static_cast<QWidget*>(XPButton1002),
                        static_cast<QWidget*>(Label1005), static_cast<QWidget*>(XPButton1026)})
@@ -558,7 +558,7 @@ void TOrderEntry::ComboBox1002Change()
     static const char* const colours[3] = {"#FFFFFF", "#DFECFC", "#ECE9D8"};
     const int row = std::clamp(ComboBox1002->currentIndex(), 0, 2);
     setStyleSheet(QStringLiteral("#Panel1012 { background: %1; }").arg(QString::fromLatin1(colours[row])));
-    XPButton1026->setVisible(row == 0);
+    XPButton1026->setVisible(m_simple && row == 0);
     Label1005->clear();
     ShowClosableVolume();
 }

@@ -127,7 +127,7 @@ private:
     void QueryOpenable(bool classic);
     void LayOutSimple();
     QLabel* Caption(const char* text);
-    void DropLayout();
+    class QGridLayout* NewGrid();
     void LayOutClassic();
     class QHBoxLayout* PriceRow();
     void SetLabel(const QString& text, const char* colour);
