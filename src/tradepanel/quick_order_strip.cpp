@@ -13,6 +13,7 @@
 #include <QStylePainter>
 #include <QToolButton>
 
+#include "tradepanel/classic_order_buttons.h"
 #include "tradepanel/order_entry.h"
 
 namespace {
@@ -115,6 +116,7 @@ TQuickOrderStrip::TQuickOrderStrip(QWidget* parent, TOrderEntry* entry) : QWidge
     row->addStretch(1);
 
     connect(XPComboBox8->lineEdit(), &QLineEdit::editingFinished, this, [this] { XPComboBox8Exit(); });
+    connect(XPComboBox8->lineEdit(), &QLineEdit::textEdited, this, [this] { XPComboBox8Change(); });
     connect(XPComboBox8, &QComboBox::activated, this, [this](int) { XPComboBox8Exit(); });
     connect(XPEdit12, &QLineEdit::textEdited, this, [this] { SyncPanelFromQuickBar(false, true, false); });
     connect(XPPriceEdit2, &QLineEdit::textEdited, this, [this] { SyncPanelFromQuickBar(false, false, true); });
@@ -167,6 +169,24 @@ void TQuickOrderStrip::SyncPanelFromQuickBar(bool contract, bool volume, bool pr
     if (price)
         m_entry->XPEdit1002->setText(XPPriceEdit2->text());
     m_copying = false;
+}
+
+// A known code chooses the contract (the focus goes on to the volume unless keys order); anything else
+// leaves no contract chosen and the volume at 1.
+void TQuickOrderStrip::XPComboBox8Change()
+{
+    SyncPanelFromQuickBar(true, false, false);
+    m_entry->ComboBox1001Exit(false);
+    if (!m_entry->Instrument().IsNone()) {
+        SyncQuickBarFromPanel(false, true, true);
+        if (!m_entry->OwnerDrawPanel1->KeyboardOrders())
+            XPEdit12->setFocus();
+        return;
+    }
+    XPEdit12->setText(QStringLiteral("1"));
+    SyncPanelFromQuickBar(false, true, false);
+    m_entry->RefreshOrderPrice();
+    m_entry->Label1005->clear();
 }
 
 void TQuickOrderStrip::XPComboBox8Exit()

@@ -45,6 +45,8 @@ public:
     // An order button: copies the strip into the entry and places the order there.
     bool XPButton42Click(int tag);
     void XPUpDown2ChangingEx(bool up);
+    // The contract typed into the strip.
+    void XPComboBox8Change();
 
     QComboBox* XPComboBox8;
     QLineEdit* XPEdit12;

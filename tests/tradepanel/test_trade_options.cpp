@@ -201,7 +201,15 @@ TEST(QuickOrderStrip, EditsGoToTheEntryAndButtonsOrderByTheirTag)
     t.LogIn();
     EXPECT_FALSE(strip->isVisibleTo(t.host.get()));  // docked: no strip
     TOrderEntry& e = *t.panel->Entry;
-    strip->XPComboBox8->setEditText("SR2702");
+    // Typed text that is no code leaves no contract and the volume at 1, in the strip and the entry.
+    e.XPEdit1001->setText("7");
+    QTest::keyClicks(strip->XPComboBox8->lineEdit(), "SR27");
+    EXPECT_TRUE(e.Instrument().IsNone());
+    EXPECT_EQ(e.ComboBox1001->currentText(), "SR27");
+    EXPECT_EQ(strip->XPEdit12->text(), "1");
+    EXPECT_EQ(e.XPEdit1001->text(), "1");
+    QTest::keyClicks(strip->XPComboBox8->lineEdit(), "02");
+    EXPECT_FALSE(e.Instrument().IsNone());
     emit strip->XPComboBox8->lineEdit()->editingFinished();
     EXPECT_EQ(e.ComboBox1001->currentText(), "SR2702");
     EXPECT_FALSE(e.Instrument().IsNone());
