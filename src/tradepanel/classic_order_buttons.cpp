@@ -90,7 +90,7 @@ TClassicOrderButtons::TClassicOrderButtons(QWidget* parent) : QWidget(parent)
     connect(XPButton38, &QPushButton::clicked, this, [this] { emit CancelAllClicked(); });
     connect(XPButton39, &QPushButton::clicked, this, [this] { emit QueryClicked(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
-    FocusMoved(nullptr);
+    Colour();
 }
 
 void TClassicOrderButtons::TakeBoxes(QCheckBox* hedge, QCheckBox* oneClick)
@@ -114,7 +114,15 @@ void TClassicOrderButtons::SetKeyboardOrders(bool on)
 void TClassicOrderButtons::FocusMoved(QWidget* now)
 {
     // Moving between the buttons keeps the colour; leaving the panel turns it white.
-    m_highlighted = now && (now == this || isAncestorOf(now));
+    const bool inside = now && (now == this || isAncestorOf(now));
+    if (inside == m_highlighted)
+        return;
+    m_highlighted = inside;
+    Colour();
+}
+
+void TClassicOrderButtons::Colour()
+{
     QPalette pal = palette();
     pal.setColor(QPalette::Window, m_highlighted ? kFocusColour : QColor(Qt::white));
     setPalette(pal);

@@ -65,6 +65,7 @@ protected:
 
 private:
     void FocusMoved(QWidget* now);
+    void Colour();
 
     bool m_keyboard = false;
     bool m_highlighted = false;

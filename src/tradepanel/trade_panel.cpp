@@ -318,6 +318,8 @@ void TTradePanel::LoadTradeSettings(int mode)
         if (LinkLabel)
             LinkLabel->hide();
         m_linkState = 0;
+        if (Floating())
+            OnTradeFloatClick(false);
         Panel20->hide();
         SetApplicationTitle("Vemo");
         const TTraderDll& dll = m_engine ? m_engine->Dll() : trading::TraderDll();

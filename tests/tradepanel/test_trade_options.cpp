@@ -104,6 +104,19 @@ TEST(ClassicLayout, SixButtonsAndTheirKeysSendTheirOrders)
     EXPECT_EQ(g_inserts[0].buy, 0);
     EXPECT_EQ(g_inserts[0].offset, 0);
 
+    // Moving between the buttons keeps the highlight; leaving the button panel turns it white.
+    t.host->show();
+    t.host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.host.get()));
+    e.OwnerDrawPanel1->Buttons[0]->setFocus();
+    EXPECT_TRUE(e.OwnerDrawPanel1->Highlighted());
+    e.OwnerDrawPanel1->Buttons[3]->setFocus();
+    EXPECT_TRUE(e.OwnerDrawPanel1->Highlighted());
+    EXPECT_EQ(e.OwnerDrawPanel1->palette().color(QPalette::Window), QColor(252, 222, 139));
+    e.XPEdit1001->setFocus();
+    EXPECT_FALSE(e.OwnerDrawPanel1->Highlighted());
+    EXPECT_EQ(e.OwnerDrawPanel1->palette().color(QPalette::Window), QColor(Qt::white));
+
     // A bid of 0 does not change the price; a real one does.
     e.Label20->setText("0.00");
     e.Label20Click(e.Label20);
@@ -186,7 +199,9 @@ TEST(FloatingPanel, FloatAndDockSaveTheirSettings)
     EXPECT_FALSE(panel.Floating());
     t.LogIn(&panel);
     EXPECT_TRUE(panel.Floating());
-    panel.OnTradeCloseClick(false);
+    t.engine->LeaveTrading("x");  // a session ended by the broker docks it too
+    EXPECT_FALSE(panel.Floating());
+    EXPECT_EQ(layout->indexOf(panel7), 1);
 }
 
 // The quick-order strip copies its edits into the order entry, orders from there by its buttons'
