@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPen>
+
+// The pens and the label font every drawn line paints with, made once and shared: a paint of many
+// lines sets pens it already has and allocates none. GUI thread only.
+class LineStyle final {
+public:
+    // One-pixel cosmetic pens of the colour, solid or dotted.
+    static const QPen& Solid(const QColor& colour);
+    static const QPen& Dotted(const QColor& colour);
+    // Level labels and cycle numbers: Tahoma, 13 pixels, normal weight.
+    static const QFont& LabelFont();
+};
