@@ -40,7 +40,7 @@ void DrawSINLINE::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     const int32_t y0 = anchors[0].y;
     if (x0 == anchors[1].x) {
         const int32_t m = std::abs(anchors[1].y - y0);
-        p.drawLine(x0, y0 + m, x0, y0 - m);
+        Segment(p, LinePoint {x0, y0 + m}, LinePoint {x0, y0 - m});
         return;
     }
     PolylineBatch batch(p);

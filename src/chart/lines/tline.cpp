@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "chart/lines/line_style.h"
+#include "chart/lines/pixel_lines.h"
 
 TLine::TLine(uint16_t k, uint16_t anchorsUsed, uint16_t pointsUsed)
     : points(std::min<uint16_t>(pointsUsed, kMaxPoints)), kind(k), anchorCount(std::clamp<uint16_t>(anchorsUsed, 1, 2)),
@@ -34,10 +35,16 @@ COLORREF TLine::ContrastColor(COLORREF background) const
     return color;
 }
 
-void TLine::Segment(QPainter& p, const LinePoint& a, const LinePoint& b) { p.drawLine(a.x, a.y, b.x, b.y); }
+void TLine::Segment(QPainter& p, const LinePoint& a, const LinePoint& b)
+{
+    if (!PixelLines::Draw(p, a.x, a.y, b.x, b.y, false))
+        p.drawLine(a.x, a.y, b.x, b.y);
+}
 
 void TLine::DottedSegment(QPainter& p, const LinePoint& a, const LinePoint& b)
 {
+    if (PixelLines::Draw(p, a.x, a.y, b.x, b.y, true))
+        return;
     const QColor colour = p.pen().color();
     p.setPen(LineStyle::Dotted(colour));
     p.drawLine(a.x, a.y, b.x, b.y);
