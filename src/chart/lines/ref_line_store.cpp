@@ -3,47 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "chart/lines/line_store.h"
-#include "platform/files.h"
+#include "chart/lines/record_file.h"
 
 namespace {
 
 constexpr char kMagic[4] = {'V', 'S', 'R', '1'};
-constexpr size_t kHeader = 8;
-
-bool SameText(const char* field, size_t size, const std::string& text)
-{
-    const size_t n = ::strnlen(field, size);
-    return n == text.size() && ::strncasecmp(field, text.c_str(), n) == 0;
-}
 
 bool Owns(const REFKEEPER& r, const std::string& marketCode, const std::string& code)
 {
-    return SameText(r.marketCode, sizeof r.marketCode, marketCode) && SameText(r.code, sizeof r.code, code);
+    return linefiles::SameCode(r.marketCode, sizeof r.marketCode, marketCode) &&
+           linefiles::SameCode(r.code, sizeof r.code, code);
 }
 
 }  // namespace
 
 TRefLineStore::ReadResult TRefLineStore::ReadAll(std::vector<REFKEEPER>& out) const
 {
-    out.clear();
-    if (!FileExists(m_path))
-        return ReadResult::Missing;
-    std::string bytes;
-    if (!ReadWholeFile(m_path, kMaxFileBytes, bytes))
-        return ReadResult::Unreadable;
-    if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
-        return ReadResult::Foreign;
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data() + 4, 4);
-    // The count is believed only as far as whole records follow it.
-    const size_t n = std::min<size_t>(count, (bytes.size() - kHeader) / sizeof(REFKEEPER));
-    out.resize(n);
-    if (n)
-        std::memcpy(out.data(), bytes.data() + kHeader, n * sizeof(REFKEEPER));
-    return ReadResult::Read;
+    return linefiles::ReadRecords(m_path, kMagic, kMaxFileBytes, out);
 }
 
 RefLines TRefLineStore::Load(const std::string& marketCode, const std::string& code) const
@@ -90,13 +68,7 @@ bool TRefLineStore::Save(const std::string& marketCode, const std::string& code,
             std::memset(&r.values[n], 0xFF, sizeof(double));
         all.push_back(r);
     }
-    std::string bytes(kHeader + all.size() * sizeof(REFKEEPER), '\0');
-    std::memcpy(bytes.data(), kMagic, 4);
-    const uint32_t count = uint32_t(all.size());
-    std::memcpy(bytes.data() + 4, &count, 4);
-    if (!all.empty())
-        std::memcpy(bytes.data() + kHeader, all.data(), all.size() * sizeof(REFKEEPER));
-    if (!WriteFileAtomic(m_path, bytes)) {
+    if (!linefiles::WriteRecords(m_path, kMagic, all)) {
         if (error)
             *error = "RefLine.dat cannot be written";
         return false;

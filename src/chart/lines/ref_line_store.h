@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/lines/record_file.h"
+
 // RefLine.dat: the reference lines of the main pane's indicator per instrument.
 // "VSR1", uint32 count, then 160-byte records (little-endian).
 #pragma pack(push, 1)
@@ -31,7 +33,7 @@ public:
 
     explicit TRefLineStore(std::string path) : m_path(std::move(path)) {}
 
-    enum class ReadResult { Read, Missing, Foreign, Unreadable };
+    using ReadResult = linefiles::ReadResult;
     ReadResult ReadAll(std::vector<REFKEEPER>& out) const;
     // The first record of the instrument (codes compared without regard to case): its values up to
     // the first NaN; none when there is no record.
