@@ -124,6 +124,21 @@ TEST(LineLevels, GoldenPercentAndComplexLevels)
     // The price of a level is read at its unrounded row: 38.2 % lies at 177.08, price 122.92.
     auto golden = pane.Line(5, 10, 100, 20, 160);
     EXPECT_NEAR(golden->points[4].price, 122.92, 1e-3);
+    // The dotted levels carry their label below them at the left and their price at the right;
+    // the anchors' solid levels none.
+    TestAppEnvironment::Get();
+    const QImage image = pane.Render(*golden);
+    auto inked = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (LinePane::Ink(image, x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(4, 40, 103, 116));     // "161.8%" under y 102
+    EXPECT_TRUE(inked(520, 599, 103, 116));  // its price
+    EXPECT_FALSE(inked(4, 40, 201, 216));    // nothing under the 0 % level
+    EXPECT_FALSE(inked(100, 400, 201, 299));
 
     // Downward from y 200 by 60: 261.8 % falls below the pane and alone is not shown.
     auto deep = pane.Line(5, 10, 100, 20, 40);

@@ -46,22 +46,24 @@ void DrawSINLINE::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     PolylineBatch batch(p);
     // From the anchor leftward to the pane's left edge, then rightward to its right edge; only the
     // part inside the pane is walked.
-    for (int32_t x = std::min(x0, r[2]); x - 1 >= r[0]; --x) {
-        const int32_t ya = WaveAt(x);
+    const int32_t start = std::min(x0, r[2]);
+    for (int32_t x = start, ya = WaveAt(start); x - 1 >= r[0]; --x) {
         const int32_t yb = WaveAt(x - 1);
         if (RowInside(ya, r) && RowInside(yb, r))
             batch.Step(x, ya, x - 1, yb);
         else
             batch.Break();
+        ya = yb;
     }
     batch.Break();
-    for (int32_t x = std::max(x0, r[0]); x + 1 < r[2]; ++x) {
-        const int32_t ya = WaveAt(x);
+    const int32_t from = std::max(x0, r[0]);
+    for (int32_t x = from, ya = WaveAt(from); x + 1 < r[2]; ++x) {
         const int32_t yb = WaveAt(x + 1);
         if (RowInside(ya, r) && RowInside(yb, r))
             batch.Step(x, ya, x + 1, yb);
         else
             batch.Break();
+        ya = yb;
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 
 #include "chart/lines/line_style.h"
 #include "chart/lines/straight_lines.h"
@@ -172,15 +174,19 @@ void CycleLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     }
     if (kind != 10)
         return;
-    static const std::array<QString, std::size(kFibonacci)> labels = [] {
-        std::array<QString, std::size(kFibonacci)> texts;
-        for (size_t i = 0; i < texts.size(); ++i)
-            texts[i] = QString::number(kFibonacci[i]);
+    // Laid out once, kept to the end of the program.
+    static const auto* labels = [] {
+        auto* texts = new std::array<QStaticText, std::size(kFibonacci)>;
+        char label[16];
+        for (size_t i = 0; i < texts->size(); ++i) {
+            std::snprintf(label, sizeof label, "%d", kFibonacci[i]);
+            (*texts)[i] = LineStyle::StaticLabel(label);
+        }
         return texts;
     }();
     p.setFont(LineStyle::LabelFont());
-    for (int i = 0; i < n && i < int(labels.size()); ++i)
-        p.drawText(xs[i] + 2, r[1] + 13, labels[size_t(i)]);
+    for (int i = 0; i < n && i < int(labels->size()); ++i)
+        p.drawStaticText(xs[i] + 2, r[1], (*labels)[size_t(i)]);
 }
 
 bool CycleLines::HitsFigure(int32_t px, int32_t py) const

@@ -1,12 +1,15 @@
 #include "chart/lines/level_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include <QPainter>
-#include <QString>
+#include <QStaticText>
 
 #include "chart/lines/line_style.h"
 #include "chart/lines/straight_lines.h"
@@ -15,20 +18,24 @@ namespace {
 
 constexpr float kGoldenRatios[] = {0.0f, 1.0f, 0.382f, 0.5f, 0.618f, 1.618f, 2.618f};
 
-// Labels of the dotted levels in level order.
-const QString& LevelLabel(int kind, int dotted)
+// Labels of the dotted levels in level order, laid out once (kept to the end of the program).
+const QStaticText& LevelLabel(int kind, int dotted)
 {
-    static const QString golden[] = {QStringLiteral("38.2% "), QStringLiteral("50%   "), QStringLiteral("61.8% "),
-                                     QStringLiteral("161.8%"), QStringLiteral("261.8%")};
-    static const QString percent[] = {QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%")};
-    static const QString complex[] = {QStringLiteral("12.5%"), QStringLiteral("25%  "), QStringLiteral("37.5%"),
-                                      QStringLiteral("50%  "), QStringLiteral("62.5%"), QStringLiteral("75%  "),
-                                      QStringLiteral("87.5%"), QStringLiteral("33.3%"), QStringLiteral("66.7%")};
-    if (kind == 5)
-        return golden[std::clamp(dotted, 0, 4)];
-    if (kind == 6)
-        return percent[std::clamp(dotted, 0, 2)];
-    return complex[std::clamp(dotted, 0, 8)];
+    static const auto* labels = [] {
+        auto* texts = new std::array<std::vector<QStaticText>, 3>;
+        const char* const golden[] = {"38.2% ", "50%   ", "61.8% ", "161.8%", "261.8%"};
+        const char* const percent[] = {"25%", "50%", "75%"};
+        const char* const complex[] = {"12.5%", "25%  ", "37.5%", "50%  ", "62.5%", "75%  ", "87.5%", "33.3%", "66.7%"};
+        for (const char* t : golden)
+            (*texts)[0].push_back(LineStyle::StaticLabel(t));
+        for (const char* t : percent)
+            (*texts)[1].push_back(LineStyle::StaticLabel(t));
+        for (const char* t : complex)
+            (*texts)[2].push_back(LineStyle::StaticLabel(t));
+        return texts;
+    }();
+    const std::vector<QStaticText>& set = (*labels)[kind == 5 ? 0 : kind == 6 ? 1 : 2];
+    return set[size_t(std::clamp(dotted, 0, int(set.size()) - 1))];
 }
 
 uint16_t PointsOf(uint16_t kind) { return kind == 5 ? 14 : kind == 6 ? 10 : 22; }
@@ -97,7 +104,7 @@ void LevelLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
 {
     const int32_t* r = Pane();
     const int decimals = std::clamp(context.decimals, 0, 8);
-    char price[48];
+    char price[sizeof(PriceLabel::made)];
     int dotted = 0;
     p.setFont(LineStyle::LabelFont());
     for (int level = 0; level < LevelCount(); ++level) {
@@ -112,11 +119,15 @@ void LevelLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
             continue;
         }
         DottedSegment(p, a, b);
-        const int height = 16;
-        p.drawText(QRect(r[0] + 4, a.y, r[2] - r[0] - 4, height), Qt::AlignLeft | Qt::AlignTop,
-                   LevelLabel(kind, labelIndex));
+        p.drawStaticText(r[0] + 4, a.y, LevelLabel(kind, labelIndex));
+        // The price, right-aligned at the pane's right edge; laid out again only when it changes.
         std::snprintf(price, sizeof price, "%-7.*f", decimals, double(a.price));
-        p.drawText(QRect(r[0], a.y, r[2] - r[0], height), Qt::AlignRight | Qt::AlignTop, QString::fromLatin1(price));
+        PriceLabel& label = m_prices[size_t(level)];
+        if (std::strncmp(label.made, price, sizeof label.made) != 0) {
+            std::snprintf(label.made, sizeof label.made, "%s", price);
+            label.text = LineStyle::StaticLabel(price);
+        }
+        p.drawStaticText(r[2] - int(label.text.size().width()), a.y, label.text);
     }
 }
 

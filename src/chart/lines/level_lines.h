@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+
+#include <QStaticText>
+
 #include "chart/lines/tline.h"
 
 // Horizontal levels across the pane between and beyond two anchors: the golden section (5: 0, 100,
@@ -24,4 +28,10 @@ protected:
 private:
     bool SolidLevel(int level) const;
     void SetLevel(int level, double y);
+
+    struct PriceLabel {
+        char made[32] = {};
+        QStaticText text;
+    };
+    mutable std::array<PriceLabel, 11> m_prices;
 };

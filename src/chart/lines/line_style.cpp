@@ -40,11 +40,20 @@ const QPen& LineStyle::Dotted(const QColor& colour) { return PairOf(colour).dott
 
 const QFont& LineStyle::LabelFont()
 {
-    static const QFont font = [] {
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPixelSize(13);
-        f.setWeight(QFont::Normal);
+    // Kept to the end of the program: no font outlives the application's font database.
+    static const QFont* font = [] {
+        auto* f = new QFont(QStringLiteral("Tahoma"));
+        f->setPixelSize(13);
+        f->setWeight(QFont::Normal);
         return f;
     }();
-    return font;
+    return *font;
+}
+
+QStaticText LineStyle::StaticLabel(const char* latin1)
+{
+    QStaticText text(QString::fromLatin1(latin1));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), LabelFont());
+    return text;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <QStaticText>
 
 // The pens and the label font every drawn line paints with, made once and shared: a paint of many
 // lines sets pens it already has and allocates none. GUI thread only.
@@ -13,4 +14,6 @@ public:
     static const QPen& Dotted(const QColor& colour);
     // Level labels and cycle numbers: Tahoma, 13 pixels, normal weight.
     static const QFont& LabelFont();
+    // A label laid out once in the label font (plain text, drawn at its top-left corner).
+    static QStaticText StaticLabel(const char* latin1);
 };

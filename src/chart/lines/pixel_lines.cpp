@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 
 namespace {
 
@@ -59,7 +60,10 @@ void Walk(const Target& t, int64_t a0, int64_t b0, int64_t a1, int64_t b1, bool 
 
 }  // namespace
 
-bool PixelLines::Draw(QPainter& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool dotted)
+namespace {
+
+// The image and clip the painter would draw into, or false when it cannot be written directly.
+bool TargetOf(QPainter& p, Target& t, int64_t& dx, int64_t& dy, bool& empty)
 {
     QPaintDevice* device = p.device();
     if (!device || device->devType() != QInternal::Image)
@@ -71,24 +75,52 @@ bool PixelLines::Draw(QPainter& p, int32_t x0, int32_t y0, int32_t x1, int32_t y
         return false;
     const QPen& pen = p.pen();
     const QTransform& m = p.worldTransform();
-    if (pen.color().alpha() != 255 || pen.brush().style() != Qt::SolidPattern || (pen.width() > 1) ||
+    if (pen.color().alpha() != 255 || pen.brush().style() != Qt::SolidPattern || pen.width() > 1 ||
         p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() < 1.0 ||
         p.testRenderHint(QPainter::Antialiasing) || m.type() > QTransform::TxTranslate || m.dx() != std::trunc(m.dx()) ||
         m.dy() != std::trunc(m.dy()))
         return false;
-    const int64_t dx = int64_t(m.dx());
-    const int64_t dy = int64_t(m.dy());
+    dx = int64_t(m.dx());
+    dy = int64_t(m.dy());
     QRect clip = image.rect();
     if (p.hasClipping())
         clip &= p.clipBoundingRect().toAlignedRect().translated(int(dx), int(dy));
-    if (clip.isEmpty())
-        return true;
-    Target t {reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, clip.left(), clip.top(),
-              clip.right(), clip.bottom(), 0xFF000000u | pen.color().rgb()};
-    const int64_t ax = x0 + dx, ay = y0 + dy, bx = x1 + dx, by = y1 + dy;
+    empty = clip.isEmpty();
+    t = Target {reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, clip.left(), clip.top(),
+                clip.right(), clip.bottom(), 0xFF000000u | pen.color().rgb()};
+    return true;
+}
+
+void WalkSegment(const Target& t, int64_t ax, int64_t ay, int64_t bx, int64_t by, bool dotted)
+{
     if (std::abs(bx - ax) >= std::abs(by - ay))
         Walk<true>(t, ax, ay, bx, by, dotted);
     else
         Walk<false>(t, ay, ax, by, bx, dotted);
+}
+
+}  // namespace
+
+bool PixelLines::Draw(QPainter& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool dotted)
+{
+    Target t {};
+    int64_t dx = 0, dy = 0;
+    bool empty = false;
+    if (!TargetOf(p, t, dx, dy, empty))
+        return false;
+    if (!empty)
+        WalkSegment(t, x0 + dx, y0 + dy, x1 + dx, y1 + dy, dotted);
+    return true;
+}
+
+bool PixelLines::DrawPolyline(QPainter& p, const QPoint* points, int n)
+{
+    Target t {};
+    int64_t dx = 0, dy = 0;
+    bool empty = false;
+    if (!TargetOf(p, t, dx, dy, empty))
+        return false;
+    for (int i = 1; i < n && !empty; ++i)
+        WalkSegment(t, points[i - 1].x() + dx, points[i - 1].y() + dy, points[i].x() + dx, points[i].y() + dy, false);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "chart/lines/pixel_lines.h"
+
 void PolylineBatch::Step(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (m_count > 0 && (m_points[m_count - 1] != QPoint(x0, y0) || m_count == kCapacity)) {
@@ -17,7 +19,7 @@ void PolylineBatch::Step(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 void PolylineBatch::Break()
 {
-    if (m_count > 1)
+    if (m_count > 1 && !PixelLines::DrawPolyline(m_painter, m_points, m_count))
         m_painter.drawPolyline(m_points, m_count);
     m_count = 0;
 }

@@ -48,6 +48,9 @@ void DrawTEXT::ComputePoints()
     const QFontMetrics metrics(m_font);
     textWidth = metrics.horizontalAdvance(m_caption) + ((fontStyle & 2) ? std::abs(fontHeight) / 2 : 0);
     textHeight = metrics.height();
+    m_laidOut.setText(m_caption);
+    m_laidOut.setTextFormat(Qt::PlainText);
+    m_laidOut.prepare(QTransform(), m_font);
     std::memcpy(m_madeText, text, sizeof text);
     std::memcpy(m_madeFace, fontName, sizeof fontName);
     m_madeHeight = fontHeight;
@@ -60,8 +63,7 @@ void DrawTEXT::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     if (m_caption.isEmpty())
         return;
     p.setFont(m_font);
-    p.drawText(QRect(anchors[0].x, anchors[0].y, textWidth + 1, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               m_caption);
+    p.drawStaticText(anchors[0].x, anchors[0].y, m_laidOut);
 }
 
 bool DrawTEXT::HitsFigure(int32_t px, int32_t py) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 
 #include "chart/lines/tline.h"
@@ -37,4 +38,5 @@ private:
     bool m_made = false;
     QFont m_font;
     QString m_caption;
+    QStaticText m_laidOut;
 };
