@@ -184,7 +184,7 @@ void CycleLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
         }
         return texts;
     }();
-    p.setFont(LineStyle::LabelFont());
+    LineStyle::UseFont(p, LineStyle::LabelFont());
     for (int i = 0; i < n && i < int(labels->size()); ++i)
         p.drawStaticText(xs[i] + 2, r[1], (*labels)[size_t(i)]);
 }

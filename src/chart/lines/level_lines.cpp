@@ -106,7 +106,7 @@ void LevelLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     const int decimals = std::clamp(context.decimals, 0, 8);
     char price[sizeof(PriceLabel::made)];
     int dotted = 0;
-    p.setFont(LineStyle::LabelFont());
+    LineStyle::UseFont(p, LineStyle::LabelFont());
     for (int level = 0; level < LevelCount(); ++level) {
         const bool solid = SolidLevel(level);
         const int labelIndex = solid ? -1 : dotted++;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QPainter>
+
 namespace {
 
 // A few colours are in use at a time (the lines' own and the glyphs' scheme colours); the oldest
@@ -48,6 +50,12 @@ const QFont& LineStyle::LabelFont()
         return f;
     }();
     return *font;
+}
+
+void LineStyle::UseFont(QPainter& p, const QFont& font)
+{
+    if (p.font() != font)
+        p.setFont(font);
 }
 
 QStaticText LineStyle::StaticLabel(const char* latin1)

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "chart/lines/line_style.h"
 #include "platform/text.h"
 
 namespace {
@@ -62,7 +63,7 @@ void DrawTEXT::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
 {
     if (m_caption.isEmpty())
         return;
-    p.setFont(m_font);
+    LineStyle::UseFont(p, m_font);
     p.drawStaticText(anchors[0].x, anchors[0].y, m_laidOut);
 }
 
