@@ -105,6 +105,12 @@ TEST(PixelLines, DotsTranslationAndPaintersItCannotServe)
     p.resetTransform();
     p.setPen(QPen(QColor(255, 255, 255, 128), 1));
     EXPECT_FALSE(PixelLines::Draw(p, 0, 0, 10, 10, false));
+    // A copy taken while the image is painted keeps its pixels; the painted image gets the line.
+    p.setPen(QPen(Qt::white, 1));
+    const QImage copy = image;
+    EXPECT_TRUE(PixelLines::Draw(p, 50, 15, 60, 15, false));
+    EXPECT_FALSE(Lit(copy, 55, 15));
+    EXPECT_TRUE(Lit(image, 55, 15));
     p.end();
     QImage mono(16, 16, QImage::Format_RGB16);
     QPainter q(&mono);

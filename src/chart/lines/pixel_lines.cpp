@@ -70,8 +70,9 @@ bool TargetOf(QPainter& p, Target& t, int64_t& dx, int64_t& dy, bool& empty)
         return false;
     QImage& image = *static_cast<QImage*>(device);
     const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
+    // A shared image would be copied by writing to it, away from the buffer the painter fills.
+    if (!image.isDetached() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied))
         return false;
     const QPen& pen = p.pen();
     const QTransform& m = p.worldTransform();
