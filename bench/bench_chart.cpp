@@ -421,14 +421,18 @@ void BM_ChartCrosshairMove(benchmark::State& state)
 }
 BENCHMARK(BM_ChartCrosshairMove)->Unit(benchmark::kMicrosecond);
 
-// 128 drawn lines of the straight kinds spread over the main pane of the 10 000-bar chart.
-void AddLines(ChartPage& page, int count)
+constexpr int kStraightKinds[] = {1, 2, 3, 24, 25, 26, 27};
+constexpr int kEveryKind[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 29};
+
+// Drawn lines of the given kinds spread over the main pane of the 10 000-bar chart (the straight
+// kinds unless told).
+template <size_t N = std::size(kStraightKinds)>
+void AddLines(ChartPage& page, int count, const int (&kinds)[N] = kStraightKinds)
 {
     TTechForm& c = *page.chart;
     const IndexPane main = c.PaneArgs(0);
     const LineOwner owner {"fut", "IF2601", 8};
     std::vector<LKEEPER> records;
-    const int kinds[] = {1, 2, 3, 24, 25, 26, 27};
     const auto [low, high] = c.PaneRange(0);
     for (int i = 0; i < count; ++i) {
         LKEEPER r {};
@@ -436,7 +440,9 @@ void AddLines(ChartPage& page, int count)
         r.period = 8;
         CopyField(r.marketCode, sizeof r.marketCode, "fut");
         CopyField(r.code, sizeof r.code, "IF2601");
-        r.kind = int16_t(kinds[i % 7]);
+        r.kind = int16_t(kinds[size_t(i) % N]);
+        if (r.kind == 15)
+            CopyField(r.text, sizeof r.text, "\xd6\xa7\xb3\xc5");  // a caption in GBK
         r.time0 = c.Bars()[main.firstBar + uint32_t(i * 7 % 900)].time;
         r.time1 = c.Bars()[main.firstBar + uint32_t(i * 7 % 900) + 50].time;
         r.price0 = float(low + (high - low) * (0.1 + 0.8 * (i % 13) / 13.0));
@@ -486,6 +492,19 @@ void BM_ChartRepaintWithLines(benchmark::State& state)
     Report(state, g_allocations.load() - before);
 }
 BENCHMARK(BM_ChartRepaintWithLines)->Arg(0)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The same with 128 lines of every kind in turn (levels, curves, regressions, captions, glyphs).
+void BM_ChartRepaintWithEveryKind(benchmark::State& state)
+{
+    ChartPage page(10000);
+    AddLines(page, 128, kEveryKind);
+    state.counters["lines"] = double(page.chart->LineCount());
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state)
+        page.chart->PaintChart();
+    Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_ChartRepaintWithEveryKind)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

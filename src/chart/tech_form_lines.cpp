@@ -58,6 +58,8 @@ CLineContext TTechForm::LineContextOf(uint32_t pane) const
     c.priceHigh = m_paneRanges[std::min<uint32_t>(pane, chartgeo::kMaxPanes - 1)].second;
     c.barWidth = args.barWidth;
     c.barGap = args.barGap;
+    c.priceDivisor = m_instrument.priceDivisor;
+    c.decimals = m_instrument.decimals;
     return c;
 }
 
@@ -234,7 +236,9 @@ bool TTechForm::LinePress(int x, int y)
         int cy = y;
         if (line->ClampToPane(cx, cy, false) && !OneOfKeepingSlope(line->kind))
             return true;  // outside the pane: ignored
-        line->OnPress(x, y);
+        if (line->OnPress(x, y) == 0)
+            return true;  // the caption was not given
+
         m_lines.push_back(std::move(line));
         m_activeLine = int32_t(m_lines.size() - 1);
         m_lineMode = 1;

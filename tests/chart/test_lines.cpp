@@ -1,57 +1,24 @@
 // Drawn lines: anchors to the screen and back on a hand-made pane, the figures of the straight
-// kinds with a hit and a miss beside each, and the line store linerec.dat.
+// kinds with a hit and a miss beside each, the line store linerec.dat and the reference-line store
+// RefLine.dat.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "chart/line_pane_fixture.h"
 #include "chart/lines/figure_lines.h"
 #include "chart/lines/line_point.h"
 #include "chart/lines/line_store.h"
+#include "chart/lines/ref_line_store.h"
 #include "chart/lines/tline.h"
 #include "core/packed_time.h"
 #include "platform/files.h"
 #include "platform/temp_folder.h"
+#include "platform/test_app.h"
 
-namespace {
-
-// 100 day bars on a 600 x 300 pane: 6 pixels a bar (centre of bar i at 6 i + 3), one pixel a
-// price unit from 0 at the bottom (y = 300) to 300 at the top (y = 0).
-struct Pane {
-    Pane()
-    {
-        uint32_t t = PackDateTime(2025, 1, 1);
-        for (int i = 0; i < 100; ++i) {
-            times.push_back(t);
-            StepPackedDateTime(t);
-        }
-        c.barTimes = times.data();
-        c.barTimeCount = uint32_t(times.size());
-        c.firstBar = 0;
-        c.visibleBars = 100;
-        c.paneRect[0] = 0, c.paneRect[1] = 0, c.paneRect[2] = 600, c.paneRect[3] = 300;
-        c.priceLow = 0;
-        c.priceHigh = 300;
-        c.barWidth = 5;
-        c.barGap = 1;
-    }
-    // A finished line of kind with anchors at the centres of bars b0, b1 and prices p0, p1.
-    std::unique_ptr<TLine> Line(int kind, int b0, float p0, int b1 = 0, float p1 = 0)
-    {
-        auto line = CreateLine(kind);
-        line->context = c;
-        line->anchors[0] = {-1, -1, times[size_t(b0)], p0, 1};
-        line->anchors[1] = {-1, -1, times[size_t(b1)], p1, 1};
-        line->state = 1;
-        line->Recalc();
-        return line;
-    }
-    std::vector<uint32_t> times;
-    CLineContext c;
-};
-
-}  // namespace
+using Pane = chart_test::LinePane;
 
 TEST(LineGeometry, AnchorsToTheScreenAndBack)
 {
@@ -143,8 +110,8 @@ TEST(LineGeometry, StraightKindsPointsHitsAndMisses)
     auto down = pane.Line(27, 10, 100);
     EXPECT_EQ(down->HitTest(113, 250), TLine::kBody);
     EXPECT_EQ(down->HitTest(113, 150), -1);
-    // Kinds this build does not draw, and numbers that are no kind, make no line.
-    for (int kind : {0, 4, 18, 19, 28, 30})
+    // Numbers that are no kind make no line.
+    for (int kind : {-1, 0, 18, 19, 28, 30})
         EXPECT_EQ(CreateLine(kind), nullptr) << kind;
 }
 
@@ -345,4 +312,159 @@ TEST(LineStore, AFailedSaveLeavesTheOldFileAndTheCapHolds)
     std::vector<LKEEPER> all;
     store.ReadAll(all);
     EXPECT_EQ(all.size(), TLineStore::kMaxLinesPerChart);
+}
+
+TEST(LineStore, EveryKindComesBackAsItWasDrawn)
+{
+    TestAppEnvironment::Get();
+    TempFolder folder;
+    const TLineStore store(folder.Path("linerec.dat"));
+    const LineOwner day {"stk", "600010", 8};
+    const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 29};
+    Pane pane;
+    for (int i = 30; i <= 60; ++i)
+        pane.SetBar(i, 100 + 3 * (i % 7), 110 + 3 * (i % 7), 90);
+    std::vector<std::unique_ptr<TLine>> drawn;
+    std::vector<LKEEPER> records;
+    for (int kind : kinds) {
+        auto line = pane.Line(kind, 30, 120, 45, 180);
+        ASSERT_NE(line, nullptr) << kind;
+        ASSERT_EQ(line->kind, kind);
+        CopyField(line->text, sizeof line->text, kind == 15 ? "\xd6\xa7\xb3\xc5" : "");  // GBK "support"
+        line->Recalc();
+        if (kind == 15) {
+            EXPECT_GT(line->textWidth, 0);
+        }
+        line->color = 0x00FF00u + uint32_t(kind);
+        LKEEPER r = Record("stk", "600010", 8, int16_t(kind), line->anchors[0].price);
+        r.time0 = line->anchors[0].time;
+        r.time1 = line->anchorCount > 1 ? line->anchors[1].time : 0;
+        r.price1 = line->anchorCount > 1 ? line->anchors[1].price : 0;
+        CopyField(r.text, sizeof r.text, line->text);
+        r.colour = line->color;
+        records.push_back(r);
+        drawn.push_back(std::move(line));
+    }
+    ASSERT_TRUE(store.Save(day, records));
+    const std::vector<LKEEPER> loaded = store.Load(day);
+    ASSERT_EQ(loaded.size(), std::size(kinds));
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        const LKEEPER& r = loaded[i];
+        EXPECT_EQ(std::memcmp(&r, &records[i], sizeof r), 0) << kinds[i];
+        auto again = CreateLine(r.kind);
+        ASSERT_NE(again, nullptr) << r.kind;
+        again->context = pane.c;
+        again->state = 1;
+        again->color = r.colour;
+        CopyField(again->text, sizeof again->text, r.text);
+        again->anchors[0] = {-1, -1, r.time0, r.price0, 1};
+        again->anchors[1] = {-1, -1, r.time1, r.price1, 1};
+        ASSERT_TRUE(again->Recalc());
+        const TLine& was = *drawn[i];
+        for (uint32_t a = 0; a < was.anchorCount; ++a)
+            EXPECT_EQ(std::make_pair(again->anchors[a].x, again->anchors[a].y),
+                      std::make_pair(was.anchors[a].x, was.anchors[a].y))
+                << r.kind << " anchor " << a;
+        ASSERT_EQ(again->points.size(), was.points.size()) << r.kind;
+        for (size_t p = 0; p < was.points.size(); ++p)
+            EXPECT_EQ(std::make_pair(again->points[p].x, again->points[p].y),
+                      std::make_pair(was.points[p].x, was.points[p].y))
+                << r.kind << " point " << p;
+        EXPECT_EQ(again->textWidth, was.textWidth) << r.kind;
+    }
+}
+
+namespace {
+
+std::string RefRecordBytes(const char* market, const char* code, std::initializer_list<double> values)
+{
+    REFKEEPER r {};
+    CopyField(r.marketCode, sizeof r.marketCode, market);
+    CopyField(r.code, sizeof r.code, code);
+    size_t i = 0;
+    for (double v : values)
+        r.values[i] = v, r.decimals[i] = 2, ++i;
+    if (i < 16)
+        std::memset(&r.values[i], 0xFF, 8);
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+}  // namespace
+
+TEST(RefLineStore, KeptPerInstrumentReplacedAndRemoved)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("RefLine.dat");
+    const TRefLineStore store(path);
+    EXPECT_TRUE(store.Load("stk", "600010").values.empty());  // no file: none
+    ASSERT_TRUE(store.Save("stk", "600011", RefLines {{20, 80}, {0, 0}}));
+    ASSERT_TRUE(store.Save("stk", "600010", RefLines {{-0.5, 0, 12.25}, {1, 0, 2}}));
+    RefLines got = store.Load("STK", "600010");
+    EXPECT_EQ(got.values, (std::vector<double> {-0.5, 0, 12.25}));
+    EXPECT_EQ(got.decimals, (std::vector<int32_t> {1, 0, 2}));
+    // The file: magic, count, 160-byte records; after the last of three values all bits set.
+    std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 8 + 2 * sizeof(REFKEEPER));
+    EXPECT_EQ(bytes.substr(0, 4), "VSR1");
+    EXPECT_EQ(bytes.substr(8 + 160 + 32 + 3 * 8, 8), std::string(8, '\xFF'));
+    EXPECT_EQ(bytes.substr(8 + 160 + 32 + 4 * 8, 8), std::string(8, '\0'));
+    // Sixteen values fill every slot, with no terminator; more are cut to sixteen.
+    RefLines full;
+    for (int i = 0; i < 20; ++i)
+        full.values.push_back(i), full.decimals.push_back(0);
+    ASSERT_TRUE(store.Save("stk", "600010", full));
+    EXPECT_EQ(store.Load("stk", "600010").values.size(), 16u);
+    // Saving replaces, and none removes; the other instrument keeps its record.
+    ASSERT_TRUE(store.Save("stk", "600010", RefLines {{7}, {3}}));
+    EXPECT_EQ(store.Load("stk", "600010").values, std::vector<double> {7});
+    ASSERT_TRUE(store.Save("stk", "600010", RefLines {}));
+    EXPECT_TRUE(store.Load("stk", "600010").values.empty());
+    EXPECT_EQ(store.Load("stk", "600011").values, (std::vector<double> {20, 80}));
+    std::vector<REFKEEPER> all;
+    ASSERT_EQ(store.ReadAll(all), TRefLineStore::ReadResult::Read);
+    EXPECT_EQ(all.size(), 1u);
+}
+
+TEST(RefLineStore, LyingCountsTruncatedRecordsDoublesAndFailedSaves)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("RefLine.dat");
+    const TRefLineStore store(path);
+    // A count of 4 billion over one record, a second one cut short, and a code without its NUL.
+    std::string bytes = "VSR1";
+    const uint32_t lie = 0xFFFFFFF0u;
+    bytes.append(reinterpret_cast<const char*>(&lie), 4);
+    bytes += RefRecordBytes("stk", "600010", {10, 20});
+    bytes += RefRecordBytes("stk", "600011", {30}).substr(0, 100);
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    std::vector<REFKEEPER> all;
+    ASSERT_EQ(store.ReadAll(all), TRefLineStore::ReadResult::Read);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(store.Load("stk", "600010").values, (std::vector<double> {10, 20}));
+    EXPECT_TRUE(store.Load("stk", "600011").values.empty());
+    // Two records of one instrument (left by an older save): a save leaves only the new one, so a
+    // load never finds the stale copy.
+    bytes = "VSR1";
+    const uint32_t two = 2;
+    bytes.append(reinterpret_cast<const char*>(&two), 4);
+    bytes += RefRecordBytes("stk", "600010", {1}) + RefRecordBytes("stk", "600010", {2});
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    ASSERT_TRUE(store.Save("stk", "600010", RefLines {{3}, {0}}));
+    EXPECT_EQ(store.Load("stk", "600010").values, std::vector<double> {3});
+    ASSERT_EQ(store.ReadAll(all), TRefLineStore::ReadResult::Read);
+    EXPECT_EQ(all.size(), 1u);
+    // A failed save leaves the file as it was.
+    const std::string before = ReadBytes(path);
+    for (int step = 1; step <= 3; ++step) {
+        platform_test::FailAtomicWriteStep(step);
+        EXPECT_FALSE(store.Save("stk", "600010", RefLines {{9}, {0}}));
+        platform_test::FailAtomicWriteStep(0);
+        EXPECT_EQ(ReadBytes(path), before) << "step " << step;
+    }
+    // Another kind of file is not read; a save starts it afresh.
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("VSL6\x01\0\0\0", 8) + std::string(160, 'x')));
+    EXPECT_EQ(store.ReadAll(all), TRefLineStore::ReadResult::Foreign);
+    EXPECT_TRUE(store.Load("stk", "600010").values.empty());
+    ASSERT_TRUE(store.Save("stk", "600010", RefLines {{5}, {1}}));
+    EXPECT_EQ(store.Load("stk", "600010").values, std::vector<double> {5});
 }

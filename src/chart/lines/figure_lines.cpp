@@ -1,11 +1,14 @@
 #include "chart/lines/figure_lines.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 
+#include "chart/lines/line_style.h"
 #include "chart/lines/straight_lines.h"
 
 namespace {
@@ -171,14 +174,19 @@ void CycleLines::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     }
     if (kind != 10)
         return;
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    p.setFont(font);
-    char label[16];
-    for (int i = 0; i < n && i < int(std::size(kFibonacci)); ++i) {
-        std::snprintf(label, sizeof label, "%d", kFibonacci[i]);
-        p.drawText(xs[i] + 2, r[1] + 13, QString::fromLatin1(label));
-    }
+    // Laid out once, kept to the end of the program.
+    static const auto* labels = [] {
+        auto* texts = new std::array<QStaticText, std::size(kFibonacci)>;
+        char label[16];
+        for (size_t i = 0; i < texts->size(); ++i) {
+            std::snprintf(label, sizeof label, "%d", kFibonacci[i]);
+            (*texts)[i] = LineStyle::StaticLabel(label);
+        }
+        return texts;
+    }();
+    LineStyle::UseFont(p, LineStyle::LabelFont());
+    for (int i = 0; i < n && i < int(labels->size()); ++i)
+        p.drawStaticText(xs[i] + 2, r[1], (*labels)[size_t(i)]);
 }
 
 bool CycleLines::HitsFigure(int32_t px, int32_t py) const
@@ -192,27 +200,66 @@ bool CycleLines::HitsFigure(int32_t px, int32_t py) const
     return false;
 }
 
+namespace {
+
+struct Glyph {
+    int kind;
+    int box[4];     // left, top, right, bottom offsets from the anchor (right, bottom exclusive)
+    int colour;     // scheme index: 1 falling (COLOR02), 2 rising (COLOR03)
+    int mirrorX;    // -1: the lower-right outline mirrored left to right
+    int mirrorY;    // -1: mirrored top to bottom
+};
+constexpr Glyph kGlyphs[] = {
+    {16, {-4, -9, 4, 3}, 2, 1, 1},  {17, {-4, -3, 4, 9}, 1, 1, 1},   {20, {-6, -6, 4, 4}, 1, 1, 1},
+    {21, {-4, -6, 6, 4}, 1, -1, 1}, {22, {-6, -4, 4, 6}, 2, 1, -1}, {23, {-4, -4, 6, 6}, 2, -1, -1},
+};
+// The outlines of the up arrow and of the arrow to the lower right, as offsets from the anchor.
+constexpr int kUpOutline[][2] = {{0, -9}, {-4, -5}, {-2, -5}, {-2, 3}, {2, 3}, {2, -5}, {4, -5}};
+constexpr int kLowerRightOutline[][2] = {{4, 4}, {4, -3}, {2, -1}, {-5, -8}, {-8, -5}, {-1, 2}, {-3, 4}};
+
+const Glyph& GlyphOf(int kind)
+{
+    for (const Glyph& g : kGlyphs)
+        if (g.kind == kind)
+            return g;
+    return kGlyphs[0];
+}
+
+}  // namespace
+
+void DrawArrow::Box(int32_t box[4]) const
+{
+    const Glyph& g = GlyphOf(kind);
+    box[0] = anchors[0].x + g.box[0];
+    box[1] = anchors[0].y + g.box[1];
+    box[2] = anchors[0].x + g.box[2];
+    box[3] = anchors[0].y + g.box[3];
+}
+
 void DrawArrow::DrawFigure(QPainter& p, const QColor&, const COLORREF* scheme) const
 {
     const int32_t* r = Pane();
+    int32_t box[4];
+    Box(box);
+    if (box[0] < r[0] || box[2] >= r[2] || box[1] < r[1] || box[3] >= r[3])
+        return;
+    const Glyph& g = GlyphOf(kind);
     const int32_t x = anchors[0].x;
     const int32_t y = anchors[0].y;
-    const bool up = kind == 16;
-    const int s = up ? 1 : -1;  // the down arrow mirrors the up arrow
-    if (x - 4 < r[0] || x + 4 >= r[2] || (up ? (y - 9 < r[1] || y + 3 >= r[3]) : (y - 3 < r[1] || y + 9 >= r[3])))
-        return;
-    const QPoint outline[] = {{x, y - 9 * s}, {x - 4, y - 5 * s}, {x - 2, y - 5 * s}, {x - 2, y + 3 * s},
-                              {x + 2, y + 3 * s}, {x + 2, y - 5 * s}, {x + 4, y - 5 * s}};
-    const COLORREF c = scheme[up ? 2 : 1];
-    p.setPen(QPen(QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)), 1));
+    QPoint outline[7];
+    for (size_t i = 0; i < std::size(outline); ++i) {
+        if (kind == 16 || kind == 17)  // the down arrow mirrors the up arrow
+            outline[i] = QPoint(x + kUpOutline[i][0], kind == 16 ? y + kUpOutline[i][1] : y - kUpOutline[i][1]);
+        else
+            outline[i] = QPoint(x + g.mirrorX * kLowerRightOutline[i][0], y + g.mirrorY * kLowerRightOutline[i][1]);
+    }
+    p.setPen(LineStyle::Solid(ToQColor(scheme[g.colour])));
     p.drawPolygon(outline, int(std::size(outline)));
 }
 
 bool DrawArrow::HitsFigure(int32_t px, int32_t py) const
 {
-    const int32_t x = anchors[0].x;
-    const int32_t y = anchors[0].y;
-    if (px < x - 4 || px >= x + 4)
-        return false;
-    return kind == 16 ? (py >= y - 9 && py < y + 3) : (py >= y - 3 && py < y + 9);
+    int32_t box[4];
+    Box(box);
+    return px >= box[0] && px < box[2] && py >= box[1] && py < box[3];
 }

@@ -1,8 +1,12 @@
 // The line kinds of the drawing-tool palette: their captions and the factory.
 #include <memory>
 
+#include "chart/lines/curve_lines.h"
 #include "chart/lines/figure_lines.h"
+#include "chart/lines/level_lines.h"
+#include "chart/lines/regression_lines.h"
 #include "chart/lines/straight_lines.h"
+#include "chart/lines/text_line.h"
 #include "chart/lines/tline.h"
 
 namespace {
@@ -39,6 +43,14 @@ std::unique_ptr<TLine> CreateLine(int kind)
         return std::make_unique<DrawDOT_DOT>();
     case 3:
         return std::make_unique<DrawPLINE>();
+    case 4:
+        return std::make_unique<DrawSINLINE>();
+    case 5:
+    case 6:
+    case 29:
+        return std::make_unique<LevelLines>(uint16_t(kind));
+    case 7:
+        return std::make_unique<DrawARCLINE>();
     case 8:
         return std::make_unique<DrawRECTANGLE>();
     case 9:
@@ -49,10 +61,18 @@ std::unique_ptr<TLine> CreateLine(int kind)
         return std::make_unique<CycleLines>(false);
     case 12:
         return std::make_unique<FanLines>(false);
+    case 13:
+    case 14:
+        return std::make_unique<RegressionLines>(kind == 14);
+    case 15:
+        return std::make_unique<DrawTEXT>();
     case 16:
-        return std::make_unique<DrawArrow>(true);
     case 17:
-        return std::make_unique<DrawArrow>(false);
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+        return std::make_unique<DrawArrow>(uint16_t(kind));
     case 24:
         return std::make_unique<HorizontalLine>();
     case 25:

@@ -15,7 +15,8 @@ struct LinePoint {
 };
 
 // What a line needs of its pane: the time axis, the bars, the visible range, the plot rectangle
-// (title strip and scale column removed) and its price range, the bar pitch.
+// (title strip and scale column removed) and its price range, the bar pitch, the instrument's price
+// divisor and decimals.
 struct CLineContext {
     int32_t paneIndex = 0;
     STKPTR instrument {};
@@ -30,6 +31,8 @@ struct CLineContext {
     double priceHigh = 0;
     double barWidth = 1;
     double barGap = 0;
+    uint32_t priceDivisor = 1;  // bar prices are integers: the price times this
+    int32_t decimals = 2;       // of the prices shown
 
     double Step() const { return barWidth + barGap; }
     // The centre column of bar position i.

@@ -1,21 +1,14 @@
 #include "chart/lines/line_store.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <strings.h>
 
-#include "platform/files.h"
+#include "chart/lines/record_file.h"
 
 namespace {
 
 constexpr char kMagic[4] = {'V', 'S', 'L', '6'};
-constexpr size_t kHeader = 8;
-
-bool SameText(const char* field, size_t size, const std::string& text)
-{
-    const size_t n = ::strnlen(field, size);
-    return n == text.size() && ::strncasecmp(field, text.c_str(), n) == 0;
-}
 
 }  // namespace
 
@@ -31,29 +24,13 @@ void CopyField(char* field, size_t size, const char* text)
 
 bool LineOwner::Owns(const LKEEPER& r) const
 {
-    return r.period == period && SameText(r.marketCode, sizeof r.marketCode, marketCode) &&
-           SameText(r.code, sizeof r.code, code);
+    return r.period == period && linefiles::SameCode(r.marketCode, sizeof r.marketCode, marketCode) &&
+           linefiles::SameCode(r.code, sizeof r.code, code);
 }
 
 TLineStore::ReadResult TLineStore::ReadAll(std::vector<LKEEPER>& out) const
 {
-    out.clear();
-    if (!FileExists(m_path))
-        return ReadResult::Missing;
-    std::string bytes;
-    if (!ReadWholeFile(m_path, kMaxFileBytes, bytes))
-        return ReadResult::Unreadable;
-    if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
-        return ReadResult::Foreign;
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data() + 4, 4);
-    // The count is believed only as far as whole records follow it.
-    const size_t present = (bytes.size() - kHeader) / sizeof(LKEEPER);
-    const size_t n = std::min<size_t>(count, present);
-    out.resize(n);
-    if (n)
-        std::memcpy(out.data(), bytes.data() + kHeader, n * sizeof(LKEEPER));
-    return ReadResult::Read;
+    return linefiles::ReadRecords(m_path, kMagic, kMaxFileBytes, out);
 }
 
 std::vector<LKEEPER> TLineStore::Load(const LineOwner& owner) const
@@ -90,13 +67,7 @@ bool TLineStore::Save(const LineOwner& owner, const std::vector<LKEEPER>& record
             kept.push_back(r);
     const size_t added = std::min<size_t>(records.size(), kMaxLinesPerChart);
     kept.insert(kept.end(), records.begin(), records.begin() + ptrdiff_t(added));
-    std::string bytes(kHeader + kept.size() * sizeof(LKEEPER), '\0');
-    std::memcpy(bytes.data(), kMagic, 4);
-    const uint32_t count = uint32_t(kept.size());
-    std::memcpy(bytes.data() + 4, &count, 4);
-    if (!kept.empty())
-        std::memcpy(bytes.data() + kHeader, kept.data(), kept.size() * sizeof(LKEEPER));
-    if (!WriteFileAtomic(m_path, bytes)) {
+    if (!linefiles::WriteRecords(m_path, kMagic, kept)) {
         if (error)
             *error = "linerec.dat cannot be written";
         return false;

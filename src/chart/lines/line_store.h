@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/lines/record_file.h"
+
 // linerec.dat: the drawn lines of every chart, by market code, instrument code and period.
 // "VSL6", uint32 count, then 356-byte records (little-endian).
 #pragma pack(push, 1)
@@ -47,7 +49,7 @@ public:
     explicit TLineStore(std::string path) : m_path(std::move(path)) {}
     const std::string& Path() const { return m_path; }
 
-    enum class ReadResult { Read, Missing, Foreign, Unreadable };
+    using ReadResult = linefiles::ReadResult;
     // Every record the file holds (none unless Read).
     ReadResult ReadAll(std::vector<LKEEPER>& out) const;
     // The owner's records in file order, at most kMaxLinesPerChart.

@@ -118,7 +118,7 @@ void HorizontalLine::DrawFigure(QPainter& p, const QColor&, const COLORREF*) con
     const int32_t* r = Pane();
     const int32_t y = anchors[0].y;
     if (y >= r[1] && y < r[3])
-        p.drawLine(r[0], y, r[2], y);
+        Segment(p, LinePoint {r[0], y}, LinePoint {r[2], y});
 }
 
 bool HorizontalLine::HitsFigure(int32_t px, int32_t py) const
@@ -132,7 +132,7 @@ void VerticalLine::DrawFigure(QPainter& p, const QColor&, const COLORREF*) const
     const int32_t* r = Pane();
     const int32_t x = anchors[0].x;
     if (x >= r[0] && x < r[2])
-        p.drawLine(x, r[1], x, r[3]);
+        Segment(p, LinePoint {x, r[1]}, LinePoint {x, r[3]});
 }
 
 bool VerticalLine::HitsFigure(int32_t px, int32_t py) const
@@ -150,7 +150,7 @@ void AngularBisector::DrawFigure(QPainter& p, const QColor&, const COLORREF*) co
         return;
     const bool up = kind == 26;
     const int32_t k = std::min(r[2] - x, up ? y - r[1] : r[3] - y);
-    p.drawLine(x, y, x + k, up ? y - k : y + k);
+    Segment(p, anchors[0], LinePoint {x + k, up ? y - k : y + k});
 }
 
 bool AngularBisector::HitsFigure(int32_t px, int32_t py) const

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include "chart/lines/line_style.h"
+#include "chart/lines/pixel_lines.h"
+
 TLine::TLine(uint16_t k, uint16_t anchorsUsed, uint16_t pointsUsed)
     : points(std::min<uint16_t>(pointsUsed, kMaxPoints)), kind(k), anchorCount(std::clamp<uint16_t>(anchorsUsed, 1, 2)),
       pointCount(std::min<uint16_t>(pointsUsed, kMaxPoints))
@@ -32,30 +35,26 @@ COLORREF TLine::ContrastColor(COLORREF background) const
     return color;
 }
 
-void TLine::Segment(QPainter& p, const LinePoint& a, const LinePoint& b) { p.drawLine(a.x, a.y, b.x, b.y); }
+void TLine::Segment(QPainter& p, const LinePoint& a, const LinePoint& b)
+{
+    if (!PixelLines::Draw(p, a.x, a.y, b.x, b.y, false))
+        p.drawLine(a.x, a.y, b.x, b.y);
+}
 
 void TLine::DottedSegment(QPainter& p, const LinePoint& a, const LinePoint& b)
 {
-    QPen pen = p.pen();
-    const Qt::PenStyle was = pen.style();
-    pen.setStyle(Qt::DotLine);
-    p.setPen(pen);
+    if (PixelLines::Draw(p, a.x, a.y, b.x, b.y, true))
+        return;
+    const QColor colour = p.pen().color();
+    p.setPen(LineStyle::Dotted(colour));
     p.drawLine(a.x, a.y, b.x, b.y);
-    pen.setStyle(was);
-    p.setPen(pen);
+    p.setPen(LineStyle::Solid(colour));
 }
 
 void TLine::Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const
 {
-    const COLORREF c = ContrastColor(scheme[0]);
-    const QColor colour(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
-    // The pen is set only when it changes: lines of one colour share it.
-    const QPen& pen = p.pen();
-    if (pen.color() != colour || pen.style() != Qt::SolidLine || pen.width() != 1 || !pen.isCosmetic()) {
-        QPen solid(colour, 1);
-        solid.setCosmetic(true);  // one pixel wide whatever the transform: the raster engine's fast lines
-        p.setPen(solid);
-    }
+    const QColor colour = ToQColor(ContrastColor(scheme[0]));
+    p.setPen(LineStyle::Solid(colour));  // shared: lines of one colour set the same pen
     if (p.brush().style() != Qt::NoBrush)
         p.setBrush(Qt::NoBrush);
     if (state == 0) {
@@ -64,9 +63,11 @@ void TLine::Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const
     } else {
         DrawFigure(p, colour, scheme);
     }
-    if (withHandles)
+    if (withHandles && ShowsHandles()) {
+        p.setPen(LineStyle::Solid(colour));
         for (uint32_t i = 0; i < anchorCount; ++i)
             p.drawRect(anchors[i].x - 3, anchors[i].y - 3, 6, 6);
+    }
 }
 
 int TLine::HitTest(int32_t px, int32_t py) const
@@ -107,14 +108,23 @@ int TLine::OnPress(int32_t x, int32_t y)
 {
     if (context.barTimeCount == 0)
         return 1;
+    const std::array<LinePoint, 2> before = anchors;
+    const int32_t movedX = moveX;
+    const int32_t movedY = moveY;
     if (state == 0) {
         if (current >= anchorCount)
             current = 0;
         PlaceAnchor(current, x, y);
+        if (current + 1 >= anchorCount && ZeroStep()) {
+            anchors = before;  // refused: the anchor stays where the mouse shows it
+            return 1;
+        }
         ++current;
         if (current >= anchorCount) {
-            Finish();
             current = 0;
+            if (!AnchorsPlaced())
+                return 0;
+            Finish();
         }
         return 1;
     }
@@ -131,7 +141,23 @@ int TLine::OnPress(int32_t x, int32_t y)
         state = 2;
         return 1;
     }
-    // The press that ends an edit.
+    EndEdit(x, y);
+    if (ZeroStep()) {
+        anchors = before;  // refused: the edit goes on
+        moveX = movedX;
+        moveY = movedY;
+        ComputePoints();
+        return 1;
+    }
+    Finish();
+    current = 0;
+    dragMode = 0;
+    return 1;
+}
+
+// The press that ends an edit: the moved line or anchor snapped to its bars.
+void TLine::EndEdit(int32_t x, int32_t y)
+{
     if (dragMode == 2) {
         MoveBy(x, y);
         for (uint32_t i = 0; i < anchorCount; ++i) {
@@ -150,10 +176,6 @@ int TLine::OnPress(int32_t x, int32_t y)
             AnchorToScreen(a, context);
         a.mark = 1;
     }
-    Finish();
-    current = 0;
-    dragMode = 0;
-    return 1;
 }
 
 void TLine::OnDrag(int32_t x, int32_t y)

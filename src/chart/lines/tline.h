@@ -33,6 +33,8 @@ public:
     // -1 not at the point, an anchor's index on its handle, kBody on the figure.
     int HitTest(int32_t px, int32_t py) const;
     // Editing: a press places the next anchor, starts an edit (current = HitTest's answer) or ends it.
+    // 0 when a new line was cancelled (its caption not given): the caller drops it; else 1. A press
+    // that would give a stepped kind a step of nothing is refused: nothing changes.
     int OnPress(int32_t x, int32_t y);
     void OnDrag(int32_t x, int32_t y);
     void Finish();
@@ -73,17 +75,26 @@ protected:
     virtual bool KeepsSlope() const { return false; }
     // Kinds whose points follow every drag of an anchor.
     virtual bool RecomputedWhileDragging() const { return false; }
+    // The glyphs and the caption show no anchor handles.
+    virtual bool ShowsHandles() const { return true; }
+    // Called when the last anchor of a new line is placed; false cancels the line.
+    virtual bool AnchorsPlaced() { return true; }
+    // Stepped kinds: true when the anchors give a step of nothing (such a press is refused).
+    virtual bool ZeroStep() const { return false; }
 
     const int32_t* Pane() const { return context.paneRect; }
     static void Segment(QPainter& p, const LinePoint& a, const LinePoint& b);
+    // A dotted segment in the colour of the painter's pen, the solid pen set again afterwards.
     static void DottedSegment(QPainter& p, const LinePoint& a, const LinePoint& b);
+    static QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
 private:
     void PlaceAnchor(uint32_t i, int32_t x, int32_t y);
+    void EndEdit(int32_t x, int32_t y);
 };
 
-// The line of a kind (1 to 29 as the palette numbers them); null for numbers that are no kind and
-// for kinds this build does not draw.
+// The line of a kind (1 to 29 as the palette numbers them); null for numbers that are no kind
+// (0, 18, 19, 28, above 29).
 std::unique_ptr<TLine> CreateLine(int kind);
 // The palette's caption of a kind ("两点直线" ...), empty for no kind.
 const char* LineKindCaption(int kind);
