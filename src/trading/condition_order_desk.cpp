@@ -31,8 +31,7 @@ void TConditionOrderDesk::Load()
         trading::ConditionListLoad::Unknown) {
         const std::string text = "警告: 条件单文件 DEALLIST.SET 无法识别，已改名为 DEALLIST.SET.bad，条件单列表为空。";
         WriteLogs(text);
-        if (m_notice)
-            m_notice(text);
+        m_engine.Notice(ITradeView::kOrders, text);
     }
     for (const trading::ConditionOrderSaved& o : orders)
         if (const CContractInfo* c = trading::FindContract(m_engine.Contracts(), o.code))
@@ -97,8 +96,7 @@ void TConditionOrderDesk::ConditionHeldOffline(const char* code)
     char text[256];
     std::snprintf(text, sizeof text, "警告: 交易连接已断开，%s 的条件单已满足条件，连接恢复后再下单。", code);
     WriteLogs(text);
-    if (m_notice)
-        m_notice(text);
+    m_engine.Notice(ITradeView::kOrders, text);
 }
 
 bool TConditionOrderDesk::PlaceConditionOrder(int id, const trading::ConditionOrderSaved& o, double price)

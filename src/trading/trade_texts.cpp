@@ -63,8 +63,10 @@ std::string_view FieldText(const char* field, size_t width) { return std::string
 
 void PutField(char* field, size_t width, std::string_view text)
 {
+    if (width == 0)
+        return;
     std::memset(field, 0, width);
-    std::memcpy(field, text.data(), text.size() < width ? text.size() : width - 1);
+    std::memcpy(field, text.data(), GbkCutLength(text, width - 1));
 }
 
 namespace {

@@ -22,7 +22,7 @@ std::string_view FieldText(const char (&field)[N])
 {
     return FieldText(field, N);
 }
-// Copies text into a fixed field (cut, NUL-terminated, rest zero).
+// Copies GBK text into a fixed field: cut on a character boundary, NUL-terminated, rest zero.
 void PutField(char* field, size_t width, std::string_view text);
 
 // Sort orders (for std::sort): contracts by instrument key; orders by the value of the order
