@@ -106,12 +106,8 @@ TStopOrderDesk::Book* TStopOrderDesk::BookOf(int id)
 std::vector<StopEntry> TStopOrderDesk::Entries(const std::string& code, char direction, char hedge) const
 {
     std::vector<StopEntry> out;
-    const auto it = m_books.find(Key(code, direction, hedge));
-    if (it == m_books.end())
-        return out;
-    for (const int id : it->second.ids)
-        if (const trading::ArmedStop* s = m_trigger.Find(id))
-            out.push_back(s->entry);
+    for (const StopRow& row : Stops(code, direction, hedge))
+        out.push_back(row.entry);
     return out;
 }
 

@@ -48,8 +48,18 @@ public:
     int PositionVolume(const std::string& code, char direction, char hedge) const;
     // The session's trade date as yyyymmdd (0 before the log-in).
     uint32_t TradeDateNumber() const;
-    // Called after a position's stop file was saved (its stops changed): code, direction, hedge.
-    void SetChangeHandler(std::function<void(const std::string&, char, char)> changed) { m_changed = std::move(changed); }
+    // Called after a position's stop file was saved (its stops changed): code, direction, hedge. One
+    // handler at a time; its owner drops it.
+    void SetChangeHandler(const void* owner, std::function<void(const std::string&, char, char)> changed)
+    {
+        m_changedOwner = owner;
+        m_changed = std::move(changed);
+    }
+    void DropChangeHandler(const void* owner)
+    {
+        if (owner == m_changedOwner)
+            SetChangeHandler(nullptr, {});
+    }
     // Saves the books whose trailing stops moved.
     void SaveMoved();
 
@@ -91,6 +101,7 @@ private:
     std::map<std::string, Placed> m_placed;  // order reference -> stop
     std::map<int, int> m_working;            // stop id -> its orders without an answer
     std::function<void(const std::string&, char, char)> m_changed;
+    const void* m_changedOwner = nullptr;
     std::unique_ptr<QTimer> m_saveTimer;
     bool m_todayOnly = false;
 };

@@ -108,6 +108,8 @@ TSetStopOrderDlg::TSetStopOrderDlg(TStopOrderDesk& desk, QWidget* parent) : QDia
     XPListView1->setHeaderLabels({QStringLiteral("设置时间"), QStringLiteral("数量"), QStringLiteral("止损价"),
                                   QStringLiteral("浮动止损"), QStringLiteral("止盈价"), QStringLiteral("有效")});
     XPListView1->header()->setStretchLastSection(false);
+    for (int c = 0; c < 6; ++c)
+        XPListView1->setColumnWidth(c, c == 0 ? 120 : c == 1 || c == 5 ? 48 : 80);
     layout->addWidget(XPListView1, 1);
     Label11 = new QLabel(this);
     layout->addWidget(Label11);
@@ -128,7 +130,7 @@ TSetStopOrderDlg::TSetStopOrderDlg(TStopOrderDesk& desk, QWidget* parent) : QDia
     connect(XPButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(XPComboBox1, &QComboBox::currentIndexChanged, this, [](int index) { g_lastValidity = std::max(index, 0); });
 
-    m_desk.SetChangeHandler([this](const std::string& code, char direction, char hedge) {
+    m_desk.SetChangeHandler(this, [this](const std::string& code, char direction, char hedge) {
         RefreshIfShown(code, direction, hedge);
     });
     resize(520, 420);
@@ -136,7 +138,7 @@ TSetStopOrderDlg::TSetStopOrderDlg(TStopOrderDesk& desk, QWidget* parent) : QDia
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TSetStopOrderDlg::~TSetStopOrderDlg() { m_desk.SetChangeHandler({}); }
+TSetStopOrderDlg::~TSetStopOrderDlg() { m_desk.DropChangeHandler(this); }
 
 void TSetStopOrderDlg::SetPosition(const StopPosition& position)
 {

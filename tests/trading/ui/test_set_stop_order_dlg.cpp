@@ -11,7 +11,11 @@
 #include "trading/engine_session.h"
 #include "trading/stop_order_desk.h"
 #include "trading/stop_order_file.h"
+#include "trading/ui/edit_position_stops.h"
 #include "trading/ui/set_stop_order_dlg.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using trading_test::EngineSession;
 
@@ -147,6 +151,10 @@ TEST_F(StopDialog, AddSortsTrimsSavesAndArms)
     EXPECT_EQ(row->text(4), QStringLiteral("110.00"));
     EXPECT_EQ(row->text(5), QStringLiteral("永久"));
     EXPECT_EQ(d.XPListView1->topLevelItem(1)->text(3), QStringLiteral("2.00"));
+    if (const QByteArray dir = qgetenv("VEMO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        d.show();
+        d.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/stop-order-dialog.png"));
+    }
 
     // "当日有效" holds for the session's trade date.
     d.XPComboBox1->setCurrentIndex(1);
@@ -228,6 +236,35 @@ TEST_F(StopDialog, UpDownStepsOnTheTickGrid)
     d.XPPriceEdit2->clear();
     d.StepPrice(d.XPPriceEdit2, 1);
     EXPECT_EQ(d.XPPriceEdit2->text(), QStringLiteral("10.00"));
+}
+
+// The position list's action: a selection is asked for, a contract that is not tradable refused, and
+// a position opens the dialog modally with its own title line.
+TEST_F(StopDialog, PositionActionOpensTheDialogForTheSelectedPosition)
+{
+    const TTradeEngine& engine = *m_session->engine;
+    trading::EditSelectedPositionStops(m_desk.get(), engine, {}, engine.Positions().Count(), nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"提示:请先选中需要修改止损止盈价的合约。  "});
+    boxes.clear();
+    InvestorPosition_Lite unknown = engine.Positions()[0];
+    unknown.stock = TradeStockKey {};
+    EXPECT_FALSE(trading::EditPositionStops(*m_desk, engine, unknown, nullptr));
+    EXPECT_EQ(boxes, std::vector<std::string>{"提示:该合约不存在或不可交易。  "});
+
+    int at = -1;
+    for (int i = 0; i < engine.Positions().Count(); ++i)
+        if (trading::FieldText(engine.Positions()[i].code) == "CU2702")
+            at = i;
+    ASSERT_GE(at, 0);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = dynamic_cast<TSetStopOrderDlg*>(QApplication::activeModalWidget())) {
+            title = d->Label1->text();
+            d->reject();
+        }
+    });
+    trading::EditSelectedPositionStops(m_desk.get(), engine, {at}, engine.Positions().Count(), nullptr);
+    EXPECT_EQ(title, QStringLiteral("为 CU2702 （卖出,投机）设置止损止盈价。如填 0 则表示不使用该功能。"));
 }
 
 }  // namespace
