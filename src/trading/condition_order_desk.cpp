@@ -6,6 +6,7 @@
 
 #include "platform/gbk.h"
 #include "trading/trade_arrays.h"
+#include "trading/task_stops.h"
 #include "trading/trade_log.h"
 #include "trading/trade_texts.h"
 
@@ -120,6 +121,9 @@ bool TConditionOrderDesk::PlaceConditionOrder(int id, const trading::ConditionOr
         return false;
     }
     m_placed[trading::StripBlanks(trading::FieldText(ref, sizeof ref))] = id;
+    if (o.openClose == '0')  // the stops the fill sets on the position this order opens
+        trading::WriteTaskStops(m_engine.AccountFolder(), trading::FieldText(ref, sizeof ref),
+                                {o.stopLoss, o.trailing, o.takeProfit});
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/tick.h"
 #include "trading/stop_entry.h"
+#include "trading/task_stops.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_log.h"
 #include "trading/trade_texts.h"
@@ -249,12 +250,9 @@ bool TOrderScriptRunner::Place(int i)
     }
     trading::PutField(t.orderRef, sizeof t.orderRef, trading::FieldText(ref, sizeof ref));
     m_tasks[i] = t;
-    if (t.offset == '0' && (trading::PriceSet(t.stopLoss) || trading::PriceSet(t.takeProfit))) {
-        // The stops the fill of this order sets on the position it opens.
-        const std::string key = trading::StripBlanks(trading::FieldText(ref, sizeof ref));
-        WritePrivateProfileString("Order", key.c_str(), Format("%.2f,%.2f,%.2f", t.stopLoss, t.trailing, t.takeProfit).c_str(),
-                                  m_engine.AccountFolder() + "scriptorder.ini");
-    }
+    if (t.offset == '0')  // the stops the fill sets on the position this order opens
+        trading::WriteTaskStops(m_engine.AccountFolder(), trading::FieldText(ref, sizeof ref),
+                                {t.stopLoss, t.trailing, t.takeProfit});
     if (t.priceKind == 2) {
         Line(t, "完成: 下单成功。");
         m_tasks.RemoveAt(i, 1);

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -12,6 +11,7 @@
 #include "platform/profile.h"
 #include "trading/stop_list.h"
 #include "trading/stop_order_file.h"
+#include "trading/task_stops.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_log.h"
 #include "trading/trade_texts.h"
@@ -383,21 +383,15 @@ void TStopOrderDesk::OrderUpdated(const CVemoOrderField& order)
 
 bool TStopOrderDesk::TaskStops(const Trade_Lite& trade)
 {
-    // An order task that opened the position left its stops under the order's reference.
-    const std::string ref = trading::StripBlanks(trading::FieldText(trade.orderRef));
-    char value[128] = {};
-    if (ref.empty() || GetPrivateProfileString("Order", ref.c_str(), "", value, sizeof value,
-                                               m_engine.AccountFolder() + "scriptorder.ini") == 0)
-        return false;
-    double stop = 0, trailing = 0, profit = 0;
-    if (std::sscanf(value, "%lf,%lf,%lf", &stop, &trailing, &profit) != 3 || !std::isfinite(stop) ||
-        !std::isfinite(trailing) || !std::isfinite(profit) || (!trading::PriceSet(stop) && !trading::PriceSet(profit)))
+    const std::optional<trading::TaskStops> stops =
+        trading::ReadTaskStops(m_engine.AccountFolder(), trading::FieldText(trade.orderRef));
+    if (!stops)
         return false;
     StopEntry e;
     e.volume = trade.volume;
-    e.stopPrice = trading::PriceSet(stop) ? stop : 0;
-    e.trailing = trading::PriceSet(stop) && trading::PriceSet(trailing) ? trailing : 0;
-    e.profitPrice = trading::PriceSet(profit) ? profit : 0;
+    e.stopPrice = stops->stopLoss;
+    e.trailing = stops->trailing;
+    e.profitPrice = stops->takeProfit;
     e.reference = trade.price;
     e.validDay = m_todayOnly ? TradeDateNumber() : 0;
     const std::string code = trading::StripBlanks(trading::FieldText(trade.code));

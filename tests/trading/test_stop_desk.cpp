@@ -5,7 +5,9 @@
 
 #include "engine_session.h"
 #include "platform/profile.h"
+#include "trading/condition_order_desk.h"
 #include "trading/stop_order_desk.h"
+#include "trading/task_stops.h"
 #include "trading/trade_texts.h"
 
 using trading_test::EngineSession;
@@ -90,6 +92,54 @@ TEST(StopDesk, OpeningFillOfATaskSetsTheTaskStops)
     trading::PutField(fill.orderRef, sizeof fill.orderRef, "18");
     desk.Filled(fill);  // no [AutoBuyStop] either: nothing more
     EXPECT_EQ(desk.Entries("SR2705", '2', '1').size(), 1u);
+}
+
+// A fired opening conditional order leaves its stops under the order's reference; its fill sets them.
+TEST(StopDesk, FiredOpeningConditionalOrderSetsItsStopsOnTheFill)
+{
+    EngineSession session;
+    session.dll.OrderInsert = [](const char*, const char*, double, int, int, int, int, char* ref, char*) {
+        std::snprintf(ref, trader_api::kOrderRefSize, "%s", "7");
+        return 0;
+    };
+    session.LogIn();
+    TConditionOrderDesk conditions(*session.engine);
+    conditions.Load();
+    trading::ConditionOrderSaved o {};
+    std::snprintf(o.code, sizeof o.code, "%s", "SR2705");
+    o.direction = '0';
+    o.openClose = '0';
+    o.hedge = '1';
+    o.consecutive = 1;
+    o.triggerPrice = 100;  // last >= 100
+    o.volume = 1;
+    o.cancelAfter = -1;
+    o.stopLoss = 96;
+    o.takeProfit = 110;
+    ASSERT_NE(conditions.Add(o), 0);
+    REALREC quote {};
+    quote.last = quote.askPrice[0] = 10000;
+    quote.bidPrice[0] = 9900;
+    conditions.Trigger().OnQuote(STKPTR(3, 0), quote, 100, 0);
+    const auto stops = trading::ReadTaskStops(session.engine->AccountFolder(), "7");
+    ASSERT_TRUE(stops);
+    EXPECT_EQ(stops->stopLoss, 96);
+    EXPECT_EQ(stops->takeProfit, 110);
+
+    TStopOrderDesk desk(*session.engine);
+    Trade_Lite fill {};
+    trading::PutField(fill.code, sizeof fill.code, "SR2705");
+    trading::PutField(fill.orderRef, sizeof fill.orderRef, "7");
+    fill.direction = '0';
+    fill.openClose = '0';
+    fill.hedge = '1';
+    fill.volume = 1;
+    fill.price = 100;
+    desk.Filled(fill);
+    const std::vector<StopEntry> set = desk.Entries("SR2705", '2', '1');
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].stopPrice, 96);
+    EXPECT_EQ(set[0].profitPrice, 110);
 }
 
 }  // namespace
