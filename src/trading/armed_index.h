@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "market/stkptr.h"
@@ -118,6 +119,14 @@ public:
         m_unlinkAfterWalk.clear();
     }
 
+    // Orders met while the broker link is down wait; the user is told once per loss of the link.
+    void LinkSeen(bool up)
+    {
+        if (up)
+            m_heldTold = false;
+    }
+    bool FirstHeld() { return !std::exchange(m_heldTold, true); }
+
     // Marked before the order is placed: the answer may come while it is being placed.
     static void MarkSent(Slot& s, DWORD nowMs)
     {
@@ -156,6 +165,7 @@ private:
     DWORD m_timeoutMs = 10000;
     int m_nextId = 1;
     bool m_walking = false;
+    bool m_heldTold = false;
 };
 
 }  // namespace trading

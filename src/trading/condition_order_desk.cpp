@@ -132,15 +132,13 @@ void TConditionOrderDesk::OrderUpdated(const CVemoOrderField& order)
     const auto it = m_placed.find(trading::StripBlanks(trading::FieldText(order.orderRef)));
     if (it == m_placed.end())
         return;
-    const bool refused = order.submitStatus == order_state::kInsertRefused ||
-                         (order.orderStatus == order_state::kCancelled && order.volumeTraded == 0);
-    const bool accepted = !refused && (order.submitStatus == order_state::kAccepted || order.volumeTraded > 0 ||
-                                       order.orderStatus == order_state::kAllTraded);
-    if (!refused && !accepted)
+    const trading::OrderAnswer answer = trading::AnswerOf(order);
+    if (answer == trading::OrderAnswer::None)
         return;
+    const bool accepted = answer == trading::OrderAnswer::Accepted;
     const int id = it->second;
     m_placed.erase(it);
-    if (refused) {
+    if (!accepted) {
         m_trigger.OnAnswer(id, false);
         return;
     }

@@ -27,8 +27,7 @@ void TConditionTrigger::OnQuote(STKPTR stock, const REALREC& quote, double divis
         return;
     if (!(divisor > 0))
         divisor = 1;
-    if (m_port.LinkUp())
-        m_heldTold = false;
+    m_index.LinkSeen(m_port.LinkUp());
     m_index.Walk(stock, nowMs, [&](Slot& slot) { Test(slot, quote, divisor, nowMs); });
 }
 
@@ -47,10 +46,8 @@ void TConditionTrigger::Test(Slot& s, const REALREC& quote, double divisor, DWOR
     if (a.seen < std::clamp(int(o.consecutive), 1, 6))
         return;
     if (!m_port.LinkUp()) {
-        if (!m_heldTold) {
-            m_heldTold = true;
+        if (m_index.FirstHeld())
             m_port.ConditionHeldOffline(o.code);
-        }
         return;
     }
     // The order's price: the opposite best price (the last when that side is empty), plus its ticks

@@ -55,7 +55,6 @@ private:
 
     IConditionOrderPort& m_port;
     TArmedIndex<Armed> m_index;
-    bool m_heldTold = false;
 };
 
 }  // namespace trading

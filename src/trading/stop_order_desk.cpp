@@ -359,12 +359,10 @@ void TStopOrderDesk::OrderUpdated(const CVemoOrderField& order)
     if (it == m_placed.end())
         return;
     const int id = it->second.id;
-    const bool refused = order.submitStatus == order_state::kInsertRefused ||
-                         (order.orderStatus == order_state::kCancelled && order.volumeTraded == 0);
-    const bool accepted = !refused && (order.submitStatus == order_state::kAccepted || order.volumeTraded > 0 ||
-                                       order.orderStatus == order_state::kAllTraded);
-    if (!refused && !accepted)
+    const trading::OrderAnswer answer = trading::AnswerOf(order);
+    if (answer == trading::OrderAnswer::None)
         return;
+    const bool accepted = answer == trading::OrderAnswer::Accepted;
     m_placed.erase(it);
     const int working = --m_working[id];
     if (working <= 0)

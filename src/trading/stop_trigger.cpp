@@ -67,8 +67,7 @@ void TStopTrigger::OnQuote(STKPTR stock, const REALREC& quote, double divisor, D
         return;
     if (!(divisor > 0))
         divisor = 1;
-    if (m_port.LinkUp())
-        m_heldTold = false;
+    m_index.LinkSeen(m_port.LinkUp());
     m_index.Walk(stock, nowMs, [&](Slot& slot) { Test(slot, quote, divisor, nowMs); });
 }
 
@@ -126,10 +125,8 @@ void TStopTrigger::Fire(Slot& s, StopKind kind, const REALREC& quote, double div
 {
     Armed& a = s.item;
     if (!m_port.LinkUp()) {
-        if (!m_heldTold) {
-            m_heldTold = true;
+        if (m_index.FirstHeld())
             m_port.StopsHeldOffline(a.stop.code);
-        }
         return;
     }
     const StopEntry& e = a.stop.entry;

@@ -110,7 +110,6 @@ private:
     IStopOrderPort& m_port;
     StopTriggerSettings m_settings;
     TArmedIndex<Armed> m_index;
-    bool m_heldTold = false;
 };
 
 }  // namespace trading

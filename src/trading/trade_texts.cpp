@@ -37,6 +37,17 @@ const char* OrderStatusText(const CVemoOrderField& order)
     }
 }
 
+OrderAnswer AnswerOf(const CVemoOrderField& order)
+{
+    if (order.submitStatus == order_state::kInsertRefused ||
+        (order.orderStatus == order_state::kCancelled && order.volumeTraded == 0))
+        return OrderAnswer::Refused;
+    if (order.submitStatus == order_state::kAccepted || order.volumeTraded > 0 ||
+        order.orderStatus == order_state::kAllTraded)
+        return OrderAnswer::Accepted;
+    return OrderAnswer::None;
+}
+
 bool IsOrderWorking(const CVemoOrderField& order)
 {
     switch (order.orderStatus) {
