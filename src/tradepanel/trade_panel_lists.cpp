@@ -25,6 +25,8 @@
 #include "trading/trade_arrays.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
+#include "trading/trading_engine.h"
+#include "trading/ui/edit_position_stops.h"
 #include "views/report_fields.h"
 
 namespace {
@@ -152,6 +154,13 @@ QWidget* TTradePanel::BuildListsPage()
     lock->setObjectName(QStringLiteral("XPButton24"));
     QObject::connect(reverse, &QPushButton::clicked, m_panel, [this] { OnPositionReverseClick(); });
     QObject::connect(lock, &QPushButton::clicked, m_panel, [this] { OnPositionLockClick(); });
+    QPushButton* stops = Button(PositionButtons, posRow, "止损止盈");
+    stops->setObjectName(QStringLiteral("XPButton31"));
+    QObject::connect(stops, &QPushButton::clicked, m_panel, [this] {
+        if (m_engine)
+            trading::EditSelectedPositionStops(trading::ProgramEngine() == m_engine ? trading::ProgramStops() : nullptr,
+                                               *m_engine, SelectedRecords(XPListView3), Positions->rowCount(), m_panel);
+    });
     posRow->addStretch();
     posLayout->addWidget(PositionButtons);
     Label14 = TipLabel(PositionBox);
