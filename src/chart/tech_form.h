@@ -50,6 +50,8 @@ public:
     int ReloadData() override;
     void RecalcAndRedraw() override;
     void RepaintChartArea() override;
+    // The captions of the period, ex-rights and inversion items with their configured hot keys.
+    void UpdateMenuHotkeys() override;
 
     // Keys of the chart (virtual-key codes, shift = chartkeys::kShift | kCtrl): the commands of
     // chartkeys::CommandFor. Page Up / Page Down choose the instrument; its release loads it.
@@ -160,6 +162,8 @@ private:
     void PaintFrame(QPainter& p);
     void PaintTitle();
     void PaintTimeAxis(uint32_t first, uint32_t end);
+    // A bar time shifted into the display zone (the market's time-zone offset).
+    uint32_t DisplayTime(uint32_t packed) const;
     void PaintMainPane();
     void PaintSubPane(uint32_t pane);
     void PaintPaneTitle(uint32_t pane, uint32_t first, uint32_t visible);
@@ -228,6 +232,9 @@ private:
     QFont m_axisFont;
     QFont m_titleFont;
     QFont m_boxFont;
+    QString m_titleText;
+    QString m_periodText;
+    uint64_t m_titleSignature = ~uint64_t(0);
     bool m_created = false;
     TChartCursor m_cursor;
     int32_t m_lastMouseX = -1;

@@ -18,17 +18,21 @@
 #include "chart/chart_style.h"
 #include "chart/ex_rights.h"
 #include "chart/tech_form.h"
+#include "core/hot_keys.h"
 #include "core/packed_time.h"
+#include "core/util_data.h"
 #include "formula/vm_index.h"
 #include "info/info_link_dlg.h"
 #include "formula/vm_index_manager.h"
 #include "market/data_agent.h"
 #include "market/market_env.h"
+#include "market/market_time.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/temp_folder.h"
 #include "platform/test_app.h"
+#include "shell/program_folder.h"
 #include "store-support/installed_stores.h"
 #include "views/mvc_data.h"
 #include "views/view_attr.h"
@@ -56,6 +60,13 @@ public:
             bars.push_back(b);
             StepPackedDateTime(t);
         }
+        // Ten-minute bars from 2025-01-01 20:00, across two midnights.
+        for (uint32_t i = 0; i < 200; ++i) {
+            market::BAR32 b = bars[i];
+            const uint32_t minutes = 20 * 60 + i * 10;
+            b.time = PackDateTime(2025, 1, 1 + minutes / 1440, minutes % 1440 / 60, minutes % 60);
+            minuteBars.push_back(b);
+        }
     }
     bool ReadRecords(int, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
     {
@@ -66,7 +77,7 @@ public:
     bool ReadBars(STKPTR, int periodCode, int, std::vector<market::BAR32>& out, int, bool, uint32_t,
                   int& lastComplete) override
     {
-        out = periodCode == 8 ? bars : std::vector<market::BAR32> {};
+        out = periodCode == 8 ? bars : periodCode == 1 ? minuteBars : std::vector<market::BAR32> {};
         lastComplete = int(out.size()) - 1;
         return !out.empty();
     }
@@ -76,6 +87,7 @@ public:
     bool ClassDayOver(STKPTR) const override { return false; }
 
     std::vector<market::BAR32> bars;
+    std::vector<market::BAR32> minuteBars;
 };
 
 class TechFormTest : public ::testing::Test {
@@ -576,4 +588,63 @@ TEST_F(TechFormTest, ABandOfMoreThanFourBarsZoomsToThem)
     c.SetZoomLevel(16);
     band(110, -60);
     EXPECT_EQ(c.ZoomLevel(), 28);
+}
+
+TEST_F(TechFormTest, TimesAreShownInTheDisplayZone)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    c.SetPeriod(1, 1);
+    ASSERT_EQ(c.BarCount(), 200u);
+    TTimeZoneTable& zones = TimeZones();
+    const TTimeZoneTable saved = zones;
+    auto axisStrip = [&] {
+        c.PaintChart();
+        return c.BackBuffer().copy(0, 600 - 15, 900, 15);
+    };
+    auto timeBox = [&](uint32_t bar) {
+        c.ToggleCrosshairAt(BarColumnsOf(c.PaneArgs(0), bar).centre, 200);
+        const QString text = c.Cursor().BoxAt(1).text;
+        c.ToggleCrosshairAt(0, 0);
+        return text;
+    };
+    const QImage marketTime = axisStrip();
+    // Bar 167 is 2025-01-02 23:50 of the market; three hours later it is the next day.
+    ASSERT_LT(c.FirstVisibleBar(), 167u);
+    EXPECT_EQ(timeBox(167), QStringLiteral("01-02 23:50"));
+    zones.effective[kMarket][0].offset = 3;
+    EXPECT_EQ(timeBox(167), QStringLiteral("01-03 02:50"));
+    // The day changes three hours earlier on the axis, so its day labels move.
+    EXPECT_NE(axisStrip(), marketTime);
+    zones.effective[kMarket][0].offset = -2;
+    EXPECT_EQ(timeBox(168), QStringLiteral("01-02 22:00"));
+    zones = saved;
+    EXPECT_EQ(axisStrip(), marketTime);
+}
+
+TEST_F(TechFormTest, MenuCaptionsCarryTheConfiguredHotKeys)
+{
+    ProgramFolder program;
+    auto settings = std::make_unique<TUtilData>();
+    SetUtilData(settings.get());
+    ParseHotKeyText("CTRL+V", *settings->GetHotKey(70));
+    ParseHotKeyText("ALT+F2", *settings->GetHotKey(11));
+    ParseHotKeyText("", *settings->GetHotKey(81));
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"});
+    auto caption = [&](const char* name) {
+        const QAction* a = c.findChild<QAction*>(QString::fromLatin1(name));
+        return a ? a->text() : QStringLiteral("(missing)");
+    };
+    const std::pair<const char*, QString> expected[] = {
+        {"N27", QStringLiteral("前复权      CTRL+V")},
+        {"N28", QStringLiteral("后复权      ")},  // no hot key configured
+        {"N13", QStringLiteral("周线      ALT+F2")},
+        {"N12", QStringLiteral("日线      09")},   // "09+ENTER"
+        {"Keckfm", QStringLiteral("K线图         F5")},
+        {"AddBk", QStringLiteral("加入自选      ALT+Z")},
+        {"A2", QStringLiteral("加入预警(&A)")},  // the alarm item without a hot key keeps its accelerator
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(caption(name), text) << name;
+    chart.reset();
+    SetUtilData(nullptr);
 }
