@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/chart_cursor.h"
@@ -125,11 +126,19 @@ public:
     // The plot rectangle and bar geometry of a pane as the painters take it.
     IndexPane PaneArgs(uint32_t pane) const;
 
+    // The hover tip at a point of the chart ("" none): the ex-rights events of the bars within 3
+    // pixels over the lowest six pixels of the main pane, else the drawn line under the point with
+    // the price at its height.
+    QString HoverTipAt(int x, int y) const;
+    // The tip text of the ex-rights events dated from..to (at most 3, below 1024 bytes).
+    bool ExRightsTip(std::string& text, uint32_t from, uint32_t to) const;
+
     // Renders the back buffer; PresentChart(true) copies it to the window at once.
     void PaintChart();
     void PresentChart(bool immediate);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

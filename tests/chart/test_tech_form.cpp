@@ -648,3 +648,50 @@ TEST_F(TechFormTest, MenuCaptionsCarryTheConfiguredHotKeys)
     chart.reset();
     SetUtilData(nullptr);
 }
+
+TEST_F(TechFormTest, HoverTipsNameExRightsEventsAndDrawnLines)
+{
+    // Two events two days apart, and a change of the share capital alone.
+    ExRightsRecord events[3] {};
+    events[0].date = source.bars[150].time;
+    events[0].bonus = 30000;
+    events[0].dividend = 125;
+    events[1].date = source.bars[152].time;
+    events[1].rights = 15000;
+    events[1].rightsPrice = 850;
+    events[2].date = source.bars[160].time;
+    events[2].totalCapital = 5000;
+    events[2].tradableCapital = 3000;
+    std::filesystem::create_directories(folder.Path("data/stk/weight"));
+    ASSERT_TRUE(WriteFileAtomic(folder.Path("data/stk/weight/600010.wgt"),
+                                std::string_view(reinterpret_cast<const char*>(events), sizeof events)));
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c.PaneArgs(0);
+    const int band = c.PaneRect(0)[3] - 5;
+    const int x150 = BarColumnsOf(main, 150).centre;
+    // Zoom 16: 6 pixels a bar, so the bars within 3 pixels are the bar under the mouse alone.
+    EXPECT_EQ(c.HoverTipAt(x150, band), QStringLiteral("除权日 2025-05-31\n每10股送3.000股\n每10股送红利1.25元"));
+    EXPECT_EQ(c.HoverTipAt(BarColumnsOf(main, 152).centre, band), QStringLiteral("除权日 2025-06-02\n每10股配1.500股\n配股价8.50元"));
+    EXPECT_EQ(c.HoverTipAt(BarColumnsOf(main, 160).centre, band),
+              QStringLiteral("除权日 2025-06-10\n上市后流通股本3000万股\n上市后总股本5000万股"));
+    EXPECT_EQ(c.HoverTipAt(BarColumnsOf(main, 151).centre, band), QString());
+    // Above the band, or on a bar without events: no tip.
+    EXPECT_EQ(c.HoverTipAt(x150, band - 6), QString());
+
+    // A horizontal line: its name and the price at the mouse's height on the main pane's scale.
+    c.SetDrawTool(24);
+    const int y = main.rect[1] + 120;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x150, y), c.mapToGlobal(QPointF(x150, y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x150, y), c.mapToGlobal(QPointF(x150, y)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &release);
+    ASSERT_EQ(c.LineCount(), 1u);
+    const auto [low, high] = c.PaneRange(0);
+    const double price = (main.rect[3] - y) / ((main.rect[3] - main.rect[1] - 17) / (high - low)) + low;
+    const QString tip = c.HoverTipAt(x150 - 40, y);
+    ASSERT_TRUE(tip.startsWith(QStringLiteral("横线（点击右键修改属性）\n"))) << tip.toStdString();
+    EXPECT_NEAR(tip.section(QLatin1Char('\n'), 1).toDouble(), price, 0.01);
+    EXPECT_EQ(c.HoverTipAt(x150 - 40, y + 30), QString());
+}
