@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include "chart/chart_keys.h"
+#include "chart/chart_market.h"
 #include "chart/chart_style.h"
 #include "chart/ex_rights.h"
 #include "chart/tech_form.h"
@@ -43,7 +44,7 @@ namespace {
 constexpr uint8_t kMarket = 5;
 
 // 200 day bars from 2025-01-01: rising on even days, falling on odd ones.
-class DayBars final : public IAgentSource {
+class DayBars final : public chart_test::ListedBars {
 public:
     DayBars()
     {
@@ -68,26 +69,6 @@ public:
             minuteBars.push_back(b);
         }
     }
-    bool ReadRecords(int, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
-    {
-        out.clear();
-        count = 0;
-        return true;
-    }
-    bool ReadBars(STKPTR, int periodCode, int, std::vector<market::BAR32>& out, int, bool, uint32_t,
-                  int& lastComplete) override
-    {
-        out = periodCode == 8 ? bars : periodCode == 1 ? minuteBars : std::vector<market::BAR32> {};
-        lastComplete = int(out.size()) - 1;
-        return !out.empty();
-    }
-    uint32_t ReferencePrice(STKPTR) const override { return 0; }
-    int MarketKind(int) const override { return 1; }
-    uint32_t TradingDay(STKPTR) const override { return 0; }
-    bool ClassDayOver(STKPTR) const override { return false; }
-
-    std::vector<market::BAR32> bars;
-    std::vector<market::BAR32> minuteBars;
 };
 
 class TechFormTest : public ::testing::Test {
@@ -95,23 +76,7 @@ protected:
     TechFormTest()
     {
         TestAppEnvironment::Get();
-        market::SetUserFolder(folder.Path() + "/");
-        TMarketInfo info;
-        info.folder = "stk";
-        info.extension = "stk";
-        info.kind = 1;
-        info.capacity = 16;
-        info.classCount = 1;
-        stores.Install(kMarket, info, folder.Path() + "/", 1, [](int, market::NAMETBL& n, market::REALREC& r) {
-            std::snprintf(n.code, sizeof n.code, "600010");
-            std::snprintf(n.name, sizeof n.name, "600010");
-            n.divisor = 100;
-            r.reference = 100000;
-        });
-        CVmIndexManager* library = VmIndexManager();
-        library->SetFiles((QCoreApplication::applicationDirPath() + "/../CFG/VmIndexS.dat").toStdString(),
-                          folder.Path("VmIndexU.dat"));
-        library->Load();
+        chart_test::InstallChartMarket(stores, folder.Path(), kMarket, "stk", 1, "600010", 100000);
         CDataAgent::SetSource(&source);
     }
     ~TechFormTest() override

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include "chart/chart_market.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
 #include "formula/vm_index_manager.h"
@@ -57,8 +58,8 @@ namespace {
 
 constexpr uint8_t kMarket = 6;
 
-// 400 day bars of a saw-tooth walk; the last one is changed by the test.
-class WalkBars final : public IAgentSource {
+// 400 day bars of a saw-tooth walk, the last one on the trading day the quotes move.
+class WalkBars final : public chart_test::ListedBars {
 public:
     WalkBars()
     {
@@ -75,50 +76,18 @@ public:
             bars.push_back(b);
             StepPackedDateTime(t);
         }
+        marketKind = 2;
+        reference = bars.back().close;
+        tradingDay = PackedDate(bars.back().time);
     }
-    bool ReadRecords(int, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
-    {
-        out.clear();
-        count = 0;
-        return true;
-    }
-    bool ReadBars(STKPTR, int periodCode, int, std::vector<market::BAR32>& out, int, bool, uint32_t,
-                  int& lastComplete) override
-    {
-        out = periodCode == 8 ? bars : std::vector<market::BAR32> {};
-        lastComplete = int(out.size()) - 1;
-        return !out.empty();
-    }
-    uint32_t ReferencePrice(STKPTR) const override { return bars.back().close; }
-    int MarketKind(int) const override { return 2; }
-    uint32_t TradingDay(STKPTR) const override { return PackedDate(bars.back().time); }
-    bool ClassDayOver(STKPTR) const override { return false; }
-
-    std::vector<market::BAR32> bars;
 };
 
 TEST(ChartAllocations, RepaintsWithNewValuesAllocateNothing)
 {
     TestAppEnvironment::Get();
     TempFolder folder;
-    market::SetUserFolder(folder.Path() + "/");
     store_support::InstalledStores stores;
-    TMarketInfo info;
-    info.folder = "fut";
-    info.extension = "fut";
-    info.kind = 2;
-    info.capacity = 16;
-    info.classCount = 1;
-    stores.Install(kMarket, info, folder.Path() + "/", 1, [](int, market::NAMETBL& n, market::REALREC& r) {
-        std::snprintf(n.code, sizeof n.code, "IF2601");
-        std::snprintf(n.name, sizeof n.name, "IF2601");
-        n.divisor = 100;
-        r.reference = 300000;
-    });
-    CVmIndexManager* library = VmIndexManager();
-    library->SetFiles((QCoreApplication::applicationDirPath() + "/../CFG/VmIndexS.dat").toStdString(),
-                      folder.Path("VmIndexU.dat"));
-    library->Load();
+    chart_test::InstallChartMarket(stores, folder.Path(), kMarket, "fut", 2, "IF2601", 300000);
     WalkBars source;
     CDataAgent::SetSource(&source);
     VIEW_ATTR_12 attr;
