@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QFrame>
+#include <QString>
+
+#include "formula/bar_record.h"
+#include "platform/win_types.h"
+
+class QLabel;
+
+// What the cursor column shows for one bar: the date, change, change %, close, open, high, low,
+// volume and amount (open interest for futures), each with the scheme colour number it is written in.
+struct CursorPanelValues {
+    static constexpr int kCount = 9;
+    std::array<QString, kCount> texts;
+    std::array<int, kCount> colours {};  // scheme index: 18 falling, 19 unchanged, 20 rising, 32 volume
+
+    // The bar at index (none: every value "------") against the close of the bar before it (its
+    // settlement for day bars when set).
+    static CursorPanelValues Of(const BarRecord* bars, int count, int index, uint8_t periodCode, int decimals,
+                                double divisor, bool futures);
+};
+
+// The cursor column: a 60-pixel column at the value scale, shown while the crosshair is on, with the
+// bar under the cursor.
+class TCursorPanel final : public QFrame {
+public:
+    static constexpr int kWidth = 60;
+
+    explicit TCursorPanel(QWidget* chart);
+    void SetFutures(bool futures);
+    // scheme: the chart's 64 colours.
+    void Show(const CursorPanelValues& values, const COLORREF* scheme);
+    const QLabel* Value(int i) const { return m_values[size_t(i)]; }
+
+private:
+    std::array<QLabel*, CursorPanelValues::kCount - 1> m_captions {};
+    std::array<QLabel*, CursorPanelValues::kCount> m_values {};
+};
