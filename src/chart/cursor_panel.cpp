@@ -91,14 +91,14 @@ TCursorPanel::TCursorPanel(QWidget* chart) : QFrame(chart)
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(12);
+    font.setPixelSize(11);
     setFont(font);
     int y = 2;
     auto label = [this, &y](bool caption) {
         auto* l = new QLabel(this);
-        l->setGeometry(2, y, kWidth - 4, 15);
+        l->setGeometry(1, y, kWidth - 2, 14);
         l->setAlignment(caption ? Qt::AlignLeft : Qt::AlignRight);
-        y += 15;
+        y += 14;
         return l;
     };
     m_values[0] = label(false);

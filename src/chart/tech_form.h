@@ -101,6 +101,9 @@ public:
     // sub-pane whose indicator is selected (after a question) and gives its height to the main pane.
     uint32_t SelectedPane() const { return m_selectedPane; }
     uint32_t PaneResizing() const { return m_paneResize; }
+    // The mouse cursor's state: 0 arrow, 1 a tool armed, 2 over a line, 3 moving a line, 4 on a pane
+    // border, 5 the delete tool over a line, 6 on (or moving) an anchor, 7 on the time axis.
+    int CursorKind() const { return m_cursorKind; }
     bool AxisDragging() const { return m_axisDrag; }
     bool DeleteSelectedPane();
     const TCursorPanel* CursorPanel() const { return m_cursorPanel; }
@@ -217,6 +220,8 @@ private:
     TLine* ActiveLine() const;
     void PaintLineLayer(QPainter& p) const;
     void ShowLineMenu(size_t index, const QPoint& at);
+    int CursorKindAt(int x, int y) const;
+    void ApplyCursorKind(int kind);
     // Panes and the time axis.
     uint32_t BorderAt(int x, int y) const;
     bool InPlotColumns(int x) const;
@@ -289,7 +294,9 @@ private:
     int32_t m_borderY = -1;
     bool m_axisDrag = false;
     bool m_resumeCrosshair = false;
-    bool m_paneFramed = false;  // a click has selected a pane: its scale column is framed
+    bool m_paneFramed = false;
+    int m_cursorKind = 0;
+    int m_hoverHit = -1;  // the hit of the first line under the mouse, -1 none  // a click has selected a pane: its scale column is framed
     int32_t m_dragStartX = -1;
     TCursorPanel* m_cursorPanel = nullptr;
     QMenu* DelPopMenu = nullptr;

@@ -343,6 +343,7 @@ chartkeys::KeyState TTechForm::KeyStateOf(int modifiers) const
     s.enterTogglesCrosshair = (m_attr.property & kEnterTogglesCrosshair) != 0;
     s.zoomLevel = m_zoomLevel;
     s.lineInProgress = m_lineMode != 0;
+    s.dragging = m_paneResize != 0 || m_axisDrag;
     return s;
 }
 
@@ -507,6 +508,7 @@ void TTechForm::mouseMoveEvent(QMouseEvent* event)
     if (m_zoomSelect)
         MoveZoomBand(pt.x(), pt.y());
     MoveCrosshair(pt.x(), pt.y());
+    ApplyCursorKind(CursorKindAt(pt.x(), pt.y()));
     TDrawView::mouseMoveEvent(event);
 }
 

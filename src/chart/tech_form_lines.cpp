@@ -259,6 +259,7 @@ void TTechForm::ReleaseTool()
 
 void TTechForm::EndLineChange()
 {
+    m_hoverHit = -1;
     m_lineMode = 0;
     m_activeLine = -1;
     SaveLines();
@@ -343,6 +344,42 @@ void TTechForm::BuildLineControls()
     connect(properties, &QAction::triggered, this, [this] { OpenLineProperties(size_t(DelLine->data().toInt())); });
 
     m_cursorPanel = new TCursorPanel(this);
+    // The item reads whether the palette is open (its close button closes it behind the menu's back).
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { NLine->setChecked(TLineToolBox::Shown() != nullptr); });
+}
+
+int TTechForm::CursorKindAt(int x, int y) const
+{
+    if (m_paneResize != 0)
+        return 4;
+    if (m_axisDrag)
+        return 7;
+    if (const TLine* line = ActiveLine())
+        return m_lineMode == 1 ? 1 : (line->dragMode == 2 ? 3 : 6);
+    if (m_barTimeCount > 0 && y >= m_chartRect[3] - chartgeo::kTimeAxisStrip && y < m_chartRect[3] && InPlotColumns(x))
+        return 7;
+    if (BorderAt(x, y) != 0)
+        return 4;
+    const TLineToolBox* palette = TLineToolBox::Shown();
+    const bool deleting = palette && palette->Tool() == TLineToolBox::kDeleteOne;
+    if (ArmedTool() > 0)
+        return 1;
+    if (m_hoverHit < 0)
+        return 0;
+    if (deleting)
+        return 5;
+    return m_hoverHit == TLine::kBody ? 2 : 6;
+}
+
+void TTechForm::ApplyCursorKind(int kind)
+{
+    if (kind == m_cursorKind)
+        return;
+    m_cursorKind = kind;
+    static constexpr Qt::CursorShape kShapes[] = {Qt::ArrowCursor,   Qt::CrossCursor,     Qt::PointingHandCursor,
+                                                  Qt::ClosedHandCursor, Qt::SizeVerCursor, Qt::ForbiddenCursor,
+                                                  Qt::SizeAllCursor, Qt::SizeHorCursor};
+    setCursor(kShapes[std::clamp(kind, 0, 7)]);
 }
 
 void TTechForm::ShowLineMenu(size_t index, const QPoint& at)
@@ -479,8 +516,12 @@ bool TTechForm::LineMove(int x, int y)
     }
     // Hover: a finished line under the mouse shows its handles (drawn in the layer).
     bool found = false;
+    m_hoverHit = -1;
     for (const auto& l : m_lines) {
-        const uint8_t hover = !found && l->HitTest(x, y) >= 0 ? 1 : 0;
+        const int hit = found ? -1 : l->HitTest(x, y);
+        const uint8_t hover = hit >= 0 ? 1 : 0;
+        if (hover)
+            m_hoverHit = hit;
         found = found || hover;
         if (hover != l->hover)
             for (uint32_t i = 0; i < l->anchorCount; ++i)

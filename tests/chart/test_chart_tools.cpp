@@ -379,6 +379,46 @@ TEST_F(ChartToolsTest, PanesAreSelectedResizedAndASelectedSubPaneDeleted)
     EXPECT_EQ(chart->PaneCount(), 2u);
 }
 
+TEST_F(ChartToolsTest, TheMouseCursorFollowsWhatIsUnderIt)
+{
+    Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    DrawLine(100, 150, 80, 200);
+    const LinePoint a = chart->LineAt(0)->anchors[0];
+    const LinePoint b = chart->LineAt(0)->anchors[1];
+    const int x = chart->PlotRect().left() + 30;
+    struct Case {
+        int x, y;
+        int kind;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {x, chart->PaneRect(1)[1] + 1, 4, Qt::SizeVerCursor},        // a pane border
+        {x, 600 - 8, 7, Qt::SizeHorCursor},                          // the time axis
+        {a.x, a.y, 6, Qt::SizeAllCursor},                            // an anchor
+        {(a.x + b.x) / 2, (a.y + b.y) / 2, 2, Qt::PointingHandCursor},  // the line's body
+        {x, chart->PaneRect(0)[1] + 200, 0, Qt::ArrowCursor},        // nothing
+    };
+    for (const Case& c : cases) {
+        SendMouse(*chart, QEvent::MouseMove, c.x, c.y, Qt::NoButton);
+        EXPECT_EQ(chart->CursorKind(), c.kind) << c.x << "," << c.y;
+        EXPECT_EQ(chart->cursor().shape(), c.shape) << c.x << "," << c.y;
+    }
+    // A tool armed: the cross; the delete tool over a line: the eraser.
+    chart->SetDrawTool(24);
+    SendMouse(*chart, QEvent::MouseMove, x, chart->PaneRect(0)[1] + 200, Qt::NoButton);
+    EXPECT_EQ(chart->CursorKind(), 1);
+    chart->SetDrawTool(-1);
+    TLineToolBox& box = Palette();
+    box.Button(18)->click();
+    SendMouse(*chart, QEvent::MouseMove, (a.x + b.x) / 2, (a.y + b.y) / 2, Qt::NoButton);
+    EXPECT_EQ(chart->CursorKind(), 5);
+    // Moving the line whole: the closed hand.
+    box.ResetButtons();
+    Click(*chart, (a.x + b.x) / 2, (a.y + b.y) / 2);
+    SendMouse(*chart, QEvent::MouseMove, (a.x + b.x) / 2 + 10, (a.y + b.y) / 2, Qt::NoButton);
+    EXPECT_EQ(chart->CursorKind(), 3);
+}
+
 TEST_F(ChartToolsTest, DraggingTheTimeAxisPinsThenScrollsTheView)
 {
     Open(3, {"K", "VOL", "MACD"}, 900, 600);
