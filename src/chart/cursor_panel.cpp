@@ -36,8 +36,16 @@ QString Amount(double a)
 
 }  // namespace
 
+uint32_t CursorLiveDay::LastTradingDay() const
+{
+    uint32_t t = PackedDate(marketTime);
+    for (int i = 0; i < 2 && t != 0 && (DayOfWeek(t) == 0 || DayOfWeek(t) == 6); ++i)
+        StepPackedDateTimeBack(t);
+    return t;
+}
+
 CursorPanelValues CursorPanelValues::Of(const BarRecord* bars, int count, int index, uint8_t periodCode, int decimals,
-                                        double divisor, bool futures)
+                                        double divisor, bool futures, const CursorLiveDay& live)
 {
     CursorPanelValues v;
     v.colours.fill(kUnchanged);
@@ -53,8 +61,14 @@ CursorPanelValues CursorPanelValues::Of(const BarRecord* bars, int count, int in
         const BarRecord& before = bars[index - 1];
         ref = periodCode == 8 && before.settle != 0 ? before.settle : before.close;
     }
-    const double change = index > 0 ? (double(b.close) - double(ref)) / q : 0;
-    const double percent = index > 0 && ref != 0 ? (double(b.close) - double(ref)) * 100 / ref : 0;
+    double change = index > 0 ? (double(b.close) - double(ref)) / q : 0;
+    double percent = index > 0 && ref != 0 ? (double(b.close) - double(ref)) * 100 / ref : 0;
+    // The bar of the last trading day is read against the live quote.
+    if (periodCode == 8 && live.marketTime != 0 && PackedDate(b.time) == live.LastTradingDay()) {
+        ref = live.reference;
+        change = live.last != 0 ? (double(live.last) - double(ref)) / q : 0;
+        percent = live.last != 0 && ref != 0 ? (double(live.last) - double(ref)) * 100 / ref : 0;
+    }
     char text[48];
     const uint32_t t = b.time;
     if (chartstyle::IsDayBased(periodCode))

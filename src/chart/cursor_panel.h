@@ -11,6 +11,17 @@
 
 class QLabel;
 
+// The live quote of the instrument's last trading day (the market's date moved back over a
+// weekend): a day bar of that day is read against it.
+struct CursorLiveDay {
+    uint32_t marketTime = 0;  // packed; 0 none
+    uint32_t reference = 0;   // previous close
+    uint32_t last = 0;        // 0 no trade yet
+
+    // The market's date moved back over Saturdays and Sundays (time of day cleared).
+    uint32_t LastTradingDay() const;
+};
+
 // What the cursor column shows for one bar: the date, change, change %, close, open, high, low,
 // volume and amount (open interest for futures), each with the scheme colour number it is written in.
 struct CursorPanelValues {
@@ -21,7 +32,7 @@ struct CursorPanelValues {
     // The bar at index (none: every value "------") against the close of the bar before it (its
     // settlement for day bars when set).
     static CursorPanelValues Of(const BarRecord* bars, int count, int index, uint8_t periodCode, int decimals,
-                                double divisor, bool futures);
+                                double divisor, bool futures, const CursorLiveDay& live = {});
 };
 
 // The cursor column: a 60-pixel column at the value scale, shown while the crosshair is on, with the

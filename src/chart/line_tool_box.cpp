@@ -172,9 +172,9 @@ void TLineToolBox::BClick(int tool)
         return;
     const bool down = b->isCheckable() && b->isChecked();
     // One group: pressing a button releases the others.
-    for (QToolButton* other : m_buttons)
-        if (other != b && other->objectName() != QStringLiteral("B28"))
-            other->setChecked(false);
+    for (int other = 1; other <= kButtons; ++other)
+        if (other != tool && other != kSpiral)
+            Button(other)->setChecked(false);
     m_tool = down ? tool : -1;
     if (tool == kDeleteAll && m_chart &&
         chart::AskQuestion(QStringLiteral("确认"), QStringLiteral("删除所有的自画线吗？  ")))

@@ -13,6 +13,7 @@
 #include "core/packed_time.h"
 #include "formula/vm_index.h"
 #include "market/market_data.h"
+#include "market/cache_records.h"
 #include "views/report_fields.h"
 
 namespace {
@@ -270,14 +271,21 @@ void TTechForm::UpdateCursorPanel()
         m_cursorPanel->hide();
         return;
     }
-    const int kind = report::StoreOf(m_attr.Key().market) ? report::StoreOf(m_attr.Key().market)->Info().kind : 0;
+    const TMarketData* marketData = report::StoreOf(m_attr.Key().market);
+    const int kind = marketData ? marketData->Info().kind : 0;
     const bool futures = kind == 2 || kind == 7;
     int index = -1;
     if (m_cursorBar >= 0 && uint32_t(m_cursorBar) < m_barTimeCount)
         index = FindBarByTime(m_bars.data(), int(m_barCount), m_barTimes[uint32_t(m_cursorBar)]);
+    CursorLiveDay live;
+    if (const market::REALREC* q = report::RealOf(marketData, m_attr.Key().index)) {
+        live.marketTime = marketData->MarketTime();
+        live.reference = q->reference;
+        live.last = q->last;
+    }
     m_cursorPanel->SetFutures(futures);
     m_cursorPanel->Show(CursorPanelValues::Of(m_bars.data(), int(m_barCount), index, m_attr.periodCode,
-                                              m_instrument.decimals, double(m_instrument.priceDivisor), futures),
+                                              m_instrument.decimals, double(m_instrument.priceDivisor), futures, live),
                         m_scheme);
     const int left = (m_attr.property & kScaleOnRight) ? m_chartRect[2] - m_scaleWidth + 1 : m_chartRect[0] + 1;
     m_cursorPanel->move(left, m_chartRect[1] + chartgeo::kTitleStrip + kIndexTitleHeight);

@@ -492,4 +492,18 @@ TEST(CursorPanelValues, ChangesAgainstTheBarBeforeAmountsInTheirUnits)
     EXPECT_EQ(v.colours[3], 19);
     EXPECT_EQ(v.texts[8], QStringLiteral("1999999991808"));
     EXPECT_EQ(CursorPanelValues::Of(bars, 3, 2, 1, 2, 100, false).texts[8], QStringLiteral("2.00万亿"));
+
+    // On a Sunday (2025-06-08) the day bar of the Friday before is read against the live quote;
+    // other bars and other days are not.
+    BarRecord friday[2] {};
+    friday[0] = {PackDateTime(2025, 6, 5), 1000, 1000, 1000, 1000, 0, 0, 0};
+    friday[1] = {PackDateTime(2025, 6, 6), 1050, 1000, 1060, 1000, 0, 0, 0};
+    const CursorLiveDay live {PackDateTime(2025, 6, 8, 10, 30), 1040, 1080};
+    EXPECT_EQ(live.LastTradingDay(), PackDateTime(2025, 6, 6));
+    v = CursorPanelValues::Of(friday, 2, 1, 8, 2, 100, false, live);
+    EXPECT_EQ(v.texts[1], QStringLiteral("+0.40"));
+    EXPECT_EQ(v.texts[2], QStringLiteral("+3.85%"));
+    EXPECT_EQ(CursorPanelValues::Of(friday, 2, 0, 8, 2, 100, false, live).texts[1], QStringLiteral("+0.00"));
+    const CursorLiveDay monday {PackDateTime(2025, 6, 9, 10, 30), 1040, 1080};
+    EXPECT_EQ(CursorPanelValues::Of(friday, 2, 1, 8, 2, 100, false, monday).texts[1], QStringLiteral("+0.50"));
 }
