@@ -218,6 +218,7 @@ private:
     // The pixels of the line being drawn or moved (a layer over the presented picture).
     QRect ActiveLineRect() const;
     TLine* ActiveLine() const;
+    static void KeepAnchorsInPane(const TLine& line, int& x, int& y);
     void PaintLineLayer(QPainter& p) const;
     void ShowLineMenu(size_t index, const QPoint& at);
     int CursorKindAt(int x, int y) const;

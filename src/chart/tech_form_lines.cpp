@@ -178,6 +178,33 @@ void TTechForm::PaintLines()
     p.restore();
 }
 
+void TTechForm::KeepAnchorsInPane(const TLine& line, int& x, int& y)
+{
+    // The mouse may go only where every anchor stays in the pane (the pointer itself is not
+    // confined on every desktop).
+    int32_t left = line.context.paneRect[0];
+    int32_t top = line.context.paneRect[1];
+    int32_t right = line.context.paneRect[2];
+    int32_t bottom = line.context.paneRect[3];
+    int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (uint32_t i = 0; i < line.anchorCount; ++i) {
+        minX = std::min(minX, line.anchors[i].x), maxX = std::max(maxX, line.anchors[i].x);
+        minY = std::min(minY, line.anchors[i].y), maxY = std::max(maxY, line.anchors[i].y);
+    }
+    if (minX > maxX)
+        return;
+    if (maxX > line.moveX)
+        right -= maxX - line.moveX;
+    if (minX < line.moveX)
+        left += line.moveX - minX;
+    if (maxY > line.moveY)
+        bottom -= maxY - line.moveY;
+    if (minY < line.moveY)
+        top += line.moveY - minY;
+    x = std::clamp(x, left, std::max(left, right));
+    y = std::clamp(y, top, std::max(top, bottom));
+}
+
 TLine* TTechForm::ActiveLine() const
 {
     if (m_lineMode == 0 || m_activeLine < 0 || size_t(m_activeLine) >= m_lines.size())
@@ -510,6 +537,8 @@ bool TTechForm::LineMove(int x, int y)
         int cx = x;
         int cy = y;
         line->ClampToPane(cx, cy, true);
+        if (m_lineMode == 2 && line->dragMode == 2)
+            KeepAnchorsInPane(*line, cx, cy);
         line->OnDrag(cx, cy);
         update(QRegion(before) + ActiveLineRect());
         return true;

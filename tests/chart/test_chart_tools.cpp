@@ -289,6 +289,12 @@ TEST_F(ChartToolsTest, ALineBeingDrawnOrMovedIsALayerOverThePicture)
         EXPECT_EQ(Differences(lifted, chart->BackBuffer()), 0u) << dx;
     }
     EXPECT_GT(Differences(Presented(*chart), lifted), 0u);
+    // Dragged far below the pane, the line stops where its lower anchor meets the pane's bottom,
+    // its shape kept.
+    SendMouse(*chart, QEvent::MouseMove, (a.x + b.x) / 2 + 40, 590, Qt::NoButton);
+    const TLine* moving = chart->LineAt(0);
+    EXPECT_EQ(std::max(moving->anchors[0].y, moving->anchors[1].y), moving->context.paneRect[3]);
+    EXPECT_EQ(moving->anchors[1].y - moving->anchors[0].y, b.y - a.y);
     Click(*chart, (a.x + b.x) / 2 + 40, (a.y + b.y) / 2 - 40);
     EXPECT_EQ(chart->LineMode(), 0);
     EXPECT_NE(chart->LineAt(0)->anchors[0].time, a.time);
