@@ -102,6 +102,7 @@ CursorPanelValues CursorPanelValues::Of(const BarRecord* bars, int count, int in
 TCursorPanel::TCursorPanel(QWidget* chart) : QFrame(chart)
 {
     setObjectName(QStringLiteral("Panel2"));
+    m_colours.fill(0xFFFFFFFF);  // none yet
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     QFont font(QStringLiteral("Tahoma"));
@@ -132,15 +133,23 @@ void TCursorPanel::SetFutures(bool futures)
 
 void TCursorPanel::Show(const CursorPanelValues& values, const COLORREF* scheme)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(GetRValue(scheme[0]), GetGValue(scheme[0]), GetBValue(scheme[0])));
-    pal.setColor(QPalette::WindowText, QColor(GetRValue(scheme[30]), GetGValue(scheme[30]), GetBValue(scheme[30])));
-    setPalette(pal);
+    // Palettes only change with the colours: a move of the crosshair mostly sets texts.
+    if (scheme[0] != m_background || scheme[30] != m_ink) {
+        m_background = scheme[0];
+        m_ink = scheme[30];
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(GetRValue(scheme[0]), GetGValue(scheme[0]), GetBValue(scheme[0])));
+        pal.setColor(QPalette::WindowText, QColor(GetRValue(scheme[30]), GetGValue(scheme[30]), GetBValue(scheme[30])));
+        setPalette(pal);
+    }
     for (size_t i = 0; i < m_values.size(); ++i) {
         const COLORREF c = i == 0 ? (scheme[0] ^ 0xFFFFFF) : scheme[values.colours[i]];
-        QPalette lp = m_values[i]->palette();
-        lp.setColor(QPalette::WindowText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-        m_values[i]->setPalette(lp);
+        if (c != m_colours[i]) {
+            m_colours[i] = c;
+            QPalette lp = m_values[i]->palette();
+            lp.setColor(QPalette::WindowText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+            m_values[i]->setPalette(lp);
+        }
         m_values[i]->setText(values.texts[i]);
     }
 }

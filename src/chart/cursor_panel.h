@@ -50,4 +50,7 @@ public:
 private:
     std::array<QLabel*, CursorPanelValues::kCount - 1> m_captions {};
     std::array<QLabel*, CursorPanelValues::kCount> m_values {};
+    std::array<COLORREF, CursorPanelValues::kCount> m_colours {};
+    COLORREF m_background = 0xFFFFFFFF;  // none yet
+    COLORREF m_ink = 0xFFFFFFFF;
 };
