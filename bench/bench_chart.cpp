@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -505,6 +506,41 @@ void BM_ChartRepaintWithEveryKind(benchmark::State& state)
     Report(state, g_allocations.load() - before);
 }
 BENCHMARK(BM_ChartRepaintWithEveryKind)->Unit(benchmark::kMicrosecond);
+
+// A drawn segment moved whole by the mouse and presented: the line is a layer over the back
+// buffer, so a move repaints the pixels it leaves and takes. Beside BM_ChartFullRepaint/10000/1.
+void BM_LineDragMove(benchmark::State& state)
+{
+    ChartPage page(10000);
+    TTechForm& c = *page.chart;
+    const IndexPane main = c.PaneArgs(0);
+    const int y0 = main.rect[1] + 100;
+    auto mouse = [&](QEvent::Type type, int x, int y) {
+        const QPointF at(x, y);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, c.mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &e);
+    };
+    const int x0 = BarColumnsOf(main, main.firstBar + 300).centre;
+    const int x1 = BarColumnsOf(main, main.firstBar + 400).centre;
+    c.SetDrawTool(2);
+    mouse(QEvent::MouseButtonPress, x0, y0);
+    mouse(QEvent::MouseButtonPress, x1, y0 + 150);
+    // The press on its middle starts moving it.
+    mouse(QEvent::MouseButtonPress, (x0 + x1) / 2, y0 + 75);
+    QCoreApplication::processEvents();
+    uint32_t n = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        const int d = int(n++ % 100);
+        mouse(QEvent::MouseMove, (x0 + x1) / 2 + d, y0 + 75 + d / 2);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    Report(state, g_allocations.load() - before);
+    state.counters["moving"] = c.LineMode() == 2 ? 1 : 0;
+}
+BENCHMARK(BM_LineDragMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

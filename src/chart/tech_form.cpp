@@ -30,6 +30,12 @@ chart::ChartQuestion& QuestionHook()
     return question;
 }
 
+chart::DialogRunner& DialogHook()
+{
+    static chart::DialogRunner runner;
+    return runner;
+}
+
 bool AskChartQuestion(const QString& caption, const QString& text)
 {
     if (QuestionHook())
@@ -91,6 +97,7 @@ TTechForm::TTechForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record,
     m_selectedPane = m_paneCount < 2 ? 0 : m_paneCount - 1;
     BuildChartMenus();
     UpdateMenuHotkeys();
+    BuildLineControls();
     ApplyColors();
 }
 
@@ -519,4 +526,7 @@ void TTechForm::ScrollBars(int delta)
 
 namespace chart {
 void SetChartQuestion(ChartQuestion question) { QuestionHook() = std::move(question); }
+bool AskQuestion(const QString& caption, const QString& text) { return AskChartQuestion(caption, text); }
+void SetDialogRunner(DialogRunner runner) { DialogHook() = std::move(runner); }
+int RunDialog(QDialog& dialog) { return DialogHook() ? DialogHook()(dialog) : dialog.exec(); }
 }  // namespace chart

@@ -19,7 +19,9 @@
 #include "formula/index_scale.h"
 
 class CVmIndex;
+class QDialog;
 class QWidget;
+class TCursorPanel;
 
 // The K-line chart of a page (view kind 4098): the bars of one instrument in one of fourteen
 // periods, optionally ex-rights adjusted, in one to six panes of formula indicators (the main
@@ -88,6 +90,26 @@ public:
     // Deletes the line whose handle is at the point, or the one being moved.
     bool DeleteLineAt(int x, int y);
     static std::string LineStorePath();
+    // Deletes every line and stores the empty set.
+    void ClearLines();
+    // The line menu's commands for the line at index: delete it; its properties dialog (OK applies
+    // the colour and the anchors, snapped to the first bar at or after each edited time, and stores).
+    bool DeleteLine(size_t index);
+    bool OpenLineProperties(size_t index);
+    // "画线工具": opens or closes the drawing-tool palette.
+    void NLineClick();
+
+    // Panes: a press selects a sub-pane (its scale column framed), dragging a border resizes the two
+    // panes beside it (each keeps 32 pixels), dragging the time axis scrolls; Delete removes the
+    // sub-pane whose indicator is selected (after a question) and gives its height to the main pane.
+    uint32_t SelectedPane() const { return m_selectedPane; }
+    uint32_t PaneResizing() const { return m_paneResize; }
+    // The mouse cursor's state: 0 arrow, 1 a tool armed, 2 over a line, 3 moving a line, 4 on a pane
+    // border, 5 the delete tool over a line, 6 on (or moving) an anchor, 7 on the time axis.
+    int CursorKind() const { return m_cursorKind; }
+    bool AxisDragging() const { return m_axisDrag; }
+    bool DeleteSelectedPane();
+    const TCursorPanel* CursorPanel() const { return m_cursorPanel; }
     // Checks the chart's period items for its period.
     void SyncPeriodMenus();
     // Zoom level 0..28, then a redraw; other levels and the current one do nothing.
@@ -147,6 +169,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Construction.
@@ -154,6 +177,7 @@ private:
     bool FillIndicator(CVmIndex& index, const char* name);
     void ApplyDefaultColours();
     void BuildChartMenus();
+    void BuildLineControls();
     // Data.
     void SubscribeAgents(int mode);
     bool LoadBars(bool reloadLines, bool resetPositions, int historyMode, bool appendOnly = false);
@@ -190,7 +214,8 @@ private:
     void StepCursor(int direction);
     void PageScroll(bool left, int modifiers);
     void ZoomOut();
-    void DeleteLineUnderMouse();
+    void DeleteKey();
+    void UpdateCursorPanel();
     STKPTR SteppedInstrument(STKPTR from, bool next) const;
     chartkeys::KeyState KeyStateOf(int modifiers) const;
     // Drawn lines.
@@ -200,6 +225,30 @@ private:
     uint32_t PaneAt(int y) const;
     bool LinePress(int x, int y);
     bool LineMove(int x, int y);
+    int ArmedTool() const;
+    void ReleaseTool();
+    void EndLineChange();
+    // The pixels of the line being drawn or moved (a layer over the presented picture).
+    QRect ActiveLineRect() const;
+    TLine* ActiveLine() const;
+    static void KeepAnchorsInPane(const TLine& line, int& x, int& y);
+    void PaintLineLayer(QPainter& p) const;
+    void ShowLineMenu(size_t index, const QPoint& at);
+    int CursorKindAt(int x, int y) const;
+    void ApplyCursorKind(int kind);
+    // Panes and the time axis.
+    uint32_t BorderAt(int x, int y) const;
+    bool InPlotColumns(int x) const;
+    bool StartPaneDrag(int x, int y);
+    void MovePaneDrag(int x, int y);
+    bool EndPaneDrag(int y);
+    void UpdatePaneShares();
+    bool StartAxisDrag(int x, int y);
+    void MoveAxisDrag(int x);
+    void PaintPaneLayer(QPainter& p) const;
+    bool SelectAt(int x, int y);
+    QRect SelectionFrame(uint32_t pane) const;
+    QRect BorderLineRect() const;
     // Band zoom: a press in a pane's plot starts the band, the release zooms to the bars under it.
     void StartZoomBand(int x, int y);
     void MoveZoomBand(int x, int y);
@@ -258,6 +307,18 @@ private:
     bool m_zoomSelect = false;
     int32_t m_zoomRect[4] = {};  // start x, y, current x, y
     uint32_t m_zoomPane = 0;
+    uint32_t m_paneResize = 0;  // the pane whose upper border is dragged, 0 none
+    int32_t m_borderY = -1;
+    bool m_axisDrag = false;
+    bool m_resumeCrosshair = false;
+    bool m_paneFramed = false;
+    int m_cursorKind = 0;
+    int m_hoverHit = -1;  // the hit of the first line under the mouse, -1 none  // a click has selected a pane: its scale column is framed
+    int32_t m_dragStartX = -1;
+    TCursorPanel* m_cursorPanel = nullptr;
+    QMenu* DelPopMenu = nullptr;
+    QAction* DelLine = nullptr;
+    QAction* NLine = nullptr;
 
     // Menus of the chart.
     QMenu* N1 = nullptr;  // 变换周期
@@ -281,4 +342,9 @@ namespace chart {
 // install their own answer.
 using ChartQuestion = std::function<bool(const QString& caption, const QString& text)>;
 void SetChartQuestion(ChartQuestion question);
+bool AskQuestion(const QString& caption, const QString& text);
+// Runs a dialog of the chart modally -> its result; tests install their own runner.
+using DialogRunner = std::function<int(QDialog& dialog)>;
+void SetDialogRunner(DialogRunner runner);
+int RunDialog(QDialog& dialog);
 }  // namespace chart

@@ -15,6 +15,7 @@
 
 #include "chart/chart_keys.h"
 #include "chart/chart_style.h"
+#include "chart/line_tool_box.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
 #include "market/cache_records.h"
@@ -74,6 +75,8 @@ void TTechForm::PresentTo(QPainter& p, const QRegion& region)
         return;
     p.save();
     p.setClipRegion(region);
+    PaintLineLayer(p);
+    PaintPaneLayer(p);
     m_cursor.Draw(p);
     if (m_zoomSelect) {
         p.setPen(QPen(Qt::white, 1));
@@ -189,6 +192,7 @@ void TTechForm::MoveCrosshair(int x, int y)
         if (bar != m_cursorBar) {
             m_cursorBar = bar;
             RewritePaneTitles();
+            UpdateCursorPanel();
         }
     }
     if (x == m_cursor.X() && y == m_cursor.Y())
@@ -216,6 +220,7 @@ void TTechForm::ToggleCrosshairAt(int x, int y)
         m_cursor.ClearBoxes();
     }
     RewritePaneTitles();
+    UpdateCursorPanel();
     update(before + m_cursor.Covered());
 }
 
@@ -247,6 +252,7 @@ void TTechForm::PlaceCursorOnBar(uint32_t bar)
     if (m_cursorBar != int32_t(bar)) {
         m_cursorBar = int32_t(bar);
         RewritePaneTitles();
+        UpdateCursorPanel();
         LayCursorBoxes();
         update(m_cursor.Covered());
     }
@@ -346,6 +352,7 @@ chartkeys::KeyState TTechForm::KeyStateOf(int modifiers) const
     s.enterTogglesCrosshair = (m_attr.property & kEnterTogglesCrosshair) != 0;
     s.zoomLevel = m_zoomLevel;
     s.lineInProgress = m_lineMode != 0;
+    s.dragging = m_paneResize != 0 || m_axisDrag;
     return s;
 }
 
@@ -418,7 +425,7 @@ void TTechForm::FormKeyDown(int key, int shift)
         ZoomOut();
         break;
     case Command::Delete:
-        DeleteLineUnderMouse();
+        DeleteKey();
         break;
     case Command::ForwardExRights:
         SetExRightsMode(kForwardExRights);
@@ -498,10 +505,19 @@ int TTechForm::QtKeyToVirtualKey(int qtKey)
 void TTechForm::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pt = event->position().toPoint();
+    if (m_paneResize != 0) {
+        m_lastMouseX = pt.x();
+        m_lastMouseY = pt.y();
+        MovePaneDrag(pt.x(), pt.y());
+        return;
+    }
+    if (m_axisDrag)
+        MoveAxisDrag(pt.x());
     LineMove(pt.x(), pt.y());
     if (m_zoomSelect)
         MoveZoomBand(pt.x(), pt.y());
     MoveCrosshair(pt.x(), pt.y());
+    ApplyCursorKind(CursorKindAt(pt.x(), pt.y()));
     TDrawView::mouseMoveEvent(event);
 }
 
@@ -511,8 +527,11 @@ void TTechForm::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
+    if (TLineToolBox* palette = TLineToolBox::Shown())
+        palette->SetActiveChart(this);
     const QPoint pt = event->position().toPoint();
-    if (LinePress(pt.x(), pt.y()))
+    if (StartAxisDrag(pt.x(), pt.y()) || StartPaneDrag(pt.x(), pt.y()) || LinePress(pt.x(), pt.y()) ||
+        SelectAt(pt.x(), pt.y()))
         return;
     // A click sets the cursor bar while the crosshair is on, and starts a zoom band.
     if (m_cursor.On() && PlotRect().contains(pt)) {
@@ -524,8 +543,17 @@ void TTechForm::mousePressEvent(QMouseEvent* event)
 
 void TTechForm::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_zoomSelect)
-        EndZoomBand(int(event->position().x()));
+    if (event->button() == Qt::LeftButton) {
+        if (EndPaneDrag(int(event->position().y()))) {
+        } else if (m_axisDrag) {
+            m_axisDrag = false;
+            m_dragStartX = -1;
+            PaintChart();
+            PresentChart(false);
+        } else if (m_zoomSelect) {
+            EndZoomBand(int(event->position().x()));
+        }
+    }
     TDrawView::mouseReleaseEvent(event);
 }
 
@@ -586,6 +614,14 @@ void TTechForm::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint pt = event->position().toPoint();
+        // On a line: its properties (the move the first click began is undone).
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            if (m_lines[i]->state != 0 && m_lines[i]->HitTest(pt.x(), pt.y()) >= 0) {
+                if (m_lineMode == 2)
+                    CancelLine();
+                OpenLineProperties(i);
+                return;
+            }
         ToggleCrosshairAt(pt.x(), pt.y());
         return;
     }

@@ -271,3 +271,19 @@ TEST_F(RendFormTest, TheDetailListLeavesOutTradesBelowTheThreshold)
     EXPECT_EQ(f.BigOrderThreshold(), TBigAmount::kMaxThreshold);
     EXPECT_EQ(f.DetailRowCount(), 0);
 }
+TEST_F(RendFormTest, ZZLook)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    f.resize(1000, 600);
+    f.Refresh(false);
+    f.BackBuffer().save("/tmp/trend_look1.png");
+    f.HistoryRecall(3);
+    f.BackBuffer().save("/tmp/trend_look3.png");
+    f.resize(600, 90);
+    f.Refresh(false);
+    f.BackBuffer().save("/tmp/trend_look_small.png");
+    f.N16Click(f.Tickfm);
+    f.resize(1000, 600);
+    f.Refresh(true);
+    f.BackBuffer().save("/tmp/trend_look_tick.png");
+}
