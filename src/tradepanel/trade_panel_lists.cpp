@@ -20,6 +20,7 @@
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/position_list_model.h"
 #include "tradepanel/trade_list_model.h"
+#include "tradepanel/trade_row_delegate.h"
 #include "tradepanel/trade_panel.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_engine.h"
@@ -36,6 +37,7 @@ QTableView* MakeList(QWidget* parent, Model* model, const char* name)
     auto* view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
+    view->setItemDelegate(new TTradeRowDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,6 +92,7 @@ QWidget* TTradePanel::BuildListsPage()
         XPButton48->setProperty("hidden", !XPButton48->property("hidden").toBool());
         LayOut();
     });
+    QObject::connect(Entry, &TOrderEntry::CancelAllClicked, m_panel, [this] { OnOrderCancelAllClick(); });
     QObject::connect(Entry, &TOrderEntry::OrderSent, m_panel, [this] {
         if (m_settings.resetUI && m_state != kOrderPage && m_state != kOrdersPage)
             SetState(kOrderPage);
