@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <regex>
 
 #include "engine_session.h"
+#include "platform/gbk.h"
 #include "platform/profile.h"
+#include "trading/trade_log.h"
 #include "trading/condition_order_desk.h"
 #include "trading/stop_order_desk.h"
 #include "trading/task_stops.h"
@@ -59,6 +62,13 @@ TEST(StopNotice, HeldStopIsToldToTheUserAndPlacedWhenTheLinkReturns)
     session.Reply(2, 0, reinterpret_cast<void*>(intptr_t(1)));
     desk.Trigger().OnQuote(STKPTR(3, 0), quote, 100, 2);
     EXPECT_EQ(g_inserts, 1);
+    // Each log line carries one time stamp.
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile(trading::AccountTradeLog(session.engine->AccountFolder(), "8800",
+                                                       session.engine->TradeDate(), '1'),
+                              1 << 20, log));
+    static const std::regex line("(^|\n)<\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}> 止损: SR2705\\(买,投\\) 已触发，数量: 2，止损价: 95.00");
+    EXPECT_TRUE(std::regex_search(GbkToUtf8(log), line)) << GbkToUtf8(log);
 }
 
 // An opening fill of an order task takes the stops the task left in scriptorder.ini [Order]; an entry

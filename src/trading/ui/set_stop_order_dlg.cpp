@@ -268,11 +268,13 @@ void TSetStopOrderDlg::XPButton3Click()
     e.profitPrice = hasProfit ? profit : 0;
     e.reference = last;
     e.validDay = XPComboBox1->currentIndex() == 1 ? m_desk.TradeDateNumber() : 0;
-    if (m_editing != 0)
-        m_desk.RemoveStop(m_editing);
-    m_editing = 0;
-    if (m_desk.AddStop(m_position.code, m_position.direction, m_position.hedge, e) != 0)
+    // The entry being edited ends only once its replacement is armed.
+    if (m_desk.AddStop(m_position.code, m_position.direction, m_position.hedge, e) != 0) {
+        if (m_editing != 0)
+            m_desk.RemoveStop(m_editing);
+        m_editing = 0;
         m_desk.Arrange(m_position.code, m_position.direction, m_position.hedge);
+    }
     Refresh();
     ResetInputs();
 }
