@@ -513,3 +513,39 @@ TEST(CursorPanelValues, ChangesAgainstTheBarBeforeAmountsInTheirUnits)
     const CursorLiveDay monday {PackDateTime(2025, 6, 9, 10, 30), 1040, 1080};
     EXPECT_EQ(CursorPanelValues::Of(friday, 2, 1, 8, 2, 100, false, monday).texts[1], QStringLiteral("+0.50"));
 }
+
+TEST_F(ChartToolsTest, ACaptionLineIsPlacedThroughTheCaptionDialog)
+{
+    Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = chart->PaneArgs(0);
+    const int x = BarColumnsOf(main, 120).centre;
+    const int y = main.rect[1] + 100;
+    QString typed;
+    int shown = 0;
+    chart::SetDialogRunner([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TTextLineDlg&>(d);
+        ++shown;
+        if (typed.isEmpty())
+            return int(QDialog::Rejected);
+        dlg.Edit()->setText(typed);
+        dlg.Button1Click();
+        return dlg.result();
+    });
+
+    // Cancelled: no line, and the tool is released.
+    chart->SetDrawTool(15);
+    Click(*chart, x, y);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(chart->LineCount(), 0u);
+
+    typed = QStringLiteral("突破");
+    chart->SetDrawTool(15);
+    Click(*chart, x, y);
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(chart->LineCount(), 1u);
+    EXPECT_EQ(chart->LineAt(0)->kind, 15);
+    EXPECT_EQ(GbkToUtf8(chart->LineAt(0)->text), typed.toStdString());
+    chart->LoadLines();  // kept in linerec.dat
+    ASSERT_EQ(chart->LineCount(), 1u);
+    EXPECT_EQ(GbkToUtf8(chart->LineAt(0)->text), typed.toStdString());
+}
