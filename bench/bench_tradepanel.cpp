@@ -14,6 +14,7 @@
 #include "offscreen_app.h"
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/trade_list_model.h"
+#include "tradepanel/trade_row_delegate.h"
 #include "trading/trade_texts.h"
 
 namespace {
@@ -57,6 +58,7 @@ struct Grid {
     Grid()
     {
         view.setModel(&model);
+        view.setItemDelegate(&rows);
         view.resize(900, 240);
         view.verticalHeader()->setDefaultSectionSize(18);
         view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -69,6 +71,7 @@ struct Grid {
         view.render(&p);
     }
     Model model;
+    TTradeRowDelegate rows {nullptr};
     QTableView view;
     QImage image {900, 240, QImage::Format_RGB32};
 };

@@ -34,7 +34,7 @@ static_assert(sizeof(ChartPoint) == sizeof(QPoint), "chart points are passed to 
 
 TChartSurface::TChartSurface() : m_metrics(m_font) {}
 
-TChartSurface::~TChartSurface() { End(); }
+TChartSurface::~TChartSurface() { Close(); }
 
 void TChartSurface::Resize(int32_t w, int32_t h)
 {
@@ -42,7 +42,7 @@ void TChartSurface::Resize(int32_t w, int32_t h)
     h = std::max(h, 1);
     if (!m_image.isNull() && m_image.width() == w && m_image.height() == h)
         return;
-    End();
+    Close();
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
         return;  // no memory: the old buffer and size stay
@@ -56,19 +56,31 @@ void TChartSurface::Resize(int32_t w, int32_t h)
 
 QPainter& TChartSurface::Begin()
 {
-    if (!m_painter.isActive() && !m_image.isNull()) {
+    if (m_inPass || m_image.isNull())
+        return m_painter;
+    // A copy shares the pixels: the pass must paint into a buffer of its own.
+    if (m_painter.isActive() && !m_image.isDetached())
+        Close();
+    if (!m_painter.isActive()) {
         bits = reinterpret_cast<uint32_t*>(m_image.bits());
         m_painter.begin(&m_image);
-        m_painter.setRenderHint(QPainter::Antialiasing, false);
-        m_painter.setFont(m_font);
-        m_penColour = 0xFFFFFFFFu;
-        m_penWidth = -1;
     }
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setClipping(false);
+    m_painter.resetTransform();
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.setFont(m_font);
+    m_penColour = 0xFFFFFFFFu;
+    m_penWidth = -1;
+    m_inPass = true;
     return m_painter;
 }
 
-void TChartSurface::End()
+void TChartSurface::End() { m_inPass = false; }
+
+void TChartSurface::Close()
 {
+    m_inPass = false;
     if (m_painter.isActive())
         m_painter.end();
 }
@@ -76,61 +88,152 @@ void TChartSurface::End()
 void TChartSurface::SetFont(const QFont& font)
 {
     if (font == m_font && m_fontSet) {
-        if (m_painter.isActive() && !(m_painter.font() == m_font))
+        if (m_inPass && !(m_painter.font() == m_font))
             m_painter.setFont(m_font);
         return;
     }
     m_fontSet = true;
     m_font = font;
+    // Nothing of the font is left to resolve against the image's default font, so that setting it
+    // on the painter copies it instead of building a resolved one.
+    m_font.setResolveMask(0);
     m_metrics = QFontMetrics(m_font);
     m_height = m_metrics.height();
     m_ascent = m_metrics.ascent();
-    if (m_painter.isActive())
+    m_glyphs = nullptr;
+    if (m_inPass)
         m_painter.setFont(m_font);
 }
 
-const TChartSurface::CachedText& TChartSurface::Layout(const QString& text)
+void TChartSurface::SelectGlyphSet()
 {
-    CachedText& slot = m_texts[(qHash(text) ^ size_t(m_height) * 31) & (m_texts.size() - 1)];
-    if (slot.text != text || !(slot.font == m_font)) {
-        slot.font = m_font;
-        slot.text = QString(text.constData(), text.size());  // a deep copy: the caller's may be raw data
-        slot.layout = QStaticText(slot.text);
-        slot.layout.setTextFormat(Qt::PlainText);
-        slot.layout.setPerformanceHint(QStaticText::AggressiveCaching);
-        slot.layout.prepare(QTransform(), m_font);
-        slot.width = m_metrics.horizontalAdvance(slot.text);
+    for (GlyphSet& g : m_glyphSets)
+        if (g.made && g.font == m_font) {
+            m_glyphs = &g;
+            return;
+        }
+    GlyphSet& g = m_glyphSets[m_nextGlyphSet++ % m_glyphSets.size()];
+    g.made = true;
+    g.font = m_font;
+    // Without a font of its own the surface writes in the application's font, as the painter does.
+    g.raw = QRawFont::fromFont(m_fontSet ? m_font : QFont());
+    if (m_runFont == &g)
+        m_runFont = nullptr;
+    for (char16_t c = 32; c < 127; ++c) {
+        const QChar ch(c);
+        quint32 index = 0;
+        int count = 1;
+        QPointF advance;
+        if (g.raw.isValid() && g.raw.glyphIndexesForChars(&ch, 1, &index, &count) && count == 1)
+            g.raw.advancesForGlyphIndexes(&index, &advance, 1);
+        g.index[c - 32] = index;
+        g.advance[c - 32] = advance.x();
     }
-    return slot;
+    m_glyphs = &g;
+}
+
+bool TChartSurface::IsRunText(const QString& text)
+{
+    return text.size() <= kMaxRun && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return c.unicode() >= 32 && c.unicode() < 127;
+           });
+}
+
+int32_t TChartSurface::RunWidth(const QString& text)
+{
+    if (!m_glyphs)
+        SelectGlyphSet();
+    double w = 0;
+    for (QChar c : text)
+        w += m_glyphs->advance[c.unicode() - 32];
+    return int32_t(w + 0.5);
+}
+
+void TChartSurface::DrawRun(int32_t x, int32_t y, const QString& text)
+{
+    if (!m_glyphs)
+        SelectGlyphSet();
+    if (!m_glyphs->raw.isValid() || text.isEmpty())
+        return;
+    double pen = x;
+    const double baseline = y + m_ascent;
+    int n = 0;
+    for (QChar c : text) {
+        const size_t i = c.unicode() - 32;
+        m_runIndexes[size_t(n)] = m_glyphs->index[i];
+        m_runPositions[size_t(n)] = QPointF(pen, baseline);
+        pen += m_glyphs->advance[i];
+        ++n;
+    }
+    if (m_runFont != m_glyphs) {
+        m_run.setRawFont(m_glyphs->raw);
+        m_runFont = m_glyphs;
+    }
+    m_run.setRawData(m_runIndexes.data(), m_runPositions.data(), n);
+    m_painter.drawGlyphRun(QPointF(0, 0), m_run);
+}
+
+const TChartSurface::CachedText* TChartSurface::Layout(const QString& text)
+{
+    if (IsRunText(text))
+        return nullptr;
+    const size_t hash = qHash(text) ^ size_t(m_height) * 31;
+    CachedText& slot = m_texts[hash & (m_texts.size() - 1)];
+    if (slot.text == text && slot.font == m_font)
+        return &slot;
+    slot.font = m_font;
+    slot.text = QString(text.constData(), text.size());  // a deep copy: the caller's may be raw data
+    slot.layout = QStaticText(slot.text);
+    slot.layout.setTextFormat(Qt::PlainText);
+    slot.layout.setPerformanceHint(QStaticText::AggressiveCaching);
+    slot.layout.prepare(QTransform(), m_font);
+    slot.width = m_metrics.horizontalAdvance(slot.text);
+    return &slot;
 }
 
 void TChartSurface::DrawText(int32_t x, int32_t y, const QString& text, COLORREF colour)
 {
-    if (!m_painter.isActive())
+    if (!m_inPass)
         return;
-    const CachedText& t = Layout(text);
-    m_painter.setPen(ToColor(colour));
-    m_penColour = 0xFFFFFFFFu;
-    m_painter.drawStaticText(x, y, t.layout);
+    SetPen(colour, 1);
+    if (const CachedText* t = Layout(text))
+        m_painter.drawStaticText(x, y, t->layout);
+    else
+        DrawRun(x, y, text);
 }
 
-int32_t TChartSurface::TextWidth(const QString& text) { return Layout(text).width; }
+int32_t TChartSurface::TextWidth(const QString& text)
+{
+    const CachedText* t = Layout(text);
+    return t ? t->width : RunWidth(text);
+}
+
+const QPen& TChartSurface::PenOf(COLORREF colour, int32_t w)
+{
+    w = std::max(w, 1);
+    CachedPen& slot = m_pens[(colour * 2654435761u >> 26 ^ uint32_t(w) * 7u) & (m_pens.size() - 1)];
+    if (slot.colour != colour || slot.width != w) {
+        slot.colour = colour;
+        slot.width = w;
+        slot.pen = QPen(ToColor(colour));
+        slot.pen.setWidth(w <= 1 ? 0 : w);
+        slot.pen.setCapStyle(Qt::FlatCap);
+    }
+    return slot.pen;
+}
 
 void TChartSurface::SetPen(COLORREF colour, int32_t w)
 {
     if (colour == m_penColour && w == m_penWidth)
         return;
-    QPen pen(ToColor(colour));
-    pen.setWidth(w <= 1 ? 0 : w);
-    pen.setCapStyle(Qt::FlatCap);
-    m_painter.setPen(pen);
+    m_painter.setPen(PenOf(colour, w));
     m_penColour = colour;
     m_penWidth = w;
 }
 
 void TChartSurface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF colour, int32_t w)
 {
-    if (!m_painter.isActive())
+    if (!m_inPass)
         return;
     if (w <= 1 && x0 == x1) {
         // A vertical stroke: the start row painted, the end row left out.
@@ -151,7 +254,7 @@ void TChartSurface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORRE
 
 void TChartSurface::Polyline(const ChartPoint* pts, int32_t count, COLORREF colour, int32_t w)
 {
-    if (!m_painter.isActive() || count < 2)
+    if (!m_inPass || count < 2)
         return;
     SetPen(colour, w);
     m_painter.drawPolyline(reinterpret_cast<const QPoint*>(pts), count);
@@ -159,7 +262,7 @@ void TChartSurface::Polyline(const ChartPoint* pts, int32_t count, COLORREF colo
 
 void TChartSurface::SmoothPolyline(const ChartPoint* pts, int32_t count, COLORREF colour)
 {
-    if (!m_painter.isActive() || count < 2)
+    if (!m_inPass || count < 2)
         return;
     SetPen(colour, 1);
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -171,7 +274,7 @@ void TChartSurface::SmoothPolyline(const ChartPoint* pts, int32_t count, COLORRE
 
 void TChartSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF colour)
 {
-    if (!m_painter.isActive())
+    if (!m_inPass)
         return;
     if (left > right)
         std::swap(left, right);
@@ -183,7 +286,7 @@ void TChartSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t b
 
 void TChartSurface::FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF colour)
 {
-    if (!m_painter.isActive())
+    if (!m_inPass)
         return;
     if (left > right)
         std::swap(left, right);
@@ -201,7 +304,7 @@ void TChartSurface::FrameRect(int32_t left, int32_t top, int32_t right, int32_t 
 void TChartSurface::BlendRect(int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF colour,
                               int32_t alpha)
 {
-    if (!m_painter.isActive() || right <= left || bottom <= top)
+    if (!m_inPass || right <= left || bottom <= top)
         return;
     QColor c = ToColor(colour);
     c.setAlpha(std::clamp(alpha, 0, 255));
@@ -217,6 +320,6 @@ void TChartSurface::Text(int32_t x, int32_t y, const char* text, int32_t length,
 void TChartSurface::TextExtent(const char* text, int32_t length, int32_t& w, int32_t& h)
 {
     const ShortText t(text, length);
-    w = Layout(t.View()).width;
+    w = TextWidth(t.View());
     h = m_height;
 }

@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
 #include <array>
@@ -24,11 +26,13 @@ public:
     const QImage& Image() const { return m_image; }
     bool IsNull() const { return m_image.isNull(); }
 
-    // Opens the painter for a paint pass (antialiasing off) and closes it.
+    // Starts a paint pass (antialiasing off, no clip, no transform) and ends it. The painter stays
+    // open on the image between passes, so that a pass costs no painter set-up; it is opened anew
+    // only when the image was resized or shared with a copy.
     QPainter& Begin();
     void End();
     QPainter& Painter() { return m_painter; }
-    bool Painting() const { return m_painter.isActive(); }
+    bool Painting() const { return m_inPass; }
 
     // The font of Text and TextExtent (the pane font, or another one for the chart's own texts).
     void SetFont(const QFont& font);
@@ -50,23 +54,55 @@ public:
     static QColor ToColor(COLORREF c) { return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
 private:
+    void Close();
     void SetPen(COLORREF colour, int32_t width);
-    // A laid-out text of the current font: labels that come back frame after frame are laid
-    // out once (a text seen for the first time, or pushed out of its place, is laid out anew).
+    // A pen of the colour and width, built once: a pen made from a colour allocates.
+    const QPen& PenOf(COLORREF colour, int32_t width);
+    struct CachedPen {
+        COLORREF colour = 0xFFFFFFFFu;
+        int32_t width = -1;
+        QPen pen;
+    };
+    // Texts of printable ASCII characters (numbers that change with every quote, dates, names)
+    // are drawn as one glyph run from the font's glyphs, looked up once per font; other texts are
+    // laid out once and kept while they come back frame after frame.
     struct CachedText {
         QFont font;
         QString text;
         QStaticText layout;
         int32_t width = 0;
     };
-    const CachedText& Layout(const QString& text);
+    // The cached layout, or null for a text drawn as a glyph run.
+    const CachedText* Layout(const QString& text);
+    static constexpr int kMaxRun = 96;
+    static bool IsRunText(const QString& text);
+    // The glyph and advance of each printable ASCII character of one font.
+    struct GlyphSet {
+        bool made = false;
+        QFont font;
+        QRawFont raw;
+        std::array<quint32, 95> index {};
+        std::array<double, 95> advance {};
+    };
+    void SelectGlyphSet();
+    int32_t RunWidth(const QString& text);
+    void DrawRun(int32_t x, int32_t y, const QString& text);
 
     QImage m_image;
     QPainter m_painter;
     QFont m_font;
     QFontMetrics m_metrics;
     std::array<CachedText, 512> m_texts;
+    std::array<CachedPen, 64> m_pens;
+    std::array<GlyphSet, 4> m_glyphSets;
+    GlyphSet* m_glyphs = nullptr;
+    size_t m_nextGlyphSet = 0;
     bool m_fontSet = false;
+    bool m_inPass = false;
+    QGlyphRun m_run;
+    const GlyphSet* m_runFont = nullptr;
+    std::array<quint32, kMaxRun> m_runIndexes {};
+    std::array<QPointF, kMaxRun> m_runPositions {};
     int32_t m_height = 12;
     int32_t m_ascent = 10;
     COLORREF m_penColour = 0xFFFFFFFFu;

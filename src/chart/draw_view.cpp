@@ -13,6 +13,7 @@
 #include "market/data_agent.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "views/report_hotkeys.h"
 #include "views/report_host.h"
 #include "views/multi_view_main.h"
 #include "views/report_fields.h"
@@ -32,6 +33,16 @@ void SetBrokerQueueRequester(BrokerQueueRequester requester) { Requester() = std
 
 namespace {
 constexpr int kBrokerQueueMarketKind = 6;
+
+// Commands of the hot-key table behind the menu items.
+constexpr int kHotKeyTick = 1;
+constexpr int kHotKeyDetail = 28;
+constexpr int kHotKeyDistribution = 30;
+constexpr int kHotKeyChartSwitch = 36;
+constexpr int kHotKeyNews = 44;
+constexpr int kHotKeyFavourites = 65;
+constexpr int kHotKeyInfoWindow = 66;
+constexpr int kHotKeyAlarm = 81;
 }  // namespace
 
 TDrawView::TDrawView(TMultiViewMain* host, const VIEW_ATTR_12* record, std::shared_ptr<MVCDATA_12> layout,
@@ -39,6 +50,7 @@ TDrawView::TDrawView(TMultiViewMain* host, const VIEW_ATTR_12* record, std::shar
     : TChildView(host, record, std::move(layout), std::move(history), node)
 {
     BuildPopupMenu();
+    TDrawView::UpdateMenuHotkeys();
 }
 
 TDrawView::~TDrawView()
@@ -126,7 +138,18 @@ void TDrawView::contextMenuEvent(QContextMenuEvent* event)
     ShowPopupMenu(event->globalPos().x(), event->globalPos().y());
 }
 
-void TDrawView::UpdateMenuHotkeys() { TChildView::UpdateMenuHotkeys(); }
+void TDrawView::UpdateMenuHotkeys()
+{
+    Tickfm->setText(HotKeyCaption("闪电图        %s", kHotKeyTick));
+    Keckfm->setText(HotKeyCaption("K线图         %s", kHotKeyChartSwitch));
+    Newsfm->setText(HotKeyCaption("新闻资讯      %s", kHotKeyNews));
+    Detailfm->setText(HotKeyCaption("成交报表      %s", kHotKeyDetail));
+    Barfm->setText(HotKeyCaption("价量分布      %s", kHotKeyDistribution));
+    AddBk->setText(HotKeyCaption("加入自选      %s", kHotKeyFavourites));
+    A2->setText(HasHotKeyText(kHotKeyAlarm) ? HotKeyCaption("加入预警      %s", kHotKeyAlarm) : QStringLiteral("加入预警(&A)"));
+    N5->setText(HotKeyCaption("信息窗口      %s", kHotKeyInfoWindow));
+    TChildView::UpdateMenuHotkeys();
+}
 
 int TDrawView::Notify(int code, STKPTR stock, int param, const void* data)
 {

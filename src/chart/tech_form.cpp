@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 #include <QActionGroup>
@@ -18,6 +19,7 @@
 #include "platform/profile.h"
 #include "views/multi_view_main.h"
 #include "views/report_fields.h"
+#include "views/report_hotkeys.h"
 #include "views/view_colors.h"
 
 namespace {
@@ -40,18 +42,30 @@ bool AskChartQuestion(const QString& caption, const QString& text)
 constexpr UINT kMsgIndicatorChanged = 2125;
 constexpr UINT kMsgIndicatorParams = 2126;
 
+// A period item: its code, its name, the form's caption, the caption with the configured hot key
+// of its command (number in the hot-key table).
 struct PeriodItem {
     uint8_t code;
     const char* name;
     const char* caption;
+    const char* hotKeyFormat;
+    int hotKey;
 };
 constexpr PeriodItem kPeriodItems[] = {
-    {1, "N16", "1分钟       1"},  {2, "N31", "3分钟"},        {4, "N51", "5分钟       2"},
-    {5, "N151", "15分钟      3"}, {6, "N301", "30分钟      4"}, {7, "N601", "60分钟      5"},
-    {13, "N1201", "120分钟"},     {14, "N2401", "240分钟"},     {3, "N22", "任意分      M"},
-    {8, "N12", "日线        6"},  {9, "N13", "周线        7"},  {10, "N14", "月线        8"},
-    {11, "N17", "季线        9"}, {12, "N21", "任意天      D"},
+    {1, "N16", "1分钟       1", "1分钟     %s", 2},       {2, "N31", "3分钟", "3分钟     %s", 3},
+    {4, "N51", "5分钟       2", "5分钟     %s", 4},       {5, "N151", "15分钟      3", "15分钟    %s", 5},
+    {6, "N301", "30分钟      4", "30分钟    %s", 6},      {7, "N601", "60分钟      5", "60分钟    %s", 7},
+    {13, "N1201", "120分钟", "120分钟   %s", 8},          {14, "N2401", "240分钟", "240分钟   %s", 9},
+    {3, "N22", "任意分      M", "任意分    %s", 14},      {8, "N12", "日线        6", "日线      %s", 10},
+    {9, "N13", "周线        7", "周线      %s", 11},      {10, "N14", "月线        8", "月线      %s", 12},
+    {11, "N17", "季线        9", "季线      %s", 13},     {12, "N21", "任意天      D", "任意天    %s", 15},
 };
+static_assert(std::size(kPeriodItems) == 14);
+
+// Commands of the hot-key table behind the chart's own items.
+constexpr int kHotKeyForward = 70;
+constexpr int kHotKeyBackward = 71;
+constexpr int kHotKeyInversion = 73;
 
 bool SameName(const char* a, const char* b) { return ::strncasecmp(a, b, 16) == 0; }
 
@@ -76,6 +90,7 @@ TTechForm::TTechForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record,
     chartgeo::DefaultShares(m_paneCount, stored, m_paneShares);
     m_selectedPane = m_paneCount < 2 ? 0 : m_paneCount - 1;
     BuildChartMenus();
+    UpdateMenuHotkeys();
     ApplyColors();
 }
 
@@ -252,6 +267,16 @@ void TTechForm::BuildChartMenus()
     for (QAction* a : {N7, N8, N9, N10})
         a->setVisible(false);  // pane counts are set by the page
     SyncPeriodMenus();
+}
+
+void TTechForm::UpdateMenuHotkeys()
+{
+    N37->setText(HotKeyCaption("启用          %s", kHotKeyInversion));
+    N27->setText(HotKeyCaption("前复权      %s", kHotKeyForward));
+    N28->setText(HotKeyCaption("后复权      %s", kHotKeyBackward));
+    for (size_t i = 0; i < m_periodItems.size() && i < std::size(kPeriodItems); ++i)
+        m_periodItems[i]->setText(HotKeyCaption(kPeriodItems[i].hotKeyFormat, kPeriodItems[i].hotKey));
+    TDrawView::UpdateMenuHotkeys();
 }
 
 void TTechForm::SyncPeriodMenus()

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/chart_cursor.h"
@@ -50,6 +51,8 @@ public:
     int ReloadData() override;
     void RecalcAndRedraw() override;
     void RepaintChartArea() override;
+    // The captions of the period, ex-rights and inversion items with their configured hot keys.
+    void UpdateMenuHotkeys() override;
 
     // Keys of the chart (virtual-key codes, shift = chartkeys::kShift | kCtrl): the commands of
     // chartkeys::CommandFor. Page Up / Page Down choose the instrument; its release loads it.
@@ -123,11 +126,19 @@ public:
     // The plot rectangle and bar geometry of a pane as the painters take it.
     IndexPane PaneArgs(uint32_t pane) const;
 
+    // The hover tip at a point of the chart ("" none): the ex-rights events of the bars within 3
+    // pixels over the lowest six pixels of the main pane, else the drawn line under the point with
+    // the price at its height.
+    QString HoverTipAt(int x, int y) const;
+    // The tip text of the ex-rights events dated from..to (at most 3, below 1024 bytes).
+    bool ExRightsTip(std::string& text, uint32_t from, uint32_t to) const;
+
     // Renders the back buffer; PresentChart(true) copies it to the window at once.
     void PaintChart();
     void PresentChart(bool immediate);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -160,6 +171,8 @@ private:
     void PaintFrame(QPainter& p);
     void PaintTitle();
     void PaintTimeAxis(uint32_t first, uint32_t end);
+    // A bar time shifted into the display zone (the market's time-zone offset).
+    uint32_t DisplayTime(uint32_t packed) const;
     void PaintMainPane();
     void PaintSubPane(uint32_t pane);
     void PaintPaneTitle(uint32_t pane, uint32_t first, uint32_t visible);
@@ -228,6 +241,9 @@ private:
     QFont m_axisFont;
     QFont m_titleFont;
     QFont m_boxFont;
+    QString m_titleText;
+    QString m_periodText;
+    uint64_t m_titleSignature = ~uint64_t(0);
     bool m_created = false;
     TChartCursor m_cursor;
     int32_t m_lastMouseX = -1;

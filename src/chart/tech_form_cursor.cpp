@@ -59,9 +59,18 @@ int32_t TTechForm::BarAtX(int x) const
 
 void TTechForm::PresentTo(QPainter& p, const QRegion& region)
 {
-    for (const QRect& r : region)
+    // Clipped to one rectangle at a time, the copy is a plain blit (a region clip would blend it
+    // span by span on the raster engine's worker threads).
+    const bool pieces = region.rectCount() > 1;
+    for (const QRect& r : region) {
+        if (pieces)
+            p.setClipRect(r);
         p.drawImage(r.topLeft(), m_surface.Image(), r);
-    if (m_surface.IsNull() || region.isEmpty())
+    }
+    if (pieces)
+        p.setClipping(false);
+    const bool layer = m_cursor.On() || !m_cursor.BoxAt(0).rect.isEmpty() || !m_cursor.BoxAt(1).rect.isEmpty() || m_zoomSelect;
+    if (m_surface.IsNull() || region.isEmpty() || !layer)
         return;
     p.save();
     p.setClipRegion(region);
@@ -131,7 +140,7 @@ void TTechForm::LayCursorBoxes()
         bar = BarAtX(m_lastMouseX);
     if (bar < 0 || uint32_t(bar) >= m_barTimeCount)
         return;
-    const uint32_t t = m_barTimes[uint32_t(bar)];
+    const uint32_t t = chartstyle::IsDayBased(m_attr.periodCode) ? m_barTimes[uint32_t(bar)] : DisplayTime(m_barTimes[uint32_t(bar)]);
     if (chartstyle::IsDayBased(m_attr.periodCode)) {
         static const char* const kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
         std::snprintf(text, sizeof text, "%u-%02u-%02u(%s)", PackedYear(t), PackedMonth(t), PackedDay(t),

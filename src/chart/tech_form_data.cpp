@@ -16,6 +16,7 @@
 
 void TTechForm::RefreshInstrumentRecord()
 {
+    m_titleSignature = ~uint64_t(0);
     const STKPTR key = m_attr.Key();
     const report::InstrumentFacts facts = report::FactsOf(key);
     m_instrument.market = key.market;

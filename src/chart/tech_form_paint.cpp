@@ -13,6 +13,7 @@
 #include "core/packed_time.h"
 #include "formula/index_painter.h"
 #include "formula/vm_index.h"
+#include "market/market_time.h"
 #include "views/report_fields.h"
 
 namespace {
@@ -164,22 +165,35 @@ void TTechForm::PaintFrame(QPainter& p)
 void TTechForm::PaintTitle()
 {
     const STKPTR key = m_attr.Key();
-    const QString period = chartstyle::PeriodName(m_attr.periodCode, m_attr.word336);
-    QString title = report::NameText(key) + QLatin1Char('(') + report::CodeText(key) + QStringLiteral(")<") + period;
-    if (m_exRightsMode == kForwardExRights)
-        title += QStringLiteral(" 前复权");
-    else if (m_exRightsMode == kBackwardExRights)
-        title += QStringLiteral(" 后复权");
-    title += QLatin1Char('>');
+    // The texts change with the instrument, period and ex-rights state only: built then, not per frame.
+    const uint64_t signature = uint64_t(key.Packed()) << 32 ^ uint64_t(m_attr.periodCode) << 24 ^
+                               uint64_t(m_exRightsMode) << 20 ^ uint64_t(uint32_t(m_attr.word336) & 0xFFFFF);
+    if (signature != m_titleSignature || m_titleText.isEmpty()) {
+        m_titleSignature = signature;
+        m_periodText = chartstyle::PeriodName(m_attr.periodCode, m_attr.word336);
+        m_titleText = report::NameText(key) + QLatin1Char('(') + report::CodeText(key) + QStringLiteral(")<") + m_periodText;
+        if (m_exRightsMode == kForwardExRights)
+            m_titleText += QStringLiteral(" 前复权");
+        else if (m_exRightsMode == kBackwardExRights)
+            m_titleText += QStringLiteral(" 后复权");
+        m_titleText += QLatin1Char('>');
+    }
     m_surface.SetFont(m_titleFont);
-    m_surface.DrawText(m_chartRect[0] + 2, 3 - (m_surface.FontHeight() > 14 ? 2 : 0), title, m_scheme[29]);
+    m_surface.DrawText(m_chartRect[0] + 2, 3 - (m_surface.FontHeight() > 14 ? 2 : 0), m_titleText, m_scheme[29]);
     m_surface.SetFont(m_axisFont);
     const int32_t y = m_chartRect[3] - chartgeo::kTimeAxisStrip + 2;
-    const int32_t tw = m_surface.TextWidth(period);
+    const int32_t tw = m_surface.TextWidth(m_periodText);
     const int32_t x = (m_attr.property & kScaleOnRight) && !(m_attr.property & kNoScaleColumn)
                           ? m_chartRect[2] - m_scaleWidth + 4
                           : m_chartRect[0] + ((m_attr.property & kNoScaleColumn) ? 0 : m_scaleWidth) - tw - 4;
-    m_surface.DrawText(x, y, period, m_scheme[29]);
+    m_surface.DrawText(x, y, m_periodText, m_scheme[29]);
+}
+
+uint32_t TTechForm::DisplayTime(uint32_t packed) const
+{
+    const STKPTR key = m_attr.Key();
+    ShiftPackedTime(TimeZones(), key.market, key.Class(), packed);
+    return packed;
 }
 
 void TTechForm::PaintTimeAxis(uint32_t first, uint32_t end)
@@ -194,8 +208,12 @@ void TTechForm::PaintTimeAxis(uint32_t first, uint32_t end)
     int32_t prevLeft = -65535;
     int32_t prevWidth = 0;
     char text[16];
+    const STKPTR instrument = m_attr.Key();
+    const int offset = ZoneOffset(TimeZones(), instrument.market, instrument.Class());
     for (uint32_t i = first; i < end; ++i) {
-        const uint32_t t = m_barTimes[i];
+        uint32_t t = m_barTimes[i];
+        if (offset != 0)
+            ShiftPackedHours(t, offset);
         const uint32_t key = dayBased ? PackedYear(t) * 100 + PackedMonth(t) : PackedMonth(t) * 100 + PackedDay(t);
         if (i > first && key != prevKey) {
             const int32_t x = BarColumnsOf(args, i).centre;

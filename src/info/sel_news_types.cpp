@@ -11,7 +11,7 @@
 
 TSelNewsTypes::TSelNewsTypes(QWidget* owner, const std::string& iniFile) : QDialog(owner)
 {
-    setWindowTitle(QStringLiteral("新闻类型"));
+    setWindowTitle(QStringLiteral("选择新闻类型"));
     m_chosenList = new QListWidget(this);
     m_availableList = new QListWidget(this);
     auto* add = new QPushButton(QStringLiteral("添加 <-"), this);

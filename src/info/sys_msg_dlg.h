@@ -21,6 +21,8 @@ public:
 
     // Shows the window modelessly and brings it to the front.
     void Show();
+    // Replaces the text (GBK) and its link line.
+    void SetText(const std::string& textGbk);
 
     const std::string& TextFile() const { return m_file; }
     const std::string& Title() const { return m_title; }
@@ -39,7 +41,6 @@ protected:
 
 private:
     bool LoadFile(const std::string& file);
-    void SetText(const std::string& textGbk);
 
     std::string m_file;
     std::string m_title;

@@ -27,13 +27,19 @@ constexpr size_t kMaxMarketInfoBytes = market::mkinfo::kRecordSize * market::kMa
 
 }  // namespace
 
-TDataIO::TDataIO(HWND notifyWindow)
+TDataIO::TDataIO(HWND notifyWindow, ZonePublish zones) : m_zonePublish(zones)
 {
     if (!LoadMarkets(1, notifyWindow))
         m_status = -1;
 }
 
 TDataIO::~TDataIO() { DestroyStores(); }
+
+void TDataIO::PublishTimeZones() const
+{
+    if (m_zones)
+        TimeZones() = *m_zones;
+}
 
 void TDataIO::DestroyStore(int m)
 {
@@ -107,7 +113,14 @@ int TDataIO::LoadMarkets(int reset, HWND notifyWindow)
     };
     if (reset)
         DestroyStores();
-    LoadTimeZones(TimeZones(), market::ConfigFolder() + "systime.dat", market::UserFolder() + "SETTING.INI");
+    // Read into a table of the registry's own: a registry built on a worker never writes the table
+    // the GUI thread reads; without a readable systime.dat the program's table stays as it is.
+    auto zones = std::make_unique<TTimeZoneTable>();
+    m_zones.reset();
+    if (LoadTimeZones(*zones, market::ConfigFolder() + "systime.dat", market::UserFolder() + "SETTING.INI"))
+        m_zones = std::move(zones);
+    if (m_zonePublish == ZonePublish::Now)
+        PublishTimeZones();
     if (!LoadMarketInfo())
         return finish(0);
 

@@ -12,6 +12,7 @@
 #include "platform/win_types.h"
 
 class TMarketData;
+struct TTimeZoneTable;
 
 // Registry progress messages, posted to the notify window while the stores are built.
 constexpr UINT kMsgMarketLoadFailed = 2725;
@@ -28,8 +29,12 @@ constexpr UINT kMsgMarketSettings = 2731;
 // Built on the GUI thread or on a worker (TRegistryBuilder) that touches no UI and posts its progress.
 class TDataIO {
 public:
+    // How a registry hands the time zones it read to the program's table (TimeZones()): at once, or,
+    // for one built on a worker while the GUI thread reads the table, when PublishTimeZones is called
+    // on the GUI thread.
+    enum class ZonePublish { Now, Deferred };
     // Builds the stores (LoadMarkets(1, window)); Status() -1 when that failed.
-    explicit TDataIO(HWND notifyWindow = 0);
+    explicit TDataIO(HWND notifyWindow = 0, ZonePublish zones = ZonePublish::Now);
     ~TDataIO();
     TDataIO(const TDataIO&) = delete;
     TDataIO& operator=(const TDataIO&) = delete;
@@ -45,6 +50,8 @@ public:
     // (Re)builds every store; 1 = done. Posts 2726 per market, 2727 at the end, 2725 on
     // failure. A market whose folder or extension is not a safe file name is skipped.
     int LoadMarkets(int reset, HWND notifyWindow);
+    // Copies the zones read by the last LoadMarkets into TimeZones() (GUI thread).
+    void PublishTimeZones() const;
 
     const NAMETBL* GetInstrument(uint32_t packedKey) const;
     const NAMETBL* GetInstrument(STKPTR key) const { return GetInstrument(key.Packed()); }
@@ -82,6 +89,8 @@ private:
 
     int m_loading = 1;
     int m_status = 0;
+    ZonePublish m_zonePublish = ZonePublish::Now;
+    std::unique_ptr<TTimeZoneTable> m_zones;  // as read from systime.dat and SETTING.INI
     int m_marketCount = 0;
     TMarketData* m_stores[market::kMaxMarkets] = {};
     std::vector<TMarketInfo> m_records;

@@ -54,17 +54,18 @@ bool DecodeTimeZones(std::string_view bytes, TTimeZoneTable& table)
     return true;
 }
 
-void LoadTimeZones(TTimeZoneTable& table, const std::string& systimePath, const std::string& settingFile)
+bool LoadTimeZones(TTimeZoneTable& table, const std::string& systimePath, const std::string& settingFile)
 {
     std::string bytes;
     if (!ReadWholeFile(SystemPath(systimePath), market::systime::kFileSize + 4096, bytes))
-        return;
+        return false;
     if (!DecodeTimeZones(bytes, table))
-        return;
+        return false;
     int zone = settingFile.empty() ? 0 : int(GetPrivateProfileInt("Parameter", "TimeZone", 0, settingFile));
     if (zone < 0 || zone >= table.zoneCount)
         zone = 0;
     SaveTimeZone(table, zone, settingFile);
+    return true;
 }
 
 void SaveTimeZone(TTimeZoneTable& table, int zone, const std::string& settingFile)

@@ -33,7 +33,7 @@ TTimeZoneTable& TimeZones();
 bool DecodeTimeZones(std::string_view bytes, TTimeZoneTable& table);
 // Reads systime.dat (missing or short: nothing changes), then the user's zone from
 // settingFile (outside 0..zoneCount-1: zone 0) and applies it with SaveTimeZone.
-void LoadTimeZones(TTimeZoneTable& table, const std::string& systimePath, const std::string& settingFile);
+bool LoadTimeZones(TTimeZoneTable& table, const std::string& systimePath, const std::string& settingFile);
 // Fills the effective records for zone z and writes z to [Parameter] TimeZone of
 // settingFile (empty: not written). Nothing happens when z is outside 0..zoneCount-1.
 void SaveTimeZone(TTimeZoneTable& table, int zone, const std::string& settingFile);

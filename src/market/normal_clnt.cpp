@@ -493,7 +493,7 @@ bool TNormalClnt::StartAsync()
     }
     m_async = true;
     m_rx.Clear();
-    m_sendFill = 0;
+    m_send.Clear();
     if (!m_timer) {
         m_timer = new TimerTarget(this);
         m_timerWindow = RegisterMessageTarget(m_timer);
@@ -508,27 +508,13 @@ bool TNormalClnt::StartAsync()
 
 int TNormalClnt::AppendFrame(const uint8_t* frame, size_t length)
 {
-    if (length > sizeof m_send - m_sendFill)
+    if (!m_send.Append(frame, length))
         return -1;
-    std::memcpy(m_send + m_sendFill, frame, length);
-    m_sendFill += length;
     return FlushSend();
 }
 
 // Sends what is pending; bytes not taken wait for FD_WRITE. -1 on a hard failure.
-int TNormalClnt::FlushSend()
-{
-    while (m_sendFill > 0) {
-        const int sent = Send(m_send, int(m_sendFill));
-        if (sent == SOCKET_ERROR)
-            return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
-        if (sent <= 0)
-            return 0;
-        std::memmove(m_send, m_send + sent, m_sendFill - size_t(sent));
-        m_sendFill -= size_t(sent);
-    }
-    return 1;
-}
+int TNormalClnt::FlushSend() { return m_send.Flush(*this); }
 
 int TNormalClnt::SendHeartbeat()
 {
@@ -581,7 +567,7 @@ int TNormalClnt::SendQueued(REQUEST& r)
     const size_t n = wire::BuildRequestFrame(w, frame, sizeof frame);
     if (n == 0)
         return kFailed;
-    if (n > sizeof m_send - m_sendFill)
+    if (n > m_send.Room())
         return kNoRoom;
     return AppendFrame(frame, n) < 0 ? kFailed : kSent;
 }
@@ -672,7 +658,7 @@ void TNormalClnt::OnClose(int)
         Close();
     m_async = false;
     m_rx.Clear();
-    m_sendFill = 0;
+    m_send.Clear();
     m_header = wire::FrameHeader{};
     m_reply.Reset();
     m_queue.Clear();

@@ -9,6 +9,7 @@
 #include "platform/win_types.h"
 #include "market/ds_info.h"
 #include "market/esock.h"
+#include "market/send_buffer.h"
 #include "market/frame_receiver.h"
 #include "market/market_requests.h"
 #include "market/normal_clnt_queue.h"
@@ -24,7 +25,6 @@ class TNewsIndex;
 // Every loss of the connection ends in OnClose, which posts 2527 (0, 0) to the main window.
 class TNormalClnt final : public ESock, public IMarketRequests, private IRequestSender {
 public:
-    static constexpr size_t kSendBufferSize = 2048;
     static constexpr size_t kErrorTextSize = 38;   // GBK bytes of a server's error text
     static constexpr uint16_t kDefaultDataPort = 13152;
     static constexpr UINT_PTR kTimeoutTimer = 1;
@@ -159,8 +159,7 @@ private:
 
     wire::FrameHeader m_header;
     wire::FrameReceiver m_rx;
-    uint8_t m_send[kSendBufferSize] = {};
-    size_t m_sendFill = 0;
+    TSendBuffer m_send;
     TRequestQueue m_queue;
     TReplyHandler m_reply;
     TNewsIndex* m_news = nullptr;

@@ -55,7 +55,7 @@ bool TRealDataClnt::ConnectAndLogin()
         return false;
     }
     m_rx.Clear();
-    m_sendFill = 0;
+    m_send.Clear();
     m_slow = false;
     m_readPaused = false;
     m_lastActivity = GetTickCount();
@@ -65,25 +65,17 @@ bool TRealDataClnt::ConnectAndLogin()
 
 int TRealDataClnt::FlushSend()
 {
-    while (m_sendFill > 0) {
-        const int sent = Send(m_send, int(m_sendFill));
-        if (sent == SOCKET_ERROR)
-            return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
-        if (sent <= 0)
-            return 0;
-        std::memmove(m_send, m_send + sent, m_sendFill - size_t(sent));
-        m_sendFill -= size_t(sent);
+    bool sentAny = false;
+    const int result = m_send.Flush(*this, &sentAny);
+    if (sentAny)
         m_lastActivity = GetTickCount();
-    }
-    return 1;
+    return result;
 }
 
 int TRealDataClnt::AppendFrame(const uint8_t* frame, size_t length)
 {
-    if (length > sizeof m_send - m_sendFill)
+    if (!m_send.Append(frame, length))
         return -1;
-    std::memcpy(m_send + m_sendFill, frame, length);
-    m_sendFill += length;
     return FlushSend();
 }
 
@@ -103,7 +95,7 @@ int TRealDataClnt::SendHeartbeat()
 // index u16; unused ones zero), 772-773 zero.
 bool TRealDataClnt::Subscribe(const STKMS* keys, int count, uint8_t marketNumber, uint8_t flag)
 {
-    if (!IsOpen() || sizeof m_send - m_sendFill < wire::kHeaderSize + kSubscribeBody)
+    if (!IsOpen() || m_send.Room() < wire::kHeaderSize + kSubscribeBody)
         return false;
     if (count < 0 || !keys)
         count = 0;
@@ -325,7 +317,7 @@ void TRealDataClnt::OnClose(int)
     if (wasOpen)
         Close();
     m_rx.Clear();
-    m_sendFill = 0;
+    m_send.Clear();
     m_subscribed.Clear();
     m_hasSubscription = false;
     m_slow = false;

@@ -7,6 +7,7 @@
 #include "platform/win_types.h"
 #include "core/earray.h"
 #include "market/esock.h"
+#include "market/send_buffer.h"
 #include "market/frame_receiver.h"
 #include "market/quote_queue.h"
 #include "market/stkptr.h"
@@ -37,7 +38,6 @@ constexpr size_t kQuoteUpdateSize = 48;
 // room. No quote is dropped or merged.
 class TRealDataClnt final : public ESock {
 public:
-    static constexpr size_t kSendBufferSize = 2048;
     static constexpr uint16_t kDefaultPushPort = 13153;
     static constexpr DWORD kSlowNoticeIntervalMs = 2700000;
     static constexpr size_t kSubscribeBody = 774;
@@ -131,8 +131,7 @@ private:
     void OnServerTime(uint32_t packed);
 
     wire::FrameReceiver m_rx{true};
-    uint8_t m_send[kSendBufferSize] = {};
-    size_t m_sendFill = 0;
+    TSendBuffer m_send;
     DWORD m_lastActivity = 0;
     DWORD m_lastQuote = 0;
     DWORD m_lastSlowRequest = 0;

@@ -19,7 +19,7 @@ bool TRegistryBuilder::Start(HWND notifyWindow, QObject* context, std::function<
         return false;
     m_registry.reset();
     m_thread = std::thread([this, notifyWindow, context, done = std::move(done)] {
-        m_registry.reset(new (std::nothrow) TDataIO(notifyWindow));
+        m_registry.reset(new (std::nothrow) TDataIO(notifyWindow, TDataIO::ZonePublish::Deferred));
         if (context)
             QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
     });

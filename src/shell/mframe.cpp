@@ -143,6 +143,7 @@ TMFrame::~TMFrame()
     m_hotkeyHost.reset();
     m_popup.reset();
     m_sysMsg.reset();
+    m_serverText.reset();
     if (info::InfoRequests() == m_infoRequests.get())
         info::SetInfoRequests(nullptr);
     m_alarmUi.reset();
@@ -216,6 +217,13 @@ void TMFrame::BuildForm()
         ToolButton17->setChecked(false);
         Panel7->hide();
     });
+    m_tradePanel->SetSystemMessageHandler(
+        [this](const std::string& file, const std::string& title) { ShowSystemMessage(file, title.c_str()); });
+    m_tradePanel->SetOpenHandler([this] {
+        ToolButton17->setChecked(true);
+        TradingButtonClick();
+    });
+    layout->insertWidget(0, m_tradePanel->CreateQuickDealStrip(central));
 
     BuildMainMenu();
     BuildToolBar();

@@ -382,6 +382,7 @@ private:
     std::unique_ptr<TTradePanel> m_tradePanel;
     std::unique_ptr<TQQMsgDlg> m_popup;
     std::unique_ptr<TSysMsgDlg> m_sysMsg;
+    std::unique_ptr<TSysMsgDlg> m_serverText;  // the server's texts (2533), one window reused
     std::unique_ptr<TInfoRequestLink> m_infoRequests;
     std::unique_ptr<TFrameReportHost> m_reportHost;
     std::unique_ptr<TFrameHotkeyHost> m_hotkeyHost;

@@ -265,8 +265,10 @@ bool TMFrame::AdoptRegistry(std::unique_ptr<TDataIO> registry, bool skipInit)
     CDataAgent::SetSource(nullptr);
     m_agentSource.reset();
     const bool built = registry != nullptr;
-    if (built)
+    if (built) {
         m_registry = std::move(registry);
+        m_registry->PublishTimeZones();
+    }
     if (m_registry)
         RegistryBuilt();
     if (!built || m_registry->Status() < 0 || !m_requestClient) {

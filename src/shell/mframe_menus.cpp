@@ -197,6 +197,13 @@ void TMFrame::BuildMainMenu()
     connect(help->addAction(QStringLiteral("快捷键说明")), &QAction::triggered, this, [this] { OpenHotkeyHelp(); });
     connect(help->addAction(QStringLiteral("用户信息")), &QAction::triggered, this, [this] { ShowUserInfo(); });
     help->addSeparator();
+    QAction* sysMsg = help->addAction(QStringLiteral("系统消息(&S)"));
+    sysMsg->setObjectName(QStringLiteral("SysMsgItem"));
+    connect(sysMsg, &QAction::triggered, this, [this] { ShowSystemMessage(".\\sysmsg.txt", "系统消息"); });
+    QAction* disclaimer = help->addAction(QStringLiteral("免责条款(&N)"));
+    disclaimer->setObjectName(QStringLiteral("N63"));
+    connect(disclaimer, &QAction::triggered, this, [this] { ShowSystemMessage(".\\notice.txt", "免责公告"); });
+    help->addSeparator();
     connect(help->addAction(QStringLiteral("关于")), &QAction::triggered, this, [this] { ShowAboutBox(); });
 }
 

@@ -36,6 +36,7 @@
 #include "market/normal_clnt.h"
 #include "market/real_data_clnt.h"
 #include "market/reply_handler_quotes.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/tick.h"
@@ -425,8 +426,14 @@ void TMFrame::MessengerToFront()
 void TMFrame::ShowServerText()
 {
     AdoptChangedPassword();
-    if (m_requestClient)
-        MessageBox(m_hwnd, m_requestClient->NoticeText(), "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    if (!m_requestClient)
+        return;
+    const std::string textGbk = Utf8ToGbk(m_requestClient->NoticeText());
+    if (m_serverText)
+        m_serverText->SetText(textGbk);
+    else
+        m_serverText.reset(TSysMsgDlg::FromText(this, textGbk, "提示"));
+    m_serverText->Show();
 }
 
 void TMFrame::ShowNewsNotice(uint32_t id, uint32_t stamp, std::string_view textGbk)

@@ -66,6 +66,12 @@ TLoginPage::TLoginPage(QWidget* parent, TSecretStore* store) : QWidget(parent), 
     grid->addWidget(XPButton5, 3, 1);
     grid->addWidget(XPButton6, 3, 2);
     grid->addWidget(Label10, 4, 0, 1, 7);
+    Label27 = new QLabel(this);
+    Label27->setTextFormat(Qt::RichText);
+    Label27->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    SetDisclaimerCaption(QStringLiteral("免责条款"));
+    grid->addWidget(Label27, 5, 0, 1, 3);
+    connect(Label27, &QLabel::linkActivated, this, [this](const QString&) { emit DisclaimerClicked(); });
     for (int i = 0; i < 10; ++i) {
         XPButton7[i] = new QPushButton(this);
         XPButton7[i]->setFixedWidth(30);
@@ -79,11 +85,16 @@ TLoginPage::TLoginPage(QWidget* parent, TSecretStore* store) : QWidget(parent), 
     connect(XPButton17, &QPushButton::clicked, this, [this] { XPButton7Click(-1); });
     XPEdit5->installEventFilter(this);
     grid->setColumnStretch(7, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(6, 1);
     connect(XPButton5, &QPushButton::clicked, this, [this] { XPButton5Click(); });
     connect(XPEdit5, &QLineEdit::returnPressed, this, [this] { XPButton5Click(); });
     connect(XPButton6, &QPushButton::clicked, this, [this] { emit CloseClicked(); });
     ShowKeypad(false);
+}
+
+void TLoginPage::SetDisclaimerCaption(const QString& caption)
+{
+    Label27->setText(QStringLiteral("<a href=\"#\" style=\"color: blue\">%1</a>").arg(caption.toHtmlEscaped()));
 }
 
 void TLoginPage::Fill(const TTraderDll& dll, const std::string& userIni)

@@ -58,9 +58,14 @@ public:
     QLabel* Label10;
     QPushButton* XPButton7[10];
     QPushButton* XPButton17;
+    QLabel* Label27;  // the disclaimer link
+
+    // The disclaimer link's caption ("免责条款" or the broker's text).
+    void SetDisclaimerCaption(const QString& caption);
 
 signals:
     void CloseClicked();
+    void DisclaimerClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -16,11 +17,13 @@
 #include <QToolButton>
 
 #include "platform/gbk.h"
+#include "tradepanel/classic_order_buttons.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "views/report_fields.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_engine.h"
+#include "trading/trade_log.h"
 #include "trading/trade_texts.h"
 
 using namespace tradepanel;
@@ -43,15 +46,21 @@ std::string OrderWords(const OrderRequest& r, int offsetKind, bool hedge)
     return text;
 }
 
+// A refused close whose text says the volume is too large gets the advice of how to close.
+bool IsOverCloseText(const std::string& text)
+{
+    for (const char* words : {"过平仓", "超过可平仓数量", "超过可平今数量", "大于可平仓数量", "超过可平数量"})
+        if (text.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 TOrderEntry::TOrderEntry(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel1012"));
     setAttribute(Qt::WA_StyledBackground);  // the open/close colour of the area
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setVerticalSpacing(3);
     ComboBox1001 = new QComboBox(this);
     ComboBox1001->setEditable(true);
     ComboBox1001->setMaxVisibleItems(12);
@@ -79,14 +88,39 @@ TOrderEntry::TOrderEntry(QWidget* parent) : QWidget(parent)
     XPButton1033->setMinimumHeight(30);
     CheckBox1001 = new QCheckBox(QStringLiteral("一键下单"), this);
 
-    grid->addWidget(new QLabel(QStringLiteral("合约"), this), 0, 0);
-    grid->addWidget(ComboBox1001, 0, 1, 1, 2);
-    grid->addWidget(CheckBox1004, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("开平"), this), 1, 0);
-    grid->addWidget(ComboBox1002, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("手数"), this), 1, 2);
-    grid->addWidget(XPEdit1001, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("价格"), this), 2, 0);
+    XPEdit6 = new QLineEdit(this);
+    XPEdit6->setReadOnly(true);
+    XPEdit7 = new QLineEdit(this);
+    XPEdit7->setReadOnly(true);
+    Label20 = new QLabel(this);
+    Label20->setStyleSheet(QStringLiteral("color: green"));
+    Label36 = new QLabel(this);
+    Label36->setStyleSheet(QStringLiteral("color: red"));
+    Label20->installEventFilter(this);
+    Label36->installEventFilter(this);
+    OwnerDrawPanel1 = new TClassicOrderButtons(this);
+    connect(OwnerDrawPanel1, &TClassicOrderButtons::OrderClicked, this, [this](int tag) { XPButton32Click(tag); });
+    connect(OwnerDrawPanel1, &TClassicOrderButtons::CancelAllClicked, this, [this] { emit CancelAllClicked(); });
+    connect(OwnerDrawPanel1, &TClassicOrderButtons::QueryClicked, this, [this] { XPButton39Click(); });
+    LayOutSimple();
+
+    connect(ComboBox1001->lineEdit(), &QLineEdit::editingFinished, this, [this] { ComboBox1001Exit(); });
+    connect(ComboBox1001, &QComboBox::activated, this, [this](int) { ComboBox1001Exit(); });
+    connect(ComboBox1002, &QComboBox::currentIndexChanged, this, [this](int) { ComboBox1002Change(); });
+    connect(ComboBox1005, &QComboBox::currentIndexChanged, this, [this](int) { ComboBox1005Change(); });
+    connect(CheckBox1004, &QCheckBox::clicked, this, [this] { ShowClosableVolume(); });
+    connect(XPEdit1002, &QLineEdit::editingFinished, this, [this] { XPEdit1002Exit(); });
+    connect(XPUpDown1003Up, &QToolButton::clicked, this, [this] { XPUpDown1003ChangingEx(true); });
+    connect(XPUpDown1003Down, &QToolButton::clicked, this, [this] { XPUpDown1003ChangingEx(false); });
+    connect(XPButton1026, &QPushButton::clicked, this, [this] { XPButton1026Click(); });
+    connect(XPButton1002, &QPushButton::clicked, this, [this] { XPButton1002Click(); });
+    connect(XPButton1032, &QPushButton::clicked, this, [this] { XPButton1032Click(true); });
+    connect(XPButton1033, &QPushButton::clicked, this, [this] { XPButton1032Click(false); });
+    connect(CheckBox1001, &QCheckBox::clicked, this, [this] { CheckBox1001Click(true); });
+}
+
+QHBoxLayout* TOrderEntry::PriceRow()
+{
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(0);
     priceRow->addWidget(XPEdit1002, 1);
@@ -97,7 +131,42 @@ TOrderEntry::TOrderEntry(QWidget* parent) : QWidget(parent)
     stepper->addWidget(XPUpDown1003Up);
     stepper->addWidget(XPUpDown1003Down);
     priceRow->addLayout(stepper);
-    grid->addLayout(priceRow, 2, 1);
+    return priceRow;
+}
+
+QLabel* TOrderEntry::Caption(const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), this);
+    label->show();  // also when the entry is on screen already
+    m_captions.push_back(label);
+    return label;
+}
+
+// The grid of a layout in place of the other one and its captions, with the contract's caption.
+QGridLayout* TOrderEntry::NewGrid()
+{
+    delete layout();
+    for (QLabel* label : m_captions)
+        delete label;
+    m_captions.clear();
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(Caption("合约"), 0, 0);
+    return grid;
+}
+
+void TOrderEntry::LayOutSimple()
+{
+    QGridLayout* grid = NewGrid();
+    grid->addWidget(ComboBox1001, 0, 1, 1, 2);
+    grid->addWidget(CheckBox1004, 0, 3);
+    grid->addWidget(Caption("开平"), 1, 0);
+    grid->addWidget(ComboBox1002, 1, 1);
+    grid->addWidget(Caption("手数"), 1, 2);
+    grid->addWidget(XPEdit1001, 1, 3);
+    grid->addWidget(Caption("价格"), 2, 0);
+    grid->addLayout(PriceRow(), 2, 1);
     grid->addWidget(ComboBox1005, 2, 2);
     grid->addWidget(XPButton1026, 2, 3);
     grid->addWidget(Label1005, 3, 0, 1, 4);
@@ -106,24 +175,85 @@ TOrderEntry::TOrderEntry(QWidget* parent) : QWidget(parent)
     grid->addWidget(XPButton1002, 5, 0, 1, 2);
     grid->addWidget(CheckBox1001, 5, 2, 1, 2);
     grid->setRowStretch(6, 1);
+    for (QWidget* w : {static_cast<QWidget*>(ComboBox1002), static_cast<QWidget*>(XPButton1032),
+                       static_cast<QWidget*>(XPButton1033), static_cast<QWidget*>(XPButton1002),
+                       static_cast<QWidget*>(Label1005)})
+        w->show();
+    XPButton1026->setVisible(ComboBox1002->currentIndex() == kOpen);
+    for (QWidget* w : {static_cast<QWidget*>(XPEdit6), static_cast<QWidget*>(XPEdit7),
+                       static_cast<QWidget*>(Label20), static_cast<QWidget*>(Label36),
+                       static_cast<QWidget*>(OwnerDrawPanel1)})
+        w->hide();
+}
 
-    connect(ComboBox1001->lineEdit(), &QLineEdit::editingFinished, this, [this] { ComboBox1001Exit(); });
-    connect(ComboBox1001, &QComboBox::activated, this, [this](int) { ComboBox1001Exit(); });
-    connect(ComboBox1002, &QComboBox::currentIndexChanged, this, [this](int) { ComboBox1002Change(); });
-    connect(ComboBox1005, &QComboBox::currentIndexChanged, this, [this](int) { ComboBox1005Change(); });
-    connect(CheckBox1004, &QCheckBox::clicked, this, [this] { ShowClosableVolume(); });
-    connect(XPEdit1002, &QLineEdit::editingFinished, this, [this] {
-        double p = 0;
-        if (!ParsePrice(PriceText(), p) && PriceText() != kCurrentPrice)
-            XPEdit1002->setText(m_instrument.IsNone() ? QString() : QString::fromUtf8(kCurrentPrice));
-    });
-    connect(XPUpDown1003Up, &QToolButton::clicked, this, [this] { XPUpDown1003ChangingEx(true); });
-    connect(XPUpDown1003Down, &QToolButton::clicked, this, [this] { XPUpDown1003ChangingEx(false); });
-    connect(XPButton1026, &QPushButton::clicked, this, [this] { XPButton1026Click(); });
-    connect(XPButton1002, &QPushButton::clicked, this, [this] { XPButton1002Click(); });
-    connect(XPButton1032, &QPushButton::clicked, this, [this] { XPButton1032Click(true); });
-    connect(XPButton1033, &QPushButton::clicked, this, [this] { XPButton1032Click(false); });
-    connect(CheckBox1001, &QCheckBox::clicked, this, [this] { CheckBox1001Click(true); });
+void TOrderEntry::LayOutClassic()
+{
+    QGridLayout* grid = NewGrid();
+    grid->addWidget(ComboBox1001, 0, 1);
+    grid->addWidget(Caption("资金"), 0, 2);
+    grid->addWidget(XPEdit6, 0, 3);
+    grid->addWidget(Caption("手数"), 1, 0);
+    grid->addWidget(XPEdit1001, 1, 1);
+    grid->addWidget(Caption("买价"), 1, 2);
+    grid->addWidget(Label20, 1, 3);
+    grid->addWidget(Caption("价格"), 2, 0);
+    grid->addLayout(PriceRow(), 2, 1);
+    grid->addWidget(Caption("卖价"), 2, 2);
+    grid->addWidget(Label36, 2, 3);
+    grid->addWidget(Caption("类型"), 3, 0);
+    grid->addWidget(ComboBox1005, 3, 1);
+    grid->addWidget(Caption("可开"), 3, 2);
+    grid->addWidget(XPEdit7, 3, 3);
+    OwnerDrawPanel1->TakeBoxes(CheckBox1004, CheckBox1001);
+    grid->addWidget(OwnerDrawPanel1, 4, 0, 1, 4);
+    grid->setRowStretch(5, 1);
+    for (QWidget* w : {static_cast<QWidget*>(ComboBox1002), static_cast<QWidget*>(XPButton1032),
+                       static_cast<QWidget*>(XPButton1033), static_cast<QWidget*>(XPButton1002),
+                       static_cast<QWidget*>(Label1005), static_cast<QWidget*>(XPButton1026)})
+        w->hide();
+    for (QWidget* w : {static_cast<QWidget*>(XPEdit6), static_cast<QWidget*>(XPEdit7),
+                       static_cast<QWidget*>(Label20), static_cast<QWidget*>(Label36),
+                       static_cast<QWidget*>(OwnerDrawPanel1)})
+        w->show();
+}
+
+void TOrderEntry::SetSimpleLayout(bool simple)
+{
+    if (simple == m_simple)
+        return;
+    m_simple = simple;
+    // The chosen contract moves to the other layout and is reset there.
+    if (simple)
+        LayOutSimple();
+    else
+        LayOutClassic();
+    setObjectName(simple ? QStringLiteral("Panel1012") : QStringLiteral("Panel12"));
+    ComboBox1002->setCurrentIndex(kOpen);
+    ComboBox1002Change();
+    XPButton1002Click();
+}
+
+void TOrderEntry::SetKeyboardOrders(bool on) { OwnerDrawPanel1->SetKeyboardOrders(on); }
+
+void TOrderEntry::ShowFunds(double available)
+{
+    XPEdit6->setText(QString::number(available, 'f', 2));
+}
+
+bool TOrderEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && (watched == Label20 || watched == Label36))
+        Label20Click(static_cast<QLabel*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void TOrderEntry::Label20Click(const QLabel* label)
+{
+    double price = 0;
+    const std::string shown = label->text().left(15).toStdString();
+    const std::string text(TrimBlanks(shown));
+    if (ParsePrice(text, price) && price > 0.0001)
+        XPEdit1002->setText(QString::fromStdString(text));
 }
 
 void TOrderEntry::SetLabel(const QString& text, const char* colour)
@@ -202,12 +332,12 @@ void TOrderEntry::LoadOrder(const std::string& codeGbk, bool buy, int offsetKind
     (buy ? XPButton1032 : XPButton1033)->setDefault(true);
 }
 
-OrderInput TOrderEntry::Input(bool buy) const
+OrderInput TOrderEntry::Input(bool buy, int offsetKind) const
 {
     OrderInput in;
     in.contract = ComboBox1001->currentText().toStdString();
     in.buy = buy;
-    in.offsetKind = ComboBox1002->currentIndex();
+    in.offsetKind = offsetKind;
     in.volumeText = XPEdit1001->text().toStdString();
     in.marketPrice = ComboBox1005->currentIndex() == 1;
     in.priceText = PriceText();
@@ -221,11 +351,51 @@ bool TOrderEntry::FollowsCurrentPrice() const { return ComboBox1005->currentInde
 
 bool TOrderEntry::XPButton1032Click(bool buy)
 {
+    const int kind = std::clamp(ComboBox1002->currentIndex(), 0, 2);
+    if (!PlaceManualOrder(buy, kind))
+        return false;
+    if (m_resetToOpen && kind != kOpen)
+        XPButton1002Click();
+    if (m_resetToNow && ComboBox1005->currentIndex() == 0) {
+        XPEdit1002->setText(QString::fromUtf8(kCurrentPrice));
+        RefreshOrderPrice();
+    }
+    emit OrderSent();
+    return true;
+}
+
+void TOrderEntry::XPEdit1002Exit()
+{
+    double p = 0;
+    if (!ParsePrice(PriceText(), p) && PriceText() != kCurrentPrice)
+        XPEdit1002->setText(m_instrument.IsNone() ? QString() : QString::fromUtf8(kCurrentPrice));
+}
+
+bool TOrderEntry::XPButton32Click(int tag)
+{
+    const ClassicOrderKey& key = ClassicOrderKeyOf(tag);
+    return PlaceAndReset(key.buy, key.offsetKind);
+}
+
+bool TOrderEntry::PlaceAndReset(bool buy, int offsetKind)
+{
+    if (!PlaceManualOrder(buy, offsetKind))
+        return false;
+    if (m_resetToNow && ComboBox1005->currentIndex() == 0) {
+        XPEdit1002->setText(QString::fromUtf8(kCurrentPrice));
+        RefreshOrderPrice();
+    }
+    emit OrderSent();
+    return true;
+}
+
+bool TOrderEntry::PlaceManualOrder(bool buy, int offsetKind)
+{
     if (!m_engine || !m_engine->Dll().OrderInsert)
         return false;
     const BookPrices book = m_book && !m_instrument.IsNone() ? m_book(m_instrument) : BookPrices{};
     const TTradeEngine* engine = m_engine;
-    const OrderCheck check = CheckOrder(Input(buy), m_engine->Contracts(), book,
+    const OrderCheck check = CheckOrder(Input(buy, offsetKind), m_engine->Contracts(), book,
                                         [engine](const char* ex) { return engine->IsCloseTodayContract(ex); },
                                         m_manualOffset);
     if (!check.ok) {
@@ -233,11 +403,21 @@ bool TOrderEntry::XPButton1032Click(bool buy)
         return false;
     }
     const OrderRequest& r = check.request;
-    const int shownKind = check.closeTodayReplaced ? kClose : ComboBox1002->currentIndex();
+    const int typedKind = std::clamp(offsetKind, 0, 2);
+    const bool hedge = CheckBox1004->isChecked();
+    Log("手工下单: " + OrderWords(r, typedKind, hedge) + "。");
+    if (check.closeTodayReplaced) {
+        const CContractInfo* c = CurrentContract();
+        Log(std::string("市场") + std::string(c ? trading::FieldText(c->exchange) : std::string_view()) +
+            "无需使用平今，以平仓代替。");
+    }
+    const int shownKind = check.closeTodayReplaced ? kClose : typedKind;
     if (!CheckBox1001->isChecked()) {
-        const std::string question = OrderWords(r, shownKind, CheckBox1004->isChecked()) + "，确认吗？  ";
-        if (MessageBox(0, question, "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES)
+        const std::string question = OrderWords(r, shownKind, hedge) + "，确认吗？  ";
+        if (MessageBox(0, question, "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) {
+            Log("用户放弃下单。");
             return false;
+        }
     }
     char orderRef[trader_api::kOrderRefSize] = {};
     char text[trader_api::kOrderTextSize] = {};
@@ -249,13 +429,24 @@ bool TOrderEntry::XPButton1032Click(bool buy)
         const size_t cut = reason.find("Server message:");
         if (cut != std::string::npos)
             reason.resize(cut);
-        MessageBox(0, "下单失败，" + reason + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        Log("下单失败，" + reason);
+        std::string shown = "下单失败，" + reason + "  ";
+        if (shownKind != kOpen && IsOverCloseText(reason))
+            shown += "\r\n\r\n\r\n解决方法：\r\n1. 如持仓数量显示不正确，请在持仓列表中点击鼠标右键，选择“刷新”；\r\n"
+                     "2. 对于上海期货交易所合约，今仓请使用“平今”，昨仓请使用“平仓”；\r\n"
+                     "3. 登录交易时，电信用户请选择电信站点，网通用户请选择网通站点。";
+        MessageBox(0, shown, "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
         return false;
     }
-    if (ComboBox1002->currentIndex() != kOpen)
-        XPButton1002Click();
-    emit OrderSent();
     return true;
+}
+
+void TOrderEntry::Log(const std::string& utf8) const
+{
+    if (m_engine)
+        trading::AppendTradeLog(trading::AccountTradeLog(m_engine->AccountFolder(), m_engine->Account(),
+                                                         m_engine->TradeDate(), 'c'),
+                                Utf8ToGbk(utf8));
 }
 
 void TOrderEntry::XPButton1002Click()
@@ -268,7 +459,12 @@ void TOrderEntry::XPButton1002Click()
     RefreshOrderPrice();
 }
 
-void TOrderEntry::XPButton1026Click()
+void TOrderEntry::XPButton1026Click() { QueryOpenable(false); }
+
+void TOrderEntry::XPButton39Click() { QueryOpenable(true); }
+
+// The openable volume; the classic layout answers in boxes, the simple one in its status line.
+void TOrderEntry::QueryOpenable(bool classic)
 {
     const CContractInfo* c = CurrentContract();
     if (!c || !m_engine || !m_engine->Dll().QueryMaxOrderVolume)
@@ -280,21 +476,35 @@ void TOrderEntry::XPButton1026Click()
         else
             ParsePrice(PriceText(), price);
         if (!(price > 0.0001)) {
-            SetLabel(QStringLiteral("请填入正确的价格。"), "red");
+            if (classic) {
+                MessageBox(0, "请填入正确的价格。  ", "提示", MB_OK | MB_ICONWARNING);
+                XPEdit1002->setFocus();
+            } else {
+                SetLabel(QStringLiteral("请填入正确的价格。"), "red");
+            }
             return;
         }
     }
     // The binding's order: contract, exchange, price, speculation, 1 (the library reads it as buy), 0.
     const int rc = m_engine->Dll().QueryMaxOrderVolume(c->code, c->exchange, price, CheckBox1004->isChecked() ? 0 : 1,
                                                       1, 0);
-    if (rc != 0)
+    if (classic) {
+        XPEdit7->clear();
+        if (rc != 0)
+            MessageBox(0, "查询可开数量失败(" + std::to_string(rc) + ")。  ", "提示", MB_OK | MB_ICONWARNING);
+    } else if (rc != 0) {
         SetLabel(QStringLiteral("查询可开数量失败 (%1) ").arg(rc), "red");
-    else
+    } else {
         SetLabel(QStringLiteral("正在查询可开数量..."), "blue");
+    }
 }
 
 void TOrderEntry::ShowMaxVolume(int open, int closeToday, int close)
 {
+    if (!m_simple) {
+        XPEdit7->setText(QString::number(open));
+        return;
+    }
     SetLabel(QStringLiteral("可开: %1  可平今: %2  可平: %3").arg(open).arg(closeToday).arg(close), "blue");
 }
 
@@ -323,6 +533,11 @@ void TOrderEntry::RefreshOrderPrice()
 {
     const bool market = ComboBox1005->currentIndex() == 1;
     XPEdit1002->setEnabled(!market);
+    if (!m_simple) {
+        const BookPrices b = m_book && !m_instrument.IsNone() ? m_book(m_instrument) : BookPrices{};
+        Label20->setText(m_instrument.IsNone() ? QString() : QString::fromStdString(FormatPrice(b.bid, b.decimals)));
+        Label36->setText(m_instrument.IsNone() ? QString() : QString::fromStdString(FormatPrice(b.ask, b.decimals)));
+    }
     if (m_instrument.IsNone() || market) {
         XPEdit1002->clear();
         XPButton1032->setToolTip(QString());
@@ -343,7 +558,7 @@ void TOrderEntry::ComboBox1002Change()
     static const char* const colours[3] = {"#FFFFFF", "#DFECFC", "#ECE9D8"};
     const int row = std::clamp(ComboBox1002->currentIndex(), 0, 2);
     setStyleSheet(QStringLiteral("#Panel1012 { background: %1; }").arg(QString::fromLatin1(colours[row])));
-    XPButton1026->setVisible(row == 0);
+    XPButton1026->setVisible(m_simple && row == 0);
     Label1005->clear();
     ShowClosableVolume();
 }

@@ -1,5 +1,7 @@
 #include "tradepanel/trade_panel.h"
 
+#include <cstdio>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,12 +13,14 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/util_data.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -24,9 +28,12 @@
 #include "tradepanel/login_page.h"
 #include "tradepanel/order_entry.h"
 #include "tradepanel/order_list_model.h"
+#include "tradepanel/panel_floater.h"
 #include "tradepanel/position_list_model.h"
 #include "tradepanel/query_page.h"
+#include "tradepanel/quick_order_strip.h"
 #include "tradepanel/trade_list_model.h"
+#include "tradepanel/trade_option_dlg.h"
 #include "trading/trade_engine.h"
 #include "trading/trader_dll.h"
 #include "trading/trading_engine.h"
@@ -39,6 +46,7 @@ constexpr const char* kPageNames[] = {"F1 交易", "F2 当日委托", "F3 当日
 // Tree index -> page state; -1: not a page of this build.
 constexpr int kTreeStates[] = {TTradePanel::kOrderPage, TTradePanel::kOrdersPage, TTradePanel::kTradesPage,
                                TTradePanel::kPositionsPage, -1, TTradePanel::kQueryPage, -1, -1, -1, -1, -1};
+constexpr int kOptionsNode = 7;
 constexpr int kExitNode = 10;
 
 std::string UserFolder()
@@ -122,10 +130,40 @@ void TTradePanel::Build()
     auto* outer = new QVBoxLayout(m_panel);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
     LinkLabel = new QLabel(m_panel);
     LinkLabel->setStyleSheet(QStringLiteral("color: red"));
     LinkLabel->hide();
-    outer->addWidget(LinkLabel);
+    top->addWidget(LinkLabel, 1);
+    Panel20 = new QWidget(m_panel);
+    auto* strip = new QHBoxLayout(Panel20);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(1);
+    const auto speedButton = [this, strip](const char* text, const char* hint) {
+        auto* b = new QToolButton(Panel20);
+        b->setText(QString::fromUtf8(text));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoRaise(true);
+        b->setFixedSize(18, 16);
+        strip->addWidget(b);
+        return b;
+    };
+    SpeedButton2 = speedButton("_", "隐藏");
+    SpeedButton3 = speedButton("□", "浮动");
+    SpeedButton1 = speedButton("×", "关闭");
+    QObject::connect(SpeedButton1, &QToolButton::clicked, m_panel, [this] { OnTradeCloseClick(); });
+    QObject::connect(SpeedButton3, &QToolButton::clicked, m_panel, [this] { OnTradeFloatClick(); });
+    QObject::connect(SpeedButton2, &QToolButton::clicked, m_panel, [this] { OnTradeMinimizeClick(); });
+    Panel20->hide();
+    top->addWidget(Panel20, 0, Qt::AlignRight);
+    outer->addLayout(top);
+    m_floater = new TPanelFloater(m_panel, [this] {
+        if (m_linkState < 0)
+            return std::pair<QString, bool>(LinkText(m_linkState), true);
+        const QString title = MainWindow() ? MainWindow()->windowTitle() : QString();
+        return std::pair<QString, bool>(title.left(63), false);
+    });
     auto* row = new QHBoxLayout;
     row->setSpacing(3);
     outer->addLayout(row, 1);
@@ -136,7 +174,7 @@ void TTradePanel::Build()
     XPTreeView1->setRootIsDecorated(false);
     for (int i = 0; i < int(std::size(kPageNames)); ++i) {
         auto* item = new QTreeWidgetItem(XPTreeView1, {QString::fromUtf8(kPageNames[i])});
-        if (kTreeStates[i] < 0 && i != kExitNode)
+        if (kTreeStates[i] < 0 && i != kExitNode && i != kOptionsNode)
             item->setDisabled(true);
     }
     row->addWidget(XPTreeView1);
@@ -147,6 +185,7 @@ void TTradePanel::Build()
     Login->SetWindow(m_window);
     Pages->addWidget(Login);
     QObject::connect(Login, &TLoginPage::CloseClicked, m_panel, [this] { OnTradeCloseClick(); });
+    QObject::connect(Login, &TLoginPage::DisclaimerClicked, m_panel, [this] { Label27Click(); });
 
     auto* text = new QWidget(Pages);
     auto* textLayout = new QVBoxLayout(text);
@@ -180,6 +219,11 @@ void TTradePanel::Build()
             OnTradeCloseClick();
             return;
         }
+        if (index == kOptionsNode) {
+            OpenOptions();
+            LayOut();  // the tree keeps showing the page
+            return;
+        }
         if (index >= 0 && kTreeStates[index] >= 0 && m_state >= kOrderPage)
             SetState(kTreeStates[index]);
     });
@@ -194,6 +238,7 @@ void TTradePanel::SetState(int state)
 {
     m_state = state;
     LayOut();
+    ShowQuickDeal();
 }
 
 void TTradePanel::LayOut()
@@ -201,7 +246,10 @@ void TTradePanel::LayOut()
     if (!Pages)
         return;
     switch (m_state) {
-    case kSettlement: Pages->setCurrentIndex(1); break;
+    case kSettlement:
+    case kLoginMessage:
+    case kTerms:
+    case kNotice: Pages->setCurrentIndex(1); break;
     case kOrderPage:
     case kOrdersPage:
     case kPositionsPage: Pages->setCurrentIndex(2); break;
@@ -225,10 +273,42 @@ void TTradePanel::LayOut()
             XPTreeView1->setCurrentItem(XPTreeView1->topLevelItem(i));
 }
 
+std::string TTradePanel::CfgFile(const char* name) const
+{
+    return m_cfgFolder.empty() ? SystemPath(ProgramFolder() + "../cfg/" + name) : m_cfgFolder + name;
+}
+
+std::string TTradePanel::TradeAdText() const
+{
+    return GbkToUtf8(ReadProfileString("UserInfo", "TradeAD", "", CfgFile("usersetting.ini"), 32));
+}
+
+void TTradePanel::Label27Click()
+{
+    if (!m_systemMessage)
+        return;
+    const std::string tradeAd = TradeAdText();
+    if (tradeAd.empty())
+        m_systemMessage(".\\notice.txt", "免责条款");
+    else
+        m_systemMessage(".\\tradead.txt", tradeAd);
+}
+
+void TTradePanel::ShowTextPage(int state, const QString& text, const char* ok, const char* quit)
+{
+    XPButton19->setText(QString::fromUtf8(ok));
+    XPButton18->setText(QString::fromUtf8(quit));
+    XPButton19->setEnabled(true);
+    XPMemo1->setPlainText(text);
+    SetState(state);
+}
+
 void TTradePanel::SetApplicationTitle(const std::string& title)
 {
-    if (QWidget* top = m_panel ? m_panel->window() : nullptr)
+    if (QWidget* top = MainWindow())
         top->setWindowTitle(QString::fromStdString(title));
+    if (m_panel)
+        m_panel->update();
 }
 
 void TTradePanel::LoadTradeSettings(int mode)
@@ -237,13 +317,21 @@ void TTradePanel::LoadTradeSettings(int mode)
     if (mode == 0) {
         if (LinkLabel)
             LinkLabel->hide();
+        m_linkState = 0;
+        if (Floating())
+            OnTradeFloatClick(false);
+        Panel20->hide();
         SetApplicationTitle("Vemo");
         const TTraderDll& dll = m_engine ? m_engine->Dll() : trading::TraderDll();
         Login->Fill(dll, (m_userFolder.empty() ? UserFolder() : m_userFolder) + "Consign.ini");
+        const std::string tradeAd = TradeAdText();
+        Login->SetDisclaimerCaption(tradeAd.empty() ? QStringLiteral("免责条款") : QString::fromStdString(tradeAd));
         m_loginFilled = dll.Loaded();
         m_confirmSent = false;
         m_pendingModify = {};
         m_pendingOpens = {};
+        m_heldStatement.clear();
+        m_statementHeld = m_noticeWanted = m_statementWanted = m_noticeQueried = m_awaitingStatement = false;
         Entry->Reset();
         // The engine emptied its arrays: no row may keep an index into them.
         Orders->Rebuild();
@@ -255,9 +343,12 @@ void TTradePanel::LoadTradeSettings(int mode)
     if (!m_engine)
         return;
     m_settings = TTradeSettings::Read(m_engine->AccountFolder() + "Consign.ini",
-                                      SystemPath(ProgramFolder() + "../cfg/Consign.ini"));
+                                      CfgFile("Consign.ini"));
     XPButton48->setProperty("hidden", m_settings.hideTradePanel);
-    Entry->SetManualOffset(m_settings.manualOffset);
+    ApplyEntrySettings();
+    Panel20->show();
+    if (m_settings.floatUI && !m_floater->Floating())
+        OnTradeFloatClick(false);
     Entry->SetBook(BookOf);
     Entry->Reset();
     Entry->FillContracts();
@@ -273,6 +364,130 @@ void TTradePanel::LoadTradeSettings(int mode)
     Hint(kOrders, "提示: 双击未完成的委托即可撤单", false);
     Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
 }
+
+void TTradePanel::ApplyEntrySettings()
+{
+    Entry->SetManualOffset(m_settings.manualOffset);
+    Entry->SetResetOptions(m_settings.resetToOpen, m_settings.resetToNow);
+    Entry->SetSimpleLayout(m_settings.simpleUI);
+    Entry->SetKeyboardOrders(m_settings.keyboardOp);
+}
+
+void TTradePanel::OpenOptions()
+{
+    if (!m_engine || !m_engine->LoggedIn())
+        return;
+    if (OptionDlg && OptionDlg->isVisible()) {
+        OptionDlg->raise();
+        return;
+    }
+    OptionDlg = new TTradeOptionDlg(m_panel, m_settings);
+    OptionDlg->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(OptionDlg, &QDialog::accepted, m_panel, [this] {
+        if (OptionDlg)
+            ApplyOptions(OptionDlg->Edited());
+    });
+    OptionDlg->open();
+}
+
+void TTradePanel::ApplyOptions(const TTradeSettings& edited)
+{
+    if (!m_engine || !m_engine->LoggedIn())
+        return;
+    const std::string ini = m_engine->AccountFolder() + "Consign.ini";
+    if (!edited.WriteScriptChanges(m_settings, ini))
+        MessageBox(0, "无法写入文件 " + ini + "。  ", "错误", MB_OK | MB_ICONERROR);
+    const TTradeSettings before = m_settings;
+    m_settings = edited;
+    ApplyEntrySettings();
+    if (m_settings.keyboardOp && !before.keyboardOp && !m_settings.simpleUI && Entry->CheckBox1001->isChecked())
+        MessageBox(0,
+                   "您已同时启用“键盘下单”和“一键下单”。当下单区域激活时，按下“1”至“6”中任一按键委托将立即发出。  ",
+                   "警告", MB_OK | MB_ICONWARNING);
+    if (m_settings.floatUI != before.floatUI)
+        OnTradeFloatClick(false);
+    LayOut();
+    ShowQuickDeal();
+}
+
+QWidget* TTradePanel::CreateQuickDealStrip(QWidget* parent)
+{
+    Build();
+    if (!PanelQuickDeal) {
+        PanelQuickDeal = new TQuickOrderStrip(parent, Entry);
+        PanelQuickDeal->hide();
+        QObject::connect(PanelQuickDeal, &TQuickOrderStrip::OrderSent, m_panel, [this] {
+            if (!m_open && m_openPanel)
+                m_openPanel();
+        });
+    }
+    return PanelQuickDeal;
+}
+
+void TTradePanel::ShowQuickDeal()
+{
+    if (PanelQuickDeal)
+        PanelQuickDeal->setVisible(Floating() && m_settings.quickDeal && m_state >= kOrderPage);
+}
+
+std::string TTradePanel::UserConsignIni() const
+{
+    return (m_userFolder.empty() ? UserFolder() : m_userFolder) + "Consign.ini";
+}
+
+void TTradePanel::OnTradeFloatClick(bool byUser)
+{
+    const std::string account = m_engine && !m_engine->AccountFolder().empty()
+                                    ? m_engine->AccountFolder() + "Consign.ini"
+                                    : std::string();
+    const std::string settings = account.empty() ? UserConsignIni() : account;
+    if (m_floater->Floating()) {
+        if (byUser) {
+            m_settings.floatUI = false;
+            WritePrivateProfileString("Script", "FloatUI", "0", settings);
+        }
+        const QRect r = m_floater->Place();
+        char place[64];
+        std::snprintf(place, sizeof(place), "%i,%i,%i,%i", r.left(), r.top(), r.width(), r.height());
+        WritePrivateProfileString("UI", "FloatPos", place, settings);
+        const int height = int(GetPrivateProfileInt("UI", "WndHeight", kDockMin, settings));
+        m_floater->Dock(std::max(height, kDockMin));
+        LinkLabel->setVisible(m_linkState < 0);
+        SpeedButton3->setToolTip(QStringLiteral("浮动"));
+        ShowQuickDeal();
+        return;
+    }
+    m_settings.floatUI = true;
+    WritePrivateProfileString("Script", "FloatUI", "1", settings);
+    const std::string height = std::to_string(std::max(m_panel->height(), kDockMin));
+    WritePrivateProfileString("UI", "WndHeight", height.c_str(), settings);
+    if (settings != UserConsignIni())
+        WritePrivateProfileString("UI", "WndHeight", height.c_str(), UserConsignIni());
+    const QWidget* main = m_panel->window();
+    const QRect place = tradepanel::FloatPlace(ReadProfileString("UI", "FloatPos", "0,0,0,0", settings, 64),
+                                               main ? main->rect() : QRect(0, 0, 1024, 768), kDockMin);
+    m_floater->Float(place);
+    LinkLabel->hide();
+    SpeedButton3->setToolTip(QStringLiteral("停靠"));
+    m_panel->update();
+    ShowQuickDeal();
+}
+
+void TTradePanel::OnTradeMinimizeClick()
+{
+    m_open = false;
+    if (m_closed)
+        m_closed();
+}
+
+QWidget* TTradePanel::MainWindow() const
+{
+    if (!m_panel)
+        return nullptr;
+    return Floating() && m_panel->parentWidget() ? m_panel->parentWidget()->window() : m_panel->window();
+}
+
+bool TTradePanel::Floating() const { return m_floater && m_floater->Floating(); }
 
 void TTradePanel::ToolButton17Click(bool down)
 {
@@ -320,6 +535,8 @@ void TTradePanel::OnTradeCloseClick(bool byUser)
     if (m_engine && m_engine->LoggedIn() && !m_engine->AccountFolder().empty())
         WritePrivateProfileString("UI", "OrderTag", std::to_string(m_settings.orderTag).c_str(),
                                   m_engine->AccountFolder() + "Consign.ini");
+    if (Floating())
+        OnTradeFloatClick(false);
     if (m_engine)
         m_engine->LeaveTrading();
     LoadTradeSettings(0);
@@ -332,7 +549,14 @@ void TTradePanel::OnTradeCloseClick(bool byUser)
 
 void TTradePanel::XPButton19Click()
 {
-    if (m_state != kSettlement || !m_engine || m_confirmSent)
+    switch (m_state) {
+    case kLoginMessage: ConfirmLoginMessage(); return;
+    case kTerms: AcceptTerms(); return;
+    case kNotice: ShowHeldStatement(); return;
+    case kSettlement: break;
+    default: return;
+    }
+    if (!m_engine || m_confirmSent)
         return;
     // One confirmation per statement: a second press while the answer is on its way sends nothing.
     m_confirmSent = true;
@@ -347,6 +571,60 @@ void TTradePanel::XPButton19Click()
     }
     Login->ShowText("确认结算单...");
     SetState(kLogin);
+}
+
+// The log-in message was read: the broker's terms follow when the program ships them.
+void TTradePanel::ConfirmLoginMessage()
+{
+    std::string terms;
+    if (!ReadWholeFile(CfgFile("brokernote.txt"), 1u << 20, terms)) {
+        m_state = kTerms;
+        AcceptTerms();
+        return;
+    }
+    ShowTextPage(kTerms, QString::fromStdString(GbkToUtf8(terms)), "认可", "不认可");
+    XPMemo1->setFocus();
+}
+
+// The terms were accepted: the broker's notice is asked. The engine reads a notice reply as the end of
+// the statement step, so the notice is asked only once the statement has come.
+void TTradePanel::AcceptTerms()
+{
+    XPButton19->setText(QStringLiteral("确认"));
+    XPButton18->setText(QStringLiteral("退出"));
+    if (m_engine && !m_statementHeld && m_awaitingStatement) {
+        m_noticeWanted = true;
+        Login->ShowText("正在查询系统通知...");
+        XPMemo1->clear();
+        SetState(kLogin);
+        return;
+    }
+    const TTraderDll& dll = m_engine ? m_engine->Dll() : trading::TraderDll();
+    if (!dll.QueryBrokerNotice || dll.QueryBrokerNotice() != 0) {
+        m_state = kNotice;
+        ShowHeldStatement();
+        return;
+    }
+    m_noticeQueried = true;
+    Login->ShowText("正在查询系统通知...");
+    XPMemo1->clear();
+    SetState(kLogin);
+}
+
+// The notice was read: the statement of the day, as soon as it is here.
+void TTradePanel::ShowHeldStatement()
+{
+    if (!m_statementHeld) {
+        m_statementWanted = true;
+        Login->ShowText("正在查询结算单...");
+        XPMemo1->clear();
+        SetState(kLogin);
+        return;
+    }
+    m_statementHeld = false;
+    m_confirmSent = false;
+    ShowTextPage(kSettlement, QString::fromStdString(GbkToUtf8(m_heldStatement)), "确认", "退出");
+    m_heldStatement.clear();
 }
 
 void TTradePanel::TradeTimerTick()
@@ -374,6 +652,7 @@ void TTradePanel::LoginStateChanged(int state)
     Build();
     switch (state) {
     case TTradeEngine::kLoggedIn:
+        m_awaitingStatement = m_noticeWanted = m_statementWanted = m_noticeQueried = false;
         LoadTradeSettings(1);
         SetState(kOrderPage);
         break;
@@ -382,11 +661,13 @@ void TTradePanel::LoginStateChanged(int state)
         // every page is reset before the statement and the lists arrive.
         SetApplicationTitle("Vemo " + (m_engine ? m_engine->InvestorName() : std::string()));
         LoadTradeSettings(1);
-        SetState(kLogin);
+        // The log-in message page; the engine has already asked for the statement.
+        m_heldStatement.clear();
+        m_statementHeld = m_noticeWanted = m_statementWanted = m_noticeQueried = false;
+        m_awaitingStatement = true;
+        ShowTextPage(kLoginMessage, QString(), "确认", "退出");
         break;
     case TTradeEngine::kSettlementShown:
-        XPButton19->setEnabled(true);
-        SetState(kSettlement);
         break;
     case TTradeEngine::kSettlementWait:
         // The session ended (a refusal, a log-out): the log-in page again; the reason follows.
@@ -396,14 +677,22 @@ void TTradePanel::LoginStateChanged(int state)
     }
 }
 
+QString TTradePanel::LinkText(int state)
+{
+    return QString::fromUtf8(state == -1   ? "交易服务器已断开。正在自动重连，请等待..."
+                             : state == -2 ? "由于其他同名用户登录，您已被交易服务器断开。"
+                                           : "重新登录时出现错误。");
+}
+
 void TTradePanel::LinkStateChanged(int state)
 {
+    m_linkState = state;
     if (!LinkLabel)
         return;
-    LinkLabel->setVisible(state < 0);
-    LinkLabel->setText(QString::fromUtf8(state == -1   ? "交易服务器已断开。正在自动重连，请等待..."
-                                         : state == -2 ? "由于其他同名用户登录，您已被交易服务器断开。"
-                                                       : "重新登录时出现错误。"));
+    // Floating, the caption shows the link state.
+    LinkLabel->setVisible(state < 0 && !m_floater->Floating());
+    LinkLabel->setText(LinkText(state));
+    m_panel->update();
 }
 
 void TTradePanel::SettlementShown(const std::string& textGbk)
@@ -412,6 +701,19 @@ void TTradePanel::SettlementShown(const std::string& textGbk)
         return;
     if (m_state == kQueryPage) {
         Query->ShowResult(GbkToUtf8(textGbk));
+        return;
+    }
+    if (m_awaitingStatement && m_engine && m_engine->LoginState() == TTradeEngine::kSettlementShown) {
+        m_awaitingStatement = false;
+        m_heldStatement = textGbk;
+        m_statementHeld = true;
+        if (m_statementWanted) {
+            m_statementWanted = false;
+            ShowHeldStatement();
+        } else if (m_noticeWanted) {
+            m_noticeWanted = false;
+            AcceptTerms();
+        }
         return;
     }
     XPMemo1->setPlainText(QString::fromStdString(GbkToUtf8(textGbk)));
@@ -448,8 +750,10 @@ void TTradePanel::PositionsChanged()
     Entry->ShowClosableVolume();
 }
 
-void TTradePanel::FundsShown(const std::string& textGbk, double, double)
+void TTradePanel::FundsShown(const std::string& textGbk, double available, double)
 {
+    if (Entry)
+        Entry->ShowFunds(available);
     if (Query)
         Query->ShowResult(GbkToUtf8(textGbk));
 }
@@ -464,6 +768,11 @@ void TTradePanel::Filled(const Trade_Lite&) { m_positionsStale = true; }
 
 void TTradePanel::NoticeShown(const std::string& textGbk)
 {
+    if (m_noticeQueried && XPMemo1) {
+        m_noticeQueried = false;
+        ShowTextPage(kNotice, QString::fromStdString(GbkToUtf8(textGbk)), "确认", "退出");
+        return;
+    }
     if (Query)
         Query->ShowResult(GbkToUtf8(textGbk));
 }

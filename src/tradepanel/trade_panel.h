@@ -8,6 +8,7 @@
 #include "market/stkptr.h"
 #include "platform/win_types.h"
 #include <QPointer>
+#include <QString>
 
 #include "tradepanel/order_check.h"
 #include "tradepanel/modify_order_dlg.h"
@@ -24,13 +25,17 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 class TLoginPage;
+class QToolButton;
 class TOrderEntry;
+class TPanelFloater;
 class TOrderListModel;
 class TPositionListModel;
 class TQueryPage;
+class TQuickOrderStrip;
 class TSecretStore;
 class TTradeEngine;
 class TTradeListModel;
+class TTradeOptionDlg;
 
 // The trading panel inside the main window (Panel7): the page tree, the log-in and settlement
 // pages, the order page (order entry, orders over positions), the trade list and the queries.
@@ -38,8 +43,8 @@ class TTradeListModel;
 class TTradePanel final : public ITradeView {
 public:
     // Page states (Panel11's Tag).
-    enum PageState { kLogin = 0, kSettlement = 1, kOrderPage = 12, kOrdersPage = 13, kTradesPage = 14,
-                     kPositionsPage = 15, kQueryPage = 16 };
+    enum PageState { kLogin = 0, kSettlement = 1, kLoginMessage = 2, kTerms = 7, kNotice = 8, kOrderPage = 12,
+                     kOrdersPage = 13, kTradesPage = 14, kPositionsPage = 15, kQueryPage = 16 };
 
     explicit TTradePanel(QWidget* panel, TSecretStore* store = nullptr);
     ~TTradePanel() override;
@@ -49,8 +54,17 @@ public:
     // The main window: its handle (message 2567) and what closing the panel does to its button.
     void SetWindow(HWND window) { m_window = window; }
     void SetClosedHandler(std::function<void()> closed) { m_closed = std::move(closed); }
+    // Shows a system-message file with a title (the main window's message window).
+    using SystemMessage = std::function<void(const std::string& file, const std::string& titleUtf8)>;
+    void SetSystemMessageHandler(SystemMessage show) { m_systemMessage = std::move(show); }
+    // Opens the panel as the tool bar's trading button does (an order from the quick-order strip).
+    void SetOpenHandler(std::function<void()> open) { m_openPanel = std::move(open); }
+    // The quick-order strip under the main tool bar, shown while the panel floats with QuickDeal on.
+    QWidget* CreateQuickDealStrip(QWidget* parent);
     // The user folder whose Consign.ini keeps the log-in settings (default: the program's).
     void SetUserFolder(std::string folder) { m_userFolder = std::move(folder); }
+    // The program's ..\cfg folder (brokernote.txt, the default Consign.ini); default: next to the program.
+    void SetCfgFolder(std::string folder) { m_cfgFolder = std::move(folder); }
     // The engine the panel shows (the program's one unless a test gives its own).
     void SetEngine(TTradeEngine* engine);
 
@@ -78,6 +92,8 @@ public:
 
     // Handlers of the lists and the text page.
     void XPButton19Click();
+    // The disclaimer link: the broker's text (usersetting.ini TradeAD) or the program's disclaimer.
+    void Label27Click();
     void OnOrderCancelClick();
     void OnOrderCancelAllClick();
     void XPButton30Click();
@@ -88,6 +104,16 @@ public:
     void OnTradeRadioClick();
     void XPButton4Click();
     void TradeTimerTick();
+    // "F8 参数设置": the options dialog; OK writes the changed [Script] keys and applies them.
+    void OpenOptions();
+    void ApplyOptions(const TTradeSettings& edited);
+    // "浮动" (SpeedButton3): floats a docked panel or docks a floating one.
+    void OnTradeFloatClick(bool byUser = true);
+    // "隐藏" (SpeedButton2): hides the panel as the tool bar's trading button does.
+    void OnTradeMinimizeClick();
+    bool Floating() const;
+    // The docked panel's least height.
+    static constexpr int kDockMin = 150;
 
     // The widgets, by their form names.
     QTreeWidget* XPTreeView1 = nullptr;
@@ -113,12 +139,18 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* Label15 = nullptr;
     QLabel* LinkLabel = nullptr;
+    QWidget* Panel20 = nullptr;  // 关闭 浮动 隐藏
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
     QWidget* OrderButtons = nullptr;
     QWidget* PositionButtons = nullptr;
     QWidget* OrderBox = nullptr;
     QWidget* PositionBox = nullptr;
     TQueryPage* Query = nullptr;
+    TQuickOrderStrip* PanelQuickDeal = nullptr;
     QPointer<TModifyOrderDlg> ModifyDlg;  // open while an order is being modified
+    QPointer<TTradeOptionDlg> OptionDlg;  // open while the trading options are edited
 
     // ITradeView
     void LoginText(const std::string& text) override;
@@ -141,6 +173,21 @@ private:
     QWidget* BuildTradesPage();
     void SetState(int state);
     void LayOut();
+    std::string CfgFile(const char* name) const;
+    std::string TradeAdText() const;
+    std::string UserConsignIni() const;
+    static QString LinkText(int state);
+    // The main window, also while the panel floats as a window of its own.
+    QWidget* MainWindow() const;
+    // The text page with its two captions.
+    void ShowTextPage(int state, const QString& text, const char* ok, const char* quit);
+    // The steps between the log-in message and the statement: terms, notice, statement.
+    void ConfirmLoginMessage();
+    void AcceptTerms();
+    void ShowHeldStatement();
+    void ApplyEntrySettings();
+    // The strip is shown exactly while the panel floats and QuickDeal is on.
+    void ShowQuickDeal();
     // The main window's title (the panel's top-level window).
     void SetApplicationTitle(const std::string& title);
     TTradeEngine* Engine();
@@ -166,7 +213,11 @@ private:
     bool m_ownEngine = false;
     HWND m_window = 0;
     std::function<void()> m_closed;
+    SystemMessage m_systemMessage;
+    std::function<void()> m_openPanel;
     QTimer* m_timer = nullptr;
+    TPanelFloater* m_floater = nullptr;
+    int m_linkState = 0;
     TTradeSettings m_settings;
     int m_state = kLogin;
     bool m_open = false;
@@ -176,6 +227,15 @@ private:
     bool m_refreshing = false;
     bool m_positionsStale = false;  // a fill came: the positions are asked again on the next third tick
     std::string m_userFolder;
+    std::string m_cfgFolder;
+    // The statement arrives while the log-in message, terms and notice are read: it is held
+    // until their turn is over.
+    std::string m_heldStatement;
+    bool m_statementHeld = false;
+    bool m_noticeWanted = false;   // the terms were accepted before the statement came
+    bool m_statementWanted = false;  // the notice was read before the statement came
+    bool m_noticeQueried = false;    // the next notice reply belongs to the log-in
+    bool m_awaitingStatement = false;  // the engine's statement of this log-in has not come yet
     PendingModify m_pendingModify;
     // The opens of a quick reverse, sent once every close order of refs has filled.
     struct PendingOpens {

@@ -20,10 +20,13 @@
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/position_list_model.h"
 #include "tradepanel/trade_list_model.h"
+#include "tradepanel/trade_row_delegate.h"
 #include "tradepanel/trade_panel.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
+#include "trading/trading_engine.h"
+#include "trading/ui/edit_position_stops.h"
 #include "views/report_fields.h"
 
 namespace {
@@ -34,6 +37,7 @@ QTableView* MakeList(QWidget* parent, Model* model, const char* name)
     auto* view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
+    view->setItemDelegate(new TTradeRowDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,6 +92,7 @@ QWidget* TTradePanel::BuildListsPage()
         XPButton48->setProperty("hidden", !XPButton48->property("hidden").toBool());
         LayOut();
     });
+    QObject::connect(Entry, &TOrderEntry::CancelAllClicked, m_panel, [this] { OnOrderCancelAllClick(); });
     QObject::connect(Entry, &TOrderEntry::OrderSent, m_panel, [this] {
         if (m_settings.resetUI && m_state != kOrderPage && m_state != kOrdersPage)
             SetState(kOrderPage);
@@ -149,6 +154,13 @@ QWidget* TTradePanel::BuildListsPage()
     lock->setObjectName(QStringLiteral("XPButton24"));
     QObject::connect(reverse, &QPushButton::clicked, m_panel, [this] { OnPositionReverseClick(); });
     QObject::connect(lock, &QPushButton::clicked, m_panel, [this] { OnPositionLockClick(); });
+    QPushButton* stops = Button(PositionButtons, posRow, "止损止盈");
+    stops->setObjectName(QStringLiteral("XPButton31"));
+    QObject::connect(stops, &QPushButton::clicked, m_panel, [this] {
+        if (m_engine)
+            trading::EditSelectedPositionStops(trading::ProgramEngine() == m_engine ? trading::ProgramStops() : nullptr,
+                                               *m_engine, SelectedRecords(XPListView3), Positions->rowCount(), m_panel);
+    });
     posRow->addStretch();
     posLayout->addWidget(PositionButtons);
     Label14 = TipLabel(PositionBox);

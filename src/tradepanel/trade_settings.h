@@ -11,7 +11,9 @@ struct TTradeSettings {
     int pPercent = 500000;
     int orderTag = 10;
     bool floatUI = false;
+    bool floatUIAutoHide = true;
     bool quickDeal = true;
+    int alpha = 0;
     bool simpleUI = true;
     bool keyboardOp = false;
     bool directCancelOrder = true;
@@ -29,9 +31,29 @@ struct TTradeSettings {
     bool expressOrder = false;
     int venture = 1;
 
+    // A [Script] key and the member it fills; `cfg` keys default to the program folder's file.
+    struct BoolKey {
+        const char* key;
+        bool TTradeSettings::*field;
+        int def;
+        bool cfg;
+    };
+    struct IntKey {
+        const char* key;
+        int TTradeSettings::*field;
+        int def;
+    };
+    static const BoolKey kBoolKeys[];
+    static const int kBoolKeyCount;
+    static const IntKey kIntKeys[];
+    static const int kIntKeyCount;
+
     // The split ratio text in millionths, clamped (a text without digits reads as 0).
     static int ClampPercent(const std::string& text);
     static TTradeSettings Read(const std::string& accountIni, const std::string& cfgIni);
+    // Writes the [Script] keys whose value differs from `before` (each write replaces the file
+    // atomically); false when a write failed.
+    bool WriteScriptChanges(const TTradeSettings& before, const std::string& accountIni) const;
 };
 
 // The trading panel's timer: one interval for the scripted-order time-outs and the position

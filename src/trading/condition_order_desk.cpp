@@ -6,6 +6,7 @@
 
 #include "platform/gbk.h"
 #include "trading/trade_arrays.h"
+#include "trading/task_stops.h"
 #include "trading/trade_log.h"
 #include "trading/trade_texts.h"
 
@@ -31,8 +32,7 @@ void TConditionOrderDesk::Load()
         trading::ConditionListLoad::Unknown) {
         const std::string text = "警告: 条件单文件 DEALLIST.SET 无法识别，已改名为 DEALLIST.SET.bad，条件单列表为空。";
         WriteLogs(text);
-        if (m_notice)
-            m_notice(text);
+        m_engine.Notice(ITradeView::kOrders, text);
     }
     for (const trading::ConditionOrderSaved& o : orders)
         if (const CContractInfo* c = trading::FindContract(m_engine.Contracts(), o.code))
@@ -97,8 +97,7 @@ void TConditionOrderDesk::ConditionHeldOffline(const char* code)
     char text[256];
     std::snprintf(text, sizeof text, "警告: 交易连接已断开，%s 的条件单已满足条件，连接恢复后再下单。", code);
     WriteLogs(text);
-    if (m_notice)
-        m_notice(text);
+    m_engine.Notice(ITradeView::kOrders, text);
 }
 
 bool TConditionOrderDesk::PlaceConditionOrder(int id, const trading::ConditionOrderSaved& o, double price)
@@ -122,6 +121,9 @@ bool TConditionOrderDesk::PlaceConditionOrder(int id, const trading::ConditionOr
         return false;
     }
     m_placed[trading::StripBlanks(trading::FieldText(ref, sizeof ref))] = id;
+    if (o.openClose == '0')  // the stops the fill sets on the position this order opens
+        trading::WriteTaskStops(m_engine.AccountFolder(), trading::FieldText(ref, sizeof ref),
+                                {o.stopLoss, o.trailing, o.takeProfit});
     return true;
 }
 
@@ -130,15 +132,13 @@ void TConditionOrderDesk::OrderUpdated(const CVemoOrderField& order)
     const auto it = m_placed.find(trading::StripBlanks(trading::FieldText(order.orderRef)));
     if (it == m_placed.end())
         return;
-    const bool refused = order.submitStatus == order_state::kInsertRefused ||
-                         (order.orderStatus == order_state::kCancelled && order.volumeTraded == 0);
-    const bool accepted = !refused && (order.submitStatus == order_state::kAccepted || order.volumeTraded > 0 ||
-                                       order.orderStatus == order_state::kAllTraded);
-    if (!refused && !accepted)
+    const trading::OrderAnswer answer = trading::AnswerOf(order);
+    if (answer == trading::OrderAnswer::None)
         return;
+    const bool accepted = answer == trading::OrderAnswer::Accepted;
     const int id = it->second;
     m_placed.erase(it);
-    if (refused) {
+    if (!accepted) {
         m_trigger.OnAnswer(id, false);
         return;
     }

@@ -18,7 +18,6 @@ public:
     explicit TConditionOrderDesk(TTradeEngine& engine) : m_engine(engine), m_trigger(*this) {}
 
     trading::TConditionTrigger& Trigger() { return m_trigger; }
-    void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
 
     // Reads the list of the session (once per session).
     void Load();
@@ -44,6 +43,5 @@ private:
     trading::TConditionTrigger m_trigger;
     std::vector<int> m_ids;  // in the list's order
     std::map<std::string, int> m_placed;  // order reference -> order
-    std::function<void(const std::string&)> m_notice;
     bool m_loaded = false;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 #include "market/cache_records.h"
 #include "market/stkptr.h"
 #include "platform/win_types.h"
+#include "trading/armed_index.h"
 #include "trading/condition_order_files.h"
 
 // The conditional-order check of every quote: an order waits until the price of its kind (last,
@@ -33,40 +32,29 @@ public:
     TConditionTrigger(const TConditionTrigger&) = delete;
     TConditionTrigger& operator=(const TConditionTrigger&) = delete;
 
-    void SetAnswerTimeout(DWORD ms) { m_timeoutMs = ms; }
+    void SetAnswerTimeout(DWORD ms) { m_index.SetAnswerTimeout(ms); }
     // tick: the contract's price tick. The order's id (> 0), 0 when its volume is below 1.
     int Add(STKPTR stock, const ConditionOrderSaved& order, double tick);
-    bool Remove(int id);
+    bool Remove(int id) { return m_index.Remove(id); }
     const ConditionOrderSaved* Find(int id) const;
-    bool IsSent(int id) const;
-    size_t Count() const { return m_slotById.size(); }
-    bool HasOrders(STKPTR stock) const { return m_byStock.find(stock.Packed()) != m_byStock.end(); }
+    bool IsSent(int id) const { return m_index.IsSent(id); }
+    size_t Count() const { return m_index.Count(); }
+    bool HasOrders(STKPTR stock) const { return m_index.Has(stock); }
 
     void OnQuote(STKPTR stock, const REALREC& quote, double divisor, DWORD nowMs);
-    void OnAnswer(int id, bool accepted);
+    void OnAnswer(int id, bool accepted) { m_index.OnAnswer(id, accepted); }
 
 private:
-    struct Slot {
+    struct Armed {
         ConditionOrderSaved order {};
-        STKPTR stock;
         double tick = 0;
-        int id = 0;
-        bool sent = false;
-        DWORD sentAt = 0;
-        uint8_t seen = 0;
+        uint8_t seen = 0;  // quotes in a row that met the condition
     };
+    using Slot = TArmedIndex<Armed>::Slot;
     void Test(Slot& slot, const REALREC& quote, double divisor, DWORD nowMs);
 
     IConditionOrderPort& m_port;
-    DWORD m_timeoutMs = 10000;
-    std::vector<Slot> m_slots;
-    std::vector<int> m_free;
-    std::unordered_map<int, int> m_slotById;
-    std::unordered_map<uint32_t, std::vector<int>> m_byStock;
-    int m_nextId = 1;
-    bool m_heldTold = false;
-    bool m_walking = false;
-    std::vector<int> m_endAfterWalk;
+    TArmedIndex<Armed> m_index;
 };
 
 }  // namespace trading

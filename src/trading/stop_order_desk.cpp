@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "trading/stop_list.h"
 #include "trading/stop_order_file.h"
+#include "trading/task_stops.h"
 #include "trading/trade_arrays.h"
 #include "trading/trade_log.h"
 #include "trading/trade_texts.h"
@@ -105,12 +106,20 @@ TStopOrderDesk::Book* TStopOrderDesk::BookOf(int id)
 std::vector<StopEntry> TStopOrderDesk::Entries(const std::string& code, char direction, char hedge) const
 {
     std::vector<StopEntry> out;
+    for (const StopRow& row : Stops(code, direction, hedge))
+        out.push_back(row.entry);
+    return out;
+}
+
+std::vector<TStopOrderDesk::StopRow> TStopOrderDesk::Stops(const std::string& code, char direction, char hedge) const
+{
+    std::vector<StopRow> out;
     const auto it = m_books.find(Key(code, direction, hedge));
     if (it == m_books.end())
         return out;
     for (const int id : it->second.ids)
         if (const trading::ArmedStop* s = m_trigger.Find(id))
-            out.push_back(s->entry);
+            out.push_back(StopRow{id, s->entry});
     return out;
 }
 
@@ -121,6 +130,57 @@ void TStopOrderDesk::Save(Book& book)
         return;
     trading::SaveStopFile(trading::StopOrderFileName(m_engine.AccountFolder(), book.code, book.direction, book.hedge),
                           Entries(book.code, book.direction, book.hedge));
+    if (m_changed)
+        m_changed(book.code, book.direction, book.hedge);
+}
+
+bool TStopOrderDesk::RemoveStop(int id)
+{
+    Book* book = BookOf(id);
+    if (!book || !m_trigger.Remove(id))
+        return false;
+    std::erase(book->ids, id);
+    std::erase_if(m_placed, [id](const auto& placed) { return placed.second.id == id; });
+    m_working.erase(id);
+    Save(*book);
+    return true;
+}
+
+int TStopOrderDesk::PositionVolume(const std::string& code, char direction, char hedge) const
+{
+    const std::string key = Key(code, direction, hedge);
+    int volume = 0;
+    for (const InvestorPosition_Lite& p : m_engine.Positions())
+        if (p.volume > 0 && Key(trading::FieldText(p.code), p.direction, p.hedge) == key)
+            volume += p.volume;
+    return volume;
+}
+
+uint32_t TStopOrderDesk::TradeDateNumber() const
+{
+    return uint32_t(std::strtoul(m_engine.TradeDate().c_str(), nullptr, 10));
+}
+
+void TStopOrderDesk::Arrange(const std::string& code, char direction, char hedge)
+{
+    const auto it = m_books.find(Key(code, direction, hedge));
+    if (it == m_books.end())
+        return;
+    Book& book = it->second;
+    std::vector<StopEntry> entries;
+    std::vector<int> ids;
+    for (const int id : book.ids)
+        if (const trading::ArmedStop* s = m_trigger.Find(id)) {
+            entries.push_back(s->entry);
+            entries.back().next = uint32_t(ids.size());  // which stop the copy is
+            ids.push_back(id);
+        }
+    trading::SortStopEntries(entries, direction == '2');
+    book.ids.clear();
+    for (const StopEntry& e : entries)
+        book.ids.push_back(ids[e.next]);
+    Trim(book, PositionVolume(code, direction, hedge));
+    Save(book);
 }
 
 void TStopOrderDesk::SaveMoved()
@@ -182,7 +242,7 @@ void TStopOrderDesk::PositionsLoaded()
 {
     if (m_books.empty() && m_trigger.Count() == 0)
         LoadSettings();
-    const uint32_t tradeDate = uint32_t(std::strtoul(m_engine.TradeDate().c_str(), nullptr, 10));
+    const uint32_t tradeDate = TradeDateNumber();
     std::map<std::string, int> volumes;
     for (const InvestorPosition_Lite& p : m_engine.Positions())
         if (p.volume > 0 && (p.direction == '2' || p.direction == '3'))
@@ -235,8 +295,7 @@ void TStopOrderDesk::StopsHeldOffline(const char* code)
 {
     const std::string text = Format("警告: 交易连接已断开，%s 的止损止盈单已触发，连接恢复后再下单。", code);
     WriteLogs(text);
-    if (m_notice)
-        m_notice(text);
+    m_engine.Notice(ITradeView::kPositions, text);
 }
 
 void TStopOrderDesk::StopMoved(int id)
@@ -269,8 +328,7 @@ bool TStopOrderDesk::PlaceStopOrder(const trading::StopCloseOrder& o)
         return false;  // every lot is held by working close orders: stays armed
     const bool isLoss = o.kind == trading::StopKind::Loss;
     const std::string side = o.direction == '1' ? "买" : "卖";
-    WriteLogs(trading::TradeLogTime() +
-              (isLoss ? Format("止损: %s(%s,%s) 已触发，数量: %i，止损价: %.2f，浮动止损: %.2f。", o.code, side.c_str(),
+    WriteLogs((isLoss ? Format("止损: %s(%s,%s) 已触发，数量: %i，止损价: %.2f，浮动止损: %.2f。", o.code, side.c_str(),
                                Hedge(o.hedge), volumes[0] + volumes[1], o.stopPrice, o.trailing)
                       : Format("止盈: %s(%s,%s) 已触发，数量: %i，止盈价: %.2f。", o.code, side.c_str(), Hedge(o.hedge),
                                volumes[0] + volumes[1], o.stopPrice)));
@@ -301,12 +359,10 @@ void TStopOrderDesk::OrderUpdated(const CVemoOrderField& order)
     if (it == m_placed.end())
         return;
     const int id = it->second.id;
-    const bool refused = order.submitStatus == order_state::kInsertRefused ||
-                         (order.orderStatus == order_state::kCancelled && order.volumeTraded == 0);
-    const bool accepted = !refused && (order.submitStatus == order_state::kAccepted || order.volumeTraded > 0 ||
-                                       order.orderStatus == order_state::kAllTraded);
-    if (!refused && !accepted)
+    const trading::OrderAnswer answer = trading::AnswerOf(order);
+    if (answer == trading::OrderAnswer::None)
         return;
+    const bool accepted = answer == trading::OrderAnswer::Accepted;
     m_placed.erase(it);
     const int working = --m_working[id];
     if (working <= 0)
@@ -323,6 +379,28 @@ void TStopOrderDesk::OrderUpdated(const CVemoOrderField& order)
     }
 }
 
+bool TStopOrderDesk::TaskStops(const Trade_Lite& trade)
+{
+    const std::optional<trading::TaskStops> stops =
+        trading::ReadTaskStops(m_engine.AccountFolder(), trading::FieldText(trade.orderRef));
+    if (!stops)
+        return false;
+    StopEntry e;
+    e.volume = trade.volume;
+    e.stopPrice = stops->stopLoss;
+    e.trailing = stops->trailing;
+    e.profitPrice = stops->takeProfit;
+    e.reference = trade.price;
+    e.validDay = m_todayOnly ? TradeDateNumber() : 0;
+    const std::string code = trading::StripBlanks(trading::FieldText(trade.code));
+    const bool buy = trade.direction == '0';
+    WriteLogs(Format("收到成交回报，根据条件单参数设置止损止盈。%s（%s，%s）%i手，止损: %.2f、浮动止损: %.2f、止盈: %.2f，%s。",
+                     code.c_str(), buy ? "买" : "卖", Hedge(trade.hedge), trade.volume, e.stopPrice, e.trailing,
+                     e.profitPrice, m_todayOnly ? "当日有效" : "永久有效"));
+    AddStop(code, buy ? '2' : '3', trade.hedge, e);
+    return true;
+}
+
 void TStopOrderDesk::Filled(const Trade_Lite& trade)
 {
     if (trade.openClose != '0' || trade.volume < 1)
@@ -333,6 +411,8 @@ void TStopOrderDesk::Filled(const Trade_Lite& trade)
     if (m_books.empty() && m_trigger.Count() == 0)
         LoadSettings();
     const bool buy = trade.direction == '0';
+    if (TaskStops(trade))
+        return;
     const int stopTicks = buy ? contract->autoBuyStop1 : contract->autoSellStop1;
     const int profitTicks = buy ? contract->autoBuyStop2 : contract->autoSellStop2;
     const int trailTicks = buy ? contract->autoBuyStop3 : contract->autoSellStop3;
@@ -350,9 +430,8 @@ void TStopOrderDesk::Filled(const Trade_Lite& trade)
     e.profitPrice = profitTicks > 0 ? trade.price + sign * profitTicks * tick : 0;
     e.trailing = stopTicks > 0 && trailTicks > 0 ? trailTicks * tick : 0;
     e.reference = trade.price;
-    e.validDay = m_todayOnly ? uint32_t(std::strtoul(m_engine.TradeDate().c_str(), nullptr, 10)) : 0;
-    WriteLogs(trading::TradeLogTime() +
-              Format("收到成交回报，自动设置止损止盈。%s（%s，%s）%i手，止损: %.2f、浮动止损: %.2f、止盈: %.2f，%s。",
+    e.validDay = m_todayOnly ? TradeDateNumber() : 0;
+    WriteLogs(Format("收到成交回报，自动设置止损止盈。%s（%s，%s）%i手，止损: %.2f、浮动止损: %.2f、止盈: %.2f，%s。",
                      code.c_str(), sideText, Hedge(trade.hedge), trade.volume, e.stopPrice, e.trailing, e.profitPrice,
                      m_todayOnly ? "当日有效" : "永久有效"));
     AddStop(code, buy ? '2' : '3', trade.hedge, e);

@@ -12,12 +12,14 @@
 
 class QTimer;
 
-// The stops of the logged-in account: armed from their .sto files when the positions arrive, set
-// automatically on opening fills where the contract's [AutoBuyStop] / [AutoSellStop] ask for it,
+// The stops of the logged-in account: armed from their .sto files when the positions arrive, set on
+// opening fills from the order task's scriptorder.ini [Order] entry, else where the contract's
+// [AutoBuyStop] / [AutoSellStop] ask for it,
 // trimmed to the position's volume, placed through the broker library when they trigger (close
 // today for today's lots on an exchange that needs it) and ended when the broker accepts the order.
 // Files are saved when a stop is added, ends or is trimmed, and a second after a trailing stop moved
-// (never on the quote itself).
+// (never on the quote itself). Stops met while the broker link is down wait, and the user is told on
+// the position list's hint line.
 class TStopOrderDesk : public trading::IStopOrderPort, public ITradeWatcher {
 public:
     explicit TStopOrderDesk(TTradeEngine& engine);
@@ -26,14 +28,38 @@ public:
     TStopOrderDesk& operator=(const TStopOrderDesk&) = delete;
 
     trading::TStopTrigger& Trigger() { return m_trigger; }
-    // The user's notices (UTF-8): stops held while the link is down.
-    void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
 
     // Adds a stop to the position of that contract, direction ('2' long, '3' short) and hedge flag,
     // saves its file and arms it. The stop's id, 0 when the entry is not valid or the contract unknown.
     int AddStop(const std::string& code, char direction, char hedge, StopEntry entry);
     // The entries of one position in order.
     std::vector<StopEntry> Entries(const std::string& code, char direction, char hedge) const;
+    // The same with the stops' ids.
+    struct StopRow {
+        int id = 0;
+        StopEntry entry;
+    };
+    std::vector<StopRow> Stops(const std::string& code, char direction, char hedge) const;
+    // Ends one stop of a position and saves its file; false when there is no such stop.
+    bool RemoveStop(int id);
+    // Orders the position's stops nearest first, trims them to its volume and saves its file.
+    void Arrange(const std::string& code, char direction, char hedge);
+    // The volume of every position record of that contract, direction and hedge flag.
+    int PositionVolume(const std::string& code, char direction, char hedge) const;
+    // The session's trade date as yyyymmdd (0 before the log-in).
+    uint32_t TradeDateNumber() const;
+    // Called after a position's stop file was saved (its stops changed): code, direction, hedge. One
+    // handler at a time; its owner drops it.
+    void SetChangeHandler(const void* owner, std::function<void(const std::string&, char, char)> changed)
+    {
+        m_changedOwner = owner;
+        m_changed = std::move(changed);
+    }
+    void DropChangeHandler(const void* owner)
+    {
+        if (owner == m_changedOwner)
+            SetChangeHandler(nullptr, {});
+    }
     // Saves the books whose trailing stops moved.
     void SaveMoved();
 
@@ -65,6 +91,8 @@ private:
     void Save(Book& book);
     void Trim(Book& book, int volume);
     void LoadSettings();
+    // The stops of scriptorder.ini [Order] for an opening fill of an order task; false when none.
+    bool TaskStops(const Trade_Lite& trade);
     void WriteLogs(const std::string& utf8) const;
 
     TTradeEngine& m_engine;
@@ -72,7 +100,8 @@ private:
     std::map<std::string, Book> m_books;
     std::map<std::string, Placed> m_placed;  // order reference -> stop
     std::map<int, int> m_working;            // stop id -> its orders without an answer
-    std::function<void(const std::string&)> m_notice;
+    std::function<void(const std::string&, char, char)> m_changed;
+    const void* m_changedOwner = nullptr;
     std::unique_ptr<QTimer> m_saveTimer;
     bool m_todayOnly = false;
 };

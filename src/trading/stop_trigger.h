@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 #include "market/cache_records.h"
 #include "market/stkptr.h"
 #include "platform/win_types.h"
+#include "trading/armed_index.h"
 #include "trading/stop_entry.h"
 
 // The client-side stop engine: stop-loss, take-profit and trailing stops of positions, tested
@@ -75,50 +74,42 @@ public:
     TStopTrigger(const TStopTrigger&) = delete;
     TStopTrigger& operator=(const TStopTrigger&) = delete;
 
-    void SetSettings(const StopTriggerSettings& settings) { m_settings = settings; }
+    void SetSettings(const StopTriggerSettings& settings)
+    {
+        m_settings = settings;
+        m_index.SetAnswerTimeout(settings.answerTimeoutMs);
+    }
     const StopTriggerSettings& Settings() const { return m_settings; }
 
     // The stop's id (> 0), or 0 when the entry is not valid.
     int Add(const ArmedStop& stop);
-    bool Remove(int id);
+    bool Remove(int id) { return m_index.Remove(id); }
     // A new volume (at least 1) for a stop.
     void SetVolume(int id, int volume);
-    void Clear();
+    void Clear() { m_index.Clear(); }
     const ArmedStop* Find(int id) const;
-    bool IsSent(int id) const;
-    bool HasStops(STKPTR stock) const { return m_byStock.find(stock.Packed()) != m_byStock.end(); }
-    size_t Count() const { return m_count; }
+    bool IsSent(int id) const { return m_index.IsSent(id); }
+    bool HasStops(STKPTR stock) const { return m_index.Has(stock); }
+    size_t Count() const { return m_index.Count(); }
 
     // One quote of an instrument: prices are the stored integers over divisor.
     void OnQuote(STKPTR stock, const REALREC& quote, double divisor, DWORD nowMs);
     // The broker's answer to the order of a sent stop: accepted ends the stop, refused arms it again.
-    void OnAnswer(int id, bool accepted);
+    void OnAnswer(int id, bool accepted) { m_index.OnAnswer(id, accepted); }
 
 private:
-    struct Slot {
+    struct Armed {
         ArmedStop stop;
-        int id = 0;  // 0: free
-        bool sent = false;
-        DWORD sentAt = 0;
-        uint8_t lossSeen = 0;
+        uint8_t lossSeen = 0;    // quotes in a row at or through the stop-loss
         uint8_t profitSeen = 0;
     };
-    int SlotOf(int id) const;
+    using Slot = TArmedIndex<Armed>::Slot;
     void Test(Slot& slot, const REALREC& quote, double divisor, DWORD nowMs);
     void Fire(Slot& slot, StopKind kind, const REALREC& quote, double divisor, DWORD nowMs);
-    void Unindex(int slot);
 
     IStopOrderPort& m_port;
     StopTriggerSettings m_settings;
-    std::vector<Slot> m_slots;          // a stop keeps its slot for its life
-    std::vector<int> m_free;
-    std::unordered_map<int, int> m_slotById;
-    std::unordered_map<uint32_t, std::vector<int>> m_byStock;  // packed key -> slots
-    size_t m_count = 0;
-    int m_nextId = 1;
-    bool m_heldTold = false;
-    bool m_walking = false;
-    std::vector<int> m_endAfterWalk;
+    TArmedIndex<Armed> m_index;
 };
 
 }  // namespace trading

@@ -41,6 +41,8 @@ public:
     void LeaveTrading(const std::string& text = std::string());
 
     void OnTradeReply(WPARAM wParam, LPARAM lParam);
+    // A notice of the order engines to the user: the list's hint line, in red.
+    void Notice(ITradeView::List list, const std::string& utf8) { m_view->Hint(list, utf8, true); }
     // Writes the insert times of new orders into ordrtime.ini [Insert] in one replacement (at the end
     // of an order list, on leaving trading, and whenever the panel's timer asks).
     void FlushInsertTimes();

@@ -241,6 +241,12 @@ void TTradeEngine::OnCancelFailed(const char* block, size_t present)
 {
     const std::string reason = present ? GbkToUtf8(FieldText(block + trader_api::kCancelReasonOffset, 256))
                                        : std::string("撤单失败，系统内存不足。");
+    if (present) {
+        CVemoOrderField order;
+        std::memcpy(&order, block, sizeof order);
+        if (m_watcher->CancelFailed(order, reason))
+            return;  // an order task's cancel: the task reports it
+    }
     m_view->Hint(ITradeView::kOrders, reason, true);
     MessageBox(0, reason, "撤单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
 }

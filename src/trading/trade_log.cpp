@@ -41,7 +41,7 @@ std::string TradeLogTime()
     return text;
 }
 
-bool AppendTradeLog(const std::string& logName, std::string_view textGbk)
+bool AppendTradeLogRaw(const std::string& logName, std::string_view bytes)
 {
     if (logName.empty())
         return false;
@@ -51,9 +51,13 @@ bool AppendTradeLog(const std::string& logName, std::string_view textGbk)
     FILE* file = std::fopen(logName.c_str(), "ab");
     if (!file)
         return false;
-    const std::string line = TradeLogTime() + std::string(textGbk) + "\r\n";
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
+}
+
+bool AppendTradeLog(const std::string& logName, std::string_view textGbk)
+{
+    return AppendTradeLogRaw(logName, TradeLogTime() + std::string(textGbk) + "\r\n");
 }
 
 void PurgeTradeLogs(const std::string& userPath, std::string_view account, unsigned tradeDate)

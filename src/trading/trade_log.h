@@ -16,6 +16,8 @@ std::string AccountTradeLog(const std::string& accountFolder, const std::string&
                             char kind);
 // Appends "<time> text\r\n" (text GBK) to the log; false when it cannot be written.
 bool AppendTradeLog(const std::string& logName, std::string_view textGbk);
+// Appends the bytes as they are (the empty lines between runs); false when they cannot be written.
+bool AppendTradeLogRaw(const std::string& logName, std::string_view bytes);
 // The local-time prefix of a log line.
 std::string TradeLogTime();
 // Deletes the old single log files of the user folder and the account's logs older than 30 days

@@ -37,6 +37,17 @@ const char* OrderStatusText(const CVemoOrderField& order)
     }
 }
 
+OrderAnswer AnswerOf(const CVemoOrderField& order)
+{
+    if (order.submitStatus == order_state::kInsertRefused ||
+        (order.orderStatus == order_state::kCancelled && order.volumeTraded == 0))
+        return OrderAnswer::Refused;
+    if (order.submitStatus == order_state::kAccepted || order.volumeTraded > 0 ||
+        order.orderStatus == order_state::kAllTraded)
+        return OrderAnswer::Accepted;
+    return OrderAnswer::None;
+}
+
 bool IsOrderWorking(const CVemoOrderField& order)
 {
     switch (order.orderStatus) {
@@ -63,8 +74,10 @@ std::string_view FieldText(const char* field, size_t width) { return std::string
 
 void PutField(char* field, size_t width, std::string_view text)
 {
+    if (width == 0)
+        return;
     std::memset(field, 0, width);
-    std::memcpy(field, text.data(), text.size() < width ? text.size() : width - 1);
+    std::memcpy(field, text.data(), GbkCutLength(text, width - 1));
 }
 
 namespace {

@@ -13,6 +13,10 @@ namespace trading {
 const char* OrderStatusText(const CVemoOrderField& order);
 // True while the order may still be cancelled.
 bool IsOrderWorking(const CVemoOrderField& order);
+// The broker's answer to an order the engine placed: refused (insert refused, or cancelled with nothing
+// traded), accepted (accepted, partly or all traded), or none yet.
+enum class OrderAnswer { None, Accepted, Refused };
+OrderAnswer AnswerOf(const CVemoOrderField& order);
 // The text without its blanks (an INI key of an order reference).
 std::string StripBlanks(std::string_view text);
 // The NUL-terminated text of a fixed field.
@@ -22,7 +26,7 @@ std::string_view FieldText(const char (&field)[N])
 {
     return FieldText(field, N);
 }
-// Copies text into a fixed field (cut, NUL-terminated, rest zero).
+// Copies GBK text into a fixed field: cut on a character boundary, NUL-terminated, rest zero.
 void PutField(char* field, size_t width, std::string_view text);
 
 // Sort orders (for std::sort): contracts by instrument key; orders by the value of the order

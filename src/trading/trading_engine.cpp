@@ -9,6 +9,7 @@
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "trading/condition_order_desk.h"
+#include "trading/order_script_runner.h"
 #include "trading/stop_order_desk.h"
 #include "trading/trader_dll.h"
 
@@ -18,6 +19,7 @@ namespace {
 std::unique_ptr<TTradeEngine> g_engine;
 std::unique_ptr<TStopOrderDesk> g_stops;
 std::unique_ptr<TConditionOrderDesk> g_conditions;
+std::unique_ptr<TOrderScriptRunner> g_scripts;
 TStopTrigger* g_stopTrigger = nullptr;
 TConditionTrigger* g_conditionTrigger = nullptr;
 
@@ -28,17 +30,24 @@ public:
     {
         g_stops->OrderUpdated(order);
         g_conditions->OrderUpdated(order);
+        g_scripts->OrderUpdated(order);
     }
     void Filled(const Trade_Lite& trade) override { g_stops->Filled(trade); }
+    bool CancelFailed(const CVemoOrderField& order, const std::string& reason) override
+    {
+        return g_scripts->CancelFailed(order, reason);
+    }
     void PositionsLoaded() override
     {
         g_stops->PositionsLoaded();
         g_conditions->PositionsLoaded();
+        g_scripts->PositionsLoaded();
     }
     void SessionEnded() override
     {
         g_stops->SessionEnded();
         g_conditions->SessionEnded();
+        g_scripts->SessionEnded();
     }
 } g_deskWatchers;
 std::function<void(const CContractInfo&)> g_orderContract;
@@ -56,6 +65,7 @@ bool LoadTradingOptions(HWND window)
         g_engine = std::make_unique<TTradeEngine>(TraderDll(), util ? util->UserPath() : UserDataFolder());
         g_stops = std::make_unique<TStopOrderDesk>(*g_engine);
         g_conditions = std::make_unique<TConditionOrderDesk>(*g_engine);
+        g_scripts = std::make_unique<TOrderScriptRunner>(*g_engine);
         g_engine->SetWatcher(&g_deskWatchers);
         SetProgramStopTrigger(&g_stops->Trigger());
         SetProgramConditionTrigger(&g_conditions->Trigger());
@@ -70,6 +80,7 @@ void CloseTrading()
     SetProgramConditionTrigger(nullptr);
     if (g_engine)
         g_engine->SetWatcher(nullptr);
+    g_scripts.reset();
     g_conditions.reset();
     g_stops.reset();
     g_engine.reset();  // Finalize: the library posts nothing more
@@ -77,6 +88,8 @@ void CloseTrading()
 }
 
 TStopOrderDesk* ProgramStops() { return g_stops.get(); }
+
+TOrderScriptRunner* ProgramScripts() { return g_scripts.get(); }
 
 TTradeEngine* ProgramEngine() { return g_engine.get(); }
 
@@ -98,6 +111,13 @@ void CheckStopOrders(STKPTR stock, const REALREC* quote)
 {
     if (!quote)
         return;
+    // Tasks queued since the last quote start their run (or the running one places them).
+    if (g_scripts && !g_scripts->Tasks().IsEmpty()) {
+        if (g_scripts->Running())
+            g_scripts->RunOrderScriptStep();
+        else
+            g_scripts->StartOrderScript();
+    }
     const bool stops = g_stopTrigger && g_stopTrigger->HasStops(stock);
     const bool conditions = g_conditionTrigger && g_conditionTrigger->HasOrders(stock);
     if (!stops && !conditions)

@@ -9,6 +9,7 @@
 #include "trading/stop_trigger.h"
 #include "trading/trade_engine.h"
 
+class TOrderScriptRunner;
 class TStopOrderDesk;
 
 // The trading engine's services to the main window.
@@ -25,6 +26,8 @@ void CloseTrading();
 TTradeEngine* ProgramEngine();
 // The stops of the program's engine (null with it).
 TStopOrderDesk* ProgramStops();
+// The order tasks of the program's engine (null with it).
+TOrderScriptRunner* ProgramScripts();
 
 // The trading reply dispatcher of message 2566: reply code and error flag, and the library's reply
 // block, which the dispatcher releases with the library's own free function.

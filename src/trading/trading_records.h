@@ -113,9 +113,29 @@ struct CVemoTransferBankField {
     char bankName[40];      // 24
 };
 
-// A scripted order task (216 bytes; its fields come with the task engine).
+// A scripted order task: an order the client places on its own (memory only). Its order is found by
+// the order reference whenever it is needed, never kept by address.
 struct OrderScript {
-    uint8_t bytes[216];
+    char code[8];
+    char description[128];  // shown in the log and the task page
+    char direction;         // '0' buy, '1' sell
+    char offset;            // '0' open, '3' close today, other: close
+    char hedge;             // '1' speculation, other: hedge
+    uint8_t cancelSent;     // the engine asked the broker to cancel the order
+    char orderRef[16];      // empty until the task is placed
+    uint8_t sequential;     // waits until every task before it has ended
+    uint8_t priceKind;      // 2 limit at price; 1 opposite best price +- price; 0 +- the tick offset setting
+    uint8_t kind;           // 0 panel action, 1 stop task, 2 conditional order (its log is '0' + kind)
+    uint8_t replace;        // a conditional order's own re-place flag
+    int32_t volume;
+    uint32_t sentTick;      // tick count of the send (0 stored as 1)
+    int32_t timeout;        // seconds: -1 none, 0 the setting
+    double price;
+    double stopLoss;        // set on the position the order opens
+    double takeProfit;
+    double trailing;
+    uint8_t hasOrder;       // a status of its order has arrived
+    uint8_t pad[7];
 };
 
 // A conditional order (96 bytes): the instrument key first.
@@ -155,6 +175,5 @@ static_assert(sizeof(CContractInfo) == 64);
 static_assert(offsetof(CContractInfo, stock) == 56);
 static_assert(sizeof(ShortContractName) == 16);
 static_assert(sizeof(CVemoTransferBankField) == 64);
-static_assert(sizeof(OrderScript) == 216);
 static_assert(sizeof(ConditionOrder) == 96);
 static_assert(sizeof(ConditionOrderPreset) == 120);

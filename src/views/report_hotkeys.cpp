@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include <QString>
+
 #include "core/hot_keys.h"
+#include "core/util_data.h"
 
 char* FormatHotkeyText(const HOTKEY& hotKey, char* text, size_t size)
 {
@@ -54,4 +57,32 @@ char* FormatHotkeyText(const HOTKEY& hotKey, char* text, size_t size)
             out = "ENTER";
     }
     return done();
+}
+
+namespace {
+
+void ConfiguredKeyText(int number, char (&key)[64])
+{
+    key[0] = 0;
+    if (const TUtilData* u = UtilData())
+        if (const HOTKEY* hk = u->GetHotKey(number))
+            FormatHotkeyText(*hk, key, sizeof key);
+}
+
+}  // namespace
+
+QString HotKeyCaption(const char* format, int number)
+{
+    char key[64];
+    ConfiguredKeyText(number, key);
+    char caption[160];
+    std::snprintf(caption, sizeof caption, format, key);
+    return QString::fromUtf8(caption);
+}
+
+bool HasHotKeyText(int number)
+{
+    char key[64];
+    ConfiguredKeyText(number, key);
+    return key[0] != 0;
 }

@@ -31,17 +31,6 @@ constexpr int kHotKeyCloseBlock = 64;
 constexpr int kHotKeyFavourites = 65;
 constexpr int kHotKeyAlarm = 81;
 
-QString HotKeyCaption(const char* format, int number)
-{
-    char key[64] = {};
-    if (const TUtilData* u = UtilData())
-        if (const HOTKEY* hk = u->GetHotKey(number))
-            FormatHotkeyText(*hk, key, sizeof key);
-    char caption[128];
-    std::snprintf(caption, sizeof caption, format, key);
-    return QString::fromUtf8(caption);
-}
-
 }  // namespace
 
 void TReport::BuildMenu()
@@ -141,11 +130,7 @@ void TReport::UpdateMenuHotkeys()
     m_actAddBlock->setText(HotKeyCaption("添加板块      %s", kHotKeyAddBlock));
     m_actCloseBlock->setText(HotKeyCaption("关闭板块      %s", kHotKeyCloseBlock));
     m_menuFavourites->setTitle(HotKeyCaption("加入自选      %s", kHotKeyFavourites));
-    char key[64] = {};
-    if (const TUtilData* u = UtilData())
-        if (const HOTKEY* hk = u->GetHotKey(kHotKeyAlarm))
-            FormatHotkeyText(*hk, key, sizeof key);
-    m_actAlarm->setText(key[0] ? HotKeyCaption("加入预警      %s", kHotKeyAlarm) : QStringLiteral("加入预警(&A)"));
+    m_actAlarm->setText(HasHotKeyText(kHotKeyAlarm) ? HotKeyCaption("加入预警      %s", kHotKeyAlarm) : QStringLiteral("加入预警(&A)"));
     TMultiViewChild::UpdateMenuHotkeys();
 }
 

@@ -15,20 +15,25 @@
 #include <QPainter>
 
 #include "chart/chart_keys.h"
+#include "chart/chart_market.h"
 #include "chart/chart_style.h"
 #include "chart/ex_rights.h"
 #include "chart/tech_form.h"
+#include "core/hot_keys.h"
 #include "core/packed_time.h"
+#include "core/util_data.h"
 #include "formula/vm_index.h"
 #include "info/info_link_dlg.h"
 #include "formula/vm_index_manager.h"
 #include "market/data_agent.h"
 #include "market/market_env.h"
+#include "market/market_time.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/temp_folder.h"
 #include "platform/test_app.h"
+#include "shell/program_folder.h"
 #include "store-support/installed_stores.h"
 #include "views/mvc_data.h"
 #include "views/view_attr.h"
@@ -39,7 +44,7 @@ namespace {
 constexpr uint8_t kMarket = 5;
 
 // 200 day bars from 2025-01-01: rising on even days, falling on odd ones.
-class DayBars final : public IAgentSource {
+class DayBars final : public chart_test::ListedBars {
 public:
     DayBars()
     {
@@ -56,26 +61,14 @@ public:
             bars.push_back(b);
             StepPackedDateTime(t);
         }
+        // Ten-minute bars from 2025-01-01 20:00, across two midnights.
+        for (uint32_t i = 0; i < 200; ++i) {
+            market::BAR32 b = bars[i];
+            const uint32_t minutes = 20 * 60 + i * 10;
+            b.time = PackDateTime(2025, 1, 1 + minutes / 1440, minutes % 1440 / 60, minutes % 60);
+            minuteBars.push_back(b);
+        }
     }
-    bool ReadRecords(int, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
-    {
-        out.clear();
-        count = 0;
-        return true;
-    }
-    bool ReadBars(STKPTR, int periodCode, int, std::vector<market::BAR32>& out, int, bool, uint32_t,
-                  int& lastComplete) override
-    {
-        out = periodCode == 8 ? bars : std::vector<market::BAR32> {};
-        lastComplete = int(out.size()) - 1;
-        return !out.empty();
-    }
-    uint32_t ReferencePrice(STKPTR) const override { return 0; }
-    int MarketKind(int) const override { return 1; }
-    uint32_t TradingDay(STKPTR) const override { return 0; }
-    bool ClassDayOver(STKPTR) const override { return false; }
-
-    std::vector<market::BAR32> bars;
 };
 
 class TechFormTest : public ::testing::Test {
@@ -83,23 +76,7 @@ protected:
     TechFormTest()
     {
         TestAppEnvironment::Get();
-        market::SetUserFolder(folder.Path() + "/");
-        TMarketInfo info;
-        info.folder = "stk";
-        info.extension = "stk";
-        info.kind = 1;
-        info.capacity = 16;
-        info.classCount = 1;
-        stores.Install(kMarket, info, folder.Path() + "/", 1, [](int, market::NAMETBL& n, market::REALREC& r) {
-            std::snprintf(n.code, sizeof n.code, "600010");
-            std::snprintf(n.name, sizeof n.name, "600010");
-            n.divisor = 100;
-            r.reference = 100000;
-        });
-        CVmIndexManager* library = VmIndexManager();
-        library->SetFiles((QCoreApplication::applicationDirPath() + "/../CFG/VmIndexS.dat").toStdString(),
-                          folder.Path("VmIndexU.dat"));
-        library->Load();
+        chart_test::InstallChartMarket(stores, folder.Path(), kMarket, "stk", 1, "600010", 100000);
         CDataAgent::SetSource(&source);
     }
     ~TechFormTest() override
@@ -576,4 +553,110 @@ TEST_F(TechFormTest, ABandOfMoreThanFourBarsZoomsToThem)
     c.SetZoomLevel(16);
     band(110, -60);
     EXPECT_EQ(c.ZoomLevel(), 28);
+}
+
+TEST_F(TechFormTest, TimesAreShownInTheDisplayZone)
+{
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    c.SetPeriod(1, 1);
+    ASSERT_EQ(c.BarCount(), 200u);
+    TTimeZoneTable& zones = TimeZones();
+    const TTimeZoneTable saved = zones;
+    auto axisStrip = [&] {
+        c.PaintChart();
+        return c.BackBuffer().copy(0, 600 - 15, 900, 15);
+    };
+    auto timeBox = [&](uint32_t bar) {
+        c.ToggleCrosshairAt(BarColumnsOf(c.PaneArgs(0), bar).centre, 200);
+        const QString text = c.Cursor().BoxAt(1).text;
+        c.ToggleCrosshairAt(0, 0);
+        return text;
+    };
+    const QImage marketTime = axisStrip();
+    // Bar 167 is 2025-01-02 23:50 of the market; three hours later it is the next day.
+    ASSERT_LT(c.FirstVisibleBar(), 167u);
+    EXPECT_EQ(timeBox(167), QStringLiteral("01-02 23:50"));
+    zones.effective[kMarket][0].offset = 3;
+    EXPECT_EQ(timeBox(167), QStringLiteral("01-03 02:50"));
+    // The day changes three hours earlier on the axis, so its day labels move.
+    EXPECT_NE(axisStrip(), marketTime);
+    zones.effective[kMarket][0].offset = -2;
+    EXPECT_EQ(timeBox(168), QStringLiteral("01-02 22:00"));
+    zones = saved;
+    EXPECT_EQ(axisStrip(), marketTime);
+}
+
+TEST_F(TechFormTest, MenuCaptionsCarryTheConfiguredHotKeys)
+{
+    ProgramFolder program;
+    auto settings = std::make_unique<TUtilData>();
+    SetUtilData(settings.get());
+    ParseHotKeyText("CTRL+V", *settings->GetHotKey(70));
+    ParseHotKeyText("ALT+F2", *settings->GetHotKey(11));
+    ParseHotKeyText("", *settings->GetHotKey(81));
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"});
+    auto caption = [&](const char* name) {
+        const QAction* a = c.findChild<QAction*>(QString::fromLatin1(name));
+        return a ? a->text() : QStringLiteral("(missing)");
+    };
+    const std::pair<const char*, QString> expected[] = {
+        {"N27", QStringLiteral("前复权      CTRL+V")},
+        {"N28", QStringLiteral("后复权      ")},  // no hot key configured
+        {"N13", QStringLiteral("周线      ALT+F2")},
+        {"N12", QStringLiteral("日线      09")},   // "09+ENTER"
+        {"Keckfm", QStringLiteral("K线图         F5")},
+        {"AddBk", QStringLiteral("加入自选      ALT+Z")},
+        {"A2", QStringLiteral("加入预警(&A)")},  // the alarm item without a hot key keeps its accelerator
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(caption(name), text) << name;
+    chart.reset();
+    SetUtilData(nullptr);
+}
+
+TEST_F(TechFormTest, HoverTipsNameExRightsEventsAndDrawnLines)
+{
+    // Two events two days apart, and a change of the share capital alone.
+    ExRightsRecord events[3] {};
+    events[0].date = source.bars[150].time;
+    events[0].bonus = 30000;
+    events[0].dividend = 125;
+    events[1].date = source.bars[152].time;
+    events[1].rights = 15000;
+    events[1].rightsPrice = 850;
+    events[2].date = source.bars[160].time;
+    events[2].totalCapital = 5000;
+    events[2].tradableCapital = 3000;
+    std::filesystem::create_directories(folder.Path("data/stk/weight"));
+    ASSERT_TRUE(WriteFileAtomic(folder.Path("data/stk/weight/600010.wgt"),
+                                std::string_view(reinterpret_cast<const char*>(events), sizeof events)));
+    TTechForm& c = Open(3, {"K", "VOL", "MACD"}, 900, 600);
+    const IndexPane main = c.PaneArgs(0);
+    const int band = c.PaneRect(0)[3] - 5;
+    const int x150 = BarColumnsOf(main, 150).centre;
+    // Zoom 16: 6 pixels a bar, so the bars within 3 pixels are the bar under the mouse alone.
+    EXPECT_EQ(c.HoverTipAt(x150, band), QStringLiteral("除权日 2025-05-31\n每10股送3.000股\n每10股送红利1.25元"));
+    EXPECT_EQ(c.HoverTipAt(BarColumnsOf(main, 152).centre, band), QStringLiteral("除权日 2025-06-02\n每10股配1.500股\n配股价8.50元"));
+    EXPECT_EQ(c.HoverTipAt(BarColumnsOf(main, 160).centre, band),
+              QStringLiteral("除权日 2025-06-10\n上市后流通股本3000万股\n上市后总股本5000万股"));
+    EXPECT_EQ(c.HoverTipAt(BarColumnsOf(main, 151).centre, band), QString());
+    // Above the band, or on a bar without events: no tip.
+    EXPECT_EQ(c.HoverTipAt(x150, band - 6), QString());
+
+    // A horizontal line: its name and the price at the mouse's height on the main pane's scale.
+    c.SetDrawTool(24);
+    const int y = main.rect[1] + 120;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x150, y), c.mapToGlobal(QPointF(x150, y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x150, y), c.mapToGlobal(QPointF(x150, y)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &release);
+    ASSERT_EQ(c.LineCount(), 1u);
+    const auto [low, high] = c.PaneRange(0);
+    const double price = (main.rect[3] - y) / ((main.rect[3] - main.rect[1] - 17) / (high - low)) + low;
+    const QString tip = c.HoverTipAt(x150 - 40, y);
+    ASSERT_TRUE(tip.startsWith(QStringLiteral("横线（点击右键修改属性）\n"))) << tip.toStdString();
+    EXPECT_NEAR(tip.section(QLatin1Char('\n'), 1).toDouble(), price, 0.01);
+    EXPECT_EQ(c.HoverTipAt(x150 - 40, y + 30), QString());
 }

@@ -1,24 +1,38 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QTextBlock>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
+#ifdef VEMO_HAVE_PRINT_SUPPORT
+#include <QPrintDialog>
+#include <QPrinter>
+#endif
 
 #include "info/info_link_dlg.h"
 #include "info/info_text_box.h"
 #include "info/msg_form.h"
 #include "info/news_list_model.h"
 #include "info/qq_msg_dlg.h"
+#include "info/sel_news_types.h"
 #include "info/sys_msg_dlg.h"
 #include "info/text_form.h"
 #include "info/zq_note.h"
 #include "info_fixture.h"
 #include "market/news_index.h"
+#include "platform/files.h"
+#include "platform/next_modal.h"
+#include "platform/profile.h"
 #include "shell/web_links.h"
 #include "views/view_attr.h"
 
@@ -109,6 +123,34 @@ TEST_F(F10ViewTest, FontStepStaysWithinItsRange)
     EXPECT_EQ(TTextForm::ColumnsFor(5000), 8);
 }
 
+// 另存为 (Ctrl+S): every line of the section in GBK with "\r\n", each cut to 1023 bytes on a whole
+// character; a name without a dot gets ".txt".
+TEST_F(F10ViewTest, SaveWritesTheLinesInGbkCutOnACharacter)
+{
+    std::string longLine;
+    for (int i = 0; i < 600; ++i)
+        longLine += Utf8ToGbk("铜");
+    const std::string body = Utf8ToGbk("概况：铜期货。\r\n") + longLine + "\r\n" + Utf8ToGbk("完。");
+    WriteFile(Txt(), body);
+    WriteFile(Idx(), IndexRecord("概况", 0, int32_t(body.size())));
+    auto view = MakeView();
+    view->Notify(1, STKPTR(0, 1), 0, nullptr);
+    ASSERT_EQ(view->TextBox()->FullText().count(QLatin1Char('\n')), 2);
+    const std::string target = folder.Path("saved/f10");
+    std::filesystem::create_directories(folder.Path("saved"));
+    OnNextModal<QFileDialog>([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(target));
+        static_cast<QDialog&>(d).accept();  // QFileDialog::accept, which takes the chosen name
+    });
+    QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view.get(), &save);
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(target + ".txt", 1u << 20, written));
+    const std::string cut = longLine.substr(0, 1022);  // 511 characters: the 512th would split at 1023
+    EXPECT_EQ(written, Utf8ToGbk("概况：铜期货。\r\n") + cut + "\r\n" + Utf8ToGbk("完。\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 class NewsViewTest : public InfoFixture {
 protected:
     void SetUp() override
@@ -179,6 +221,76 @@ TEST_F(NewsViewTest, AMissingItemIsRequestedAndShownOnArrival)
     EXPECT_EQ(view->TextBox()->toPlainText(), QStringLiteral("铜价上涨。"));
     EXPECT_EQ(view->PendingId(), 0u);
     EXPECT_EQ(view->List()->currentIndex().row(), view->Model()->RowOf(104));
+}
+
+// The type selector from the view's type strip: named types only, chosen ones in type order; the
+// confirmed choice is the new filter of NewsType.INI (the names and other keys kept, no temp file
+// left) and the view's tabs; cancel or OK without a move writes nothing.
+TEST_F(NewsViewTest, TypeSelectorChangesTheFilterAndTheTabs)
+{
+    // Types 2, 3, 33 and 128 chosen; 3 has no name, so it is in neither list.
+    const std::string ini = Utf8ToGbk("[NEWSTYPE]\r\nFilter=6,1,0,-2147483648\r\nID2=财经\r\nID3=\r\nID5=外汇\r\n"
+                                      "ID33=期货\r\nID128=公告\r\n[OTHER]\r\nKeep=1\r\n");
+    const std::string file = folder.Path("cfg/NewsType.INI");
+    WriteFile(file, ini);
+    auto view = MakeView();
+    ASSERT_EQ(view->TypeTabs(), (std::vector<uint8_t>{0, 2, 33, 128}));
+
+    const auto readIni = [&] {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(file, 1u << 16, bytes));
+        return bytes;
+    };
+    OnNextModal<TSelNewsTypes>([](TSelNewsTypes& d) {
+        d.RemoveSelected();
+        d.reject();
+    });
+    view->ChooseTypes();
+    OnNextModal<TSelNewsTypes>([](TSelNewsTypes& d) { d.accept(); });
+    view->ChooseTypes();
+    EXPECT_EQ(readIni(), ini);
+
+    OnNextModal<TSelNewsTypes>([](TSelNewsTypes& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("选择新闻类型"));
+        EXPECT_EQ(d.Chosen(), (std::vector<uint8_t>{2, 33, 128}));
+        EXPECT_EQ(d.Available(), (std::vector<uint8_t>{5}));
+        d.ChosenList()->setCurrentRow(1);
+        d.RemoveSelected();  // 期货 out
+        EXPECT_EQ(d.ChosenList()->currentRow(), 0);
+        d.AddSelected();  // 外汇 in, at the end
+        EXPECT_EQ(d.Chosen(), (std::vector<uint8_t>{2, 128, 5}));
+        EXPECT_EQ(d.AvailableList()->item(0)->text(), QStringLiteral("期货"));
+        d.accept();
+    });
+    view->ChooseTypes();
+    EXPECT_EQ(ReadProfileString("NEWSTYPE", "Filter", "", file), "18,0,0,-2147483648");
+    EXPECT_EQ(ReadProfileString("NEWSTYPE", "ID33", "", file), Utf8ToGbk("期货"));
+    EXPECT_EQ(ReadProfileString("OTHER", "Keep", "", file), "1");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("cfg")), {}), 1);
+    EXPECT_EQ(view->TypeTabs(), (std::vector<uint8_t>{0, 2, 5, 128}));
+    view->SelectTypeTab(1);
+    EXPECT_EQ(view->NewsFilter(), 2u);
+    EXPECT_EQ(view->Model()->EntryCount(), 3);
+}
+
+// The lists' edges: a list moved empty stays empty on a further move.
+TEST_F(NewsViewTest, MovingFromAnEmptyListDoesNothing)
+{
+    const std::string file = folder.Path("cfg/NewsType.INI");
+    WriteFile(file, Utf8ToGbk("[NEWSTYPE]\r\nFilter=1,0,0,0\r\nID1=财经\r\nID2=期货\r\n"));
+    TSelNewsTypes dialog(nullptr, file);
+    dialog.AddSelected();
+    EXPECT_EQ(dialog.Chosen(), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(dialog.AvailableList()->count(), 0);
+    dialog.AddSelected();
+    EXPECT_EQ(dialog.Chosen(), (std::vector<uint8_t>{1, 2}));
+    dialog.ChosenList()->setCurrentRow(0);
+    dialog.RemoveSelected();
+    dialog.RemoveSelected();
+    dialog.RemoveSelected();
+    EXPECT_TRUE(dialog.Chosen().empty());
+    EXPECT_EQ(dialog.Available(), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(dialog.ChosenFilter().Format(), "0,0,0,0");
 }
 
 TEST_F(NewsViewTest, ANoticeLineGoesOnTop)
@@ -273,22 +385,27 @@ TEST_F(MessagesTest, LinksOpenOnlyAsWebAddresses)
     EXPECT_TRUE(TInfoTextBox::LinkAt(QStringLiteral("见 file:///etc/x 详情"), 5).isEmpty());
 }
 
-class NotesViewTest : public InfoFixture {};
+class NotesViewTest : public InfoFixture {
+protected:
+    // A notes0.ls2 record of list 0, 12/31 9:30.
+    static std::string NoteRecord(const std::string& titleUtf8, const char* fileName)
+    {
+        std::string r(108, '\0');
+        const std::string title = Utf8ToGbk(titleUtf8);
+        std::memcpy(r.data() + 8, title.data(), std::min<size_t>(title.size(), 79));
+        std::memcpy(r.data() + 88, fileName, std::min<size_t>(std::strlen(fileName), 15));
+        const uint32_t stamp = (930u << 20) | 1231u;
+        std::memcpy(r.data() + 104, &stamp, 4);
+        return r;
+    }
+};
 
 TEST_F(NotesViewTest, NewestFirstAndUnsafeNamesNeverRequested)
 {
     std::string list;
     const char* names[] = {"n0_1.txt", "../../evil", "n0_3.txt"};
-    for (int i = 0; i < 3; ++i) {
-        std::string r(108, '\0');
-        r[1] = 0;
-        const std::string title = Utf8ToGbk("公告") + std::to_string(i);
-        std::memcpy(r.data() + 8, title.data(), title.size());
-        std::memcpy(r.data() + 88, names[i], std::strlen(names[i]));
-        const uint32_t stamp = (930u << 20) | 1231u;
-        std::memcpy(r.data() + 104, &stamp, 4);
-        list += r;
-    }
+    for (int i = 0; i < 3; ++i)
+        list += NoteRecord("公告" + std::to_string(i), names[i]);
     WriteFile(User() + "data/notes/notes0.ls2", list);
     VIEW_ATTR_12 a;
     InitViewAttr(kViewNotes, &a);
@@ -304,6 +421,48 @@ TEST_F(NotesViewTest, NewestFirstAndUnsafeNamesNeverRequested)
     WriteFile(User() + "data/notes/n0_3.txt", Utf8ToGbk("交易所公告正文。"));
     view.LoadNoteList();  // reply 16
     EXPECT_EQ(view.TextBox()->toPlainText(), QStringLiteral("交易所公告正文。"));
+}
+
+// Printing a note whose one line is taller than a page, through the print dialog to its PDF printer:
+// the line is cut at the page's bottom and the job ends (notice and rule, the first line; the tall line
+// on a page of its own; the last line).
+TEST_F(NotesViewTest, PrintingALineTallerThanAPageEnds)
+{
+    WriteFile(User() + "data/notes/notes0.ls2", NoteRecord("长公告", "n0_9.txt"));
+    std::string tall;
+    for (int i = 0; i < 40000; ++i)
+        tall += "长";
+    WriteFile(User() + "data/notes/n0_9.txt", Utf8ToGbk("首行\r\n" + tall + "\r\n末行"));
+    VIEW_ATTR_12 a;
+    InitViewAttr(kViewNotes, &a);
+    TZQNote view(nullptr, nullptr, &a, nullptr, nullptr, nullptr);
+    view.LoadNoteList();
+    ASSERT_TRUE(view.ShowNote(0));
+    const std::string pdf = folder.Path("notes.pdf");
+#ifdef VEMO_HAVE_PRINT_SUPPORT
+    OnNextModal<QPrintDialog>([&](QPrintDialog& d) {
+        // The dialog's own printer list and file name (the file entry is the list's last).
+        auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && name);
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(QString::fromStdString(pdf));
+        d.accept();
+    });
+#else
+    OnNextModal<QFileDialog>([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(pdf));
+        static_cast<QDialog&>(d).accept();  // QFileDialog::accept, which takes the chosen name
+    });
+#endif
+    view.Print();
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(pdf, 64u << 20, bytes));
+    size_t pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    EXPECT_EQ(pages, 3u);
 }
 
 class InfoLinkTest : public InfoFixture {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/packed_time.h"
+#include "market/data_io.h"
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "market/market_time.h"
@@ -133,6 +134,23 @@ TEST_F(TimeZoneFile, ZoneOffsetsAreRelativeToTheMarketAndClamped)
     EXPECT_EQ(GetPrivateProfileInt("Parameter", "TimeZone", -1, setting), 31u);
     SaveTimeZone(table, 32, setting);  // outside: nothing happens
     EXPECT_EQ(table.currentZone, 31);
+}
+
+TEST_F(TimeZoneFile, RegistryBuiltOnAWorkerLeavesTheProgramsTableUntilPublished)
+{
+    Write(Cfg() + "systime.dat", SystemTimeImage(5));
+    TimeZones() = TTimeZoneTable{};
+    TDataIO deferred(0, TDataIO::ZonePublish::Deferred);
+    EXPECT_EQ(TimeZones().zoneCount, 0);  // the GUI thread's table is not written from the build
+    deferred.PublishTimeZones();
+    EXPECT_EQ(TimeZones().zoneCount, 5);
+    EXPECT_EQ(ZoneOffset(TimeZones(), 0, 4), 2);
+
+    // Without a readable systime.dat a new registry keeps the table as it is.
+    Write(Cfg() + "systime.dat", "short");
+    TDataIO now(0);
+    EXPECT_EQ(TimeZones().zoneCount, 5);
+    TimeZones() = TTimeZoneTable{};
 }
 
 TEST_F(TimeZoneFile, ShortOrNegativeFilesChangeNothingHarmful)

@@ -1,6 +1,7 @@
 // The quote server's live market, push stream, content and fault rules, in process.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/lcompress_lite.h"
 #include "core/packed_time.h"
 #include "market/wire_frame.h"
+#include "platform/gbk.h"
 #include "quote_content.h"
 #include "quote_fault.h"
 #include "quote_live.h"
@@ -242,6 +244,48 @@ TEST(QuoteContent, NewsSelectionAndNoteNames)
     EXPECT_TRUE(content::NoteList(world, 5).empty());
     EXPECT_EQ(content::ExRights(world, *live.FindCode(0, "600010")).size() % 108, 0u);
     EXPECT_TRUE(content::ExRights(world, *live.FindCode(0, "000001")).empty());
+}
+
+// Every instrument's F10 sections (kind 1) and info-mine items (kind 2) lie back to back over the whole
+// text, each a text of whole GBK characters; each news column and the note lists bring several topics.
+TEST(QuoteContent, SectionsTileTheTextOnWholeCharactersAndTopicsVary)
+{
+    QuoteLive live(7, false);
+    live.Reset(At(kY, kM, kD, 10, 0));
+    const sim::SimWorld& world = live.World();
+    for (int i = 0; i < live.Count(); ++i) {
+        const LiveInstrument& ins = live.At(i);
+        for (const int kind : {1, 2}) {
+            const std::vector<uint8_t> index = content::BaseIndex(world, ins, kind);
+            const std::string text = content::BaseText(world, ins, kind);
+            ASSERT_GE(index.size() / 256, 7u) << ins.sim->code;
+            uint32_t at = 0;
+            std::set<std::string> titles;
+            for (size_t r = 0; r + 256 <= index.size(); r += 256) {
+                uint32_t start, length;
+                std::memcpy(&start, index.data() + r + 155, 4);
+                std::memcpy(&length, index.data() + r + 159, 4);
+                ASSERT_EQ(start, at) << ins.sim->code;
+                ASSERT_LE(uint64_t(start) + length, text.size());
+                const std::string part = text.substr(start, length);
+                EXPECT_EQ(Utf8ToGbk(GbkToUtf8(part)), part) << ins.sim->code << " " << kind << " " << r / 256;
+                titles.insert(std::string(reinterpret_cast<const char*>(index.data() + r + 11)));
+                at += length;
+            }
+            EXPECT_EQ(at, text.size());
+            EXPECT_EQ(titles.size(), index.size() / 256);
+        }
+    }
+    std::set<std::string> columnTitles[5];
+    for (const content::NewsItem& item : content::NewsItems(world))
+        columnTitles[item.column].insert(item.title);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_GE(columnTitles[column].size(), 4u) << column;
+    std::set<std::string> noteTitles;
+    const std::vector<uint8_t> notes = content::NoteList(world, 0);
+    for (size_t r = 0; r + 108 <= notes.size(); r += 108)
+        noteTitles.insert(std::string(reinterpret_cast<const char*>(notes.data() + r + 8)));
+    EXPECT_GE(noteTitles.size(), 4u);
 }
 
 }  // namespace

@@ -23,8 +23,11 @@
 #include <QToolBar>
 
 #include "core/util_data.h"
+#include "info/info_text_box.h"
+#include "info/sys_msg_dlg.h"
 #include "market/block_group.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/next_modal.h"
 #include "platform/profile.h"
@@ -185,6 +188,45 @@ TEST_F(FrameDialogs, OfflineCommandsRefuse)
     ASSERT_NE(ranking, nullptr);
     ASSERT_EQ(ranking->menu()->actions().size(), 1);
     EXPECT_FALSE(ranking->menu()->actions()[0]->isEnabled());
+}
+
+// 帮助 > 系统消息 and 免责条款 show the server's message files of the working folder in the system-message
+// window, one window at a time: the messages with their link button, the disclaimer without a close box.
+TEST_F(FrameDialogs, HelpMenuShowsSystemMessagesAndTheDisclaimer)
+{
+    ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/sysmsg.txt"), Utf8ToGbk("URL:https://example.com/m\r\n今晚系统维护。")));
+    ASSERT_TRUE(WriteFileAtomic(folder.Path("bin/notice.txt"), Utf8ToGbk("投资有风险，入市需谨慎。")));
+    TMFrame& f = Open();
+    const auto shown = [&] {
+        std::vector<TSysMsgDlg*> open;
+        for (TSysMsgDlg* d : f.findChildren<TSysMsgDlg*>())
+            if (d->isVisible())
+                open.push_back(d);
+        return open;
+    };
+    QAction* messages = Item(QStringLiteral("帮助(H)/系统消息(S)"));
+    QAction* disclaimer = Item(QStringLiteral("帮助(H)/免责条款(N)"));
+    ASSERT_TRUE(messages && disclaimer);
+    messages->trigger();
+    std::vector<TSysMsgDlg*> open = shown();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->windowTitle(), QStringLiteral("系统消息"));
+    EXPECT_EQ(open[0]->TextBox()->FullText(), QStringLiteral("今晚系统维护。"));
+    EXPECT_EQ(open[0]->LinkAddress(), "https://example.com/m");
+    EXPECT_FALSE(open[0]->ViewButton()->isHidden());
+
+    disclaimer->trigger();
+    open = shown();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(f.findChildren<TSysMsgDlg*>().size(), 1);
+    EXPECT_EQ(open[0]->windowTitle(), QStringLiteral("免责公告"));
+    EXPECT_TRUE(open[0]->IsNotice());
+    EXPECT_EQ(open[0]->TextBox()->FullText(), QStringLiteral("投资有风险，入市需谨慎。"));
+    EXPECT_EQ(open[0]->CloseButton()->text(), QStringLiteral("确定"));
+    EXPECT_FALSE(open[0]->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    open[0]->CloseButton()->click();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 // A quit in the connect dialog: FormCreate stopped at the log-in, so nothing of the view options or

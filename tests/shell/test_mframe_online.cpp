@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 
 #include "core/util_data.h"
+#include "info/info_text_box.h"
+#include "info/sys_msg_dlg.h"
 #include "market/block_group.h"
 #include "market/data_agent.h"
 #include "market/data_io.h"
@@ -221,6 +223,28 @@ protected:
         for (int tick = 0; tick < 57; ++tick)
             SendMessage(frame.Handle(), WM_TIMER, 1, 0);
         PumpUntil([&] { return !frame.ReconnectRunning(); }, 40000);
+    }
+    // The server's texts (2533) show in one system-message window "提示": the text on show, empty
+    // when none is.
+    static std::vector<TSysMsgDlg*> ServerTextWindows(const TMFrame& frame)
+    {
+        std::vector<TSysMsgDlg*> windows;
+        for (TSysMsgDlg* d : frame.findChildren<TSysMsgDlg*>())
+            if (d->windowTitle() == QStringLiteral("提示"))
+                windows.push_back(d);
+        return windows;
+    }
+    static std::string ShownServerText(const TMFrame& frame)
+    {
+        for (const TSysMsgDlg* d : ServerTextWindows(frame))
+            if (d->isVisible())
+                return d->TextBox()->FullText().toStdString();
+        return {};
+    }
+    static void CloseServerText(const TMFrame& frame)
+    {
+        for (TSysMsgDlg* d : ServerTextWindows(frame))
+            d->close();
     }
     // Boxes other than the missing indicator library of this bare folder.
     std::vector<std::string> UnexpectedBoxes(const std::vector<std::string>& allowed = {}) const
@@ -441,8 +465,9 @@ TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
     });
     frame.ChangePassword();
     const std::string changed = "用户密码修改成功，下次登录时请使用新密码。  ";
-    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), changed) == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ShownServerText(frame) == changed; }, 10000)) << ShownServerText(frame);
     ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 1; }, 5000)) << server.Log();
+    CloseServerText(frame);
 
     // 连接服务器: the dialog, not the environment's old password.
     QString offeredUser, offeredPassword;
@@ -471,7 +496,8 @@ TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
     // quiet reconnect is refused once, says so in the status bar's hint, and is not repeated.
     ASSERT_TRUE(frame.RequestClient()->RequestChangePassword("pw55555"));
     ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 2; }, 10000)) << server.Log();
-    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), changed) == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ShownServerText(frame) == changed; }, 10000)) << ShownServerText(frame);
+    EXPECT_EQ(ServerTextWindows(frame).size(), 1u);  // the one window again, not a second
     const size_t boxesBefore = boxes.size();
     LoseConnection(frame);
     TicksOfOneReconnect(frame);
@@ -486,7 +512,7 @@ TEST_F(MainWindowOnline, PasswordChangeIsTheSessionsLogIn)
     EXPECT_EQ(server.LogCount("login refused"), 1) << server.Log();
     EXPECT_EQ(boxes.size(), boxesBefore);
     EXPECT_EQ(frame.NetworkHint(), QStringLiteral("未联机"));
-    for (const std::string& b : UnexpectedBoxes({changed}))
+    for (const std::string& b : UnexpectedBoxes())
         ADD_FAILURE() << "unexpected message box: " << b;
 }
 
@@ -512,7 +538,7 @@ TEST_F(MainWindowOnline, ChinesePasswordIsSentAndCheckedInGbk)
     const std::string changed = "用户密码修改成功，下次登录时请使用新密码。  ";
     changeTo(QString::fromLatin1(kPassword), chinese);
     ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 1; }, 10000)) << server.Log();
-    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), changed) == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ShownServerText(frame) == changed; }, 10000)) << ShownServerText(frame);
 
     QString offered;
     driver.Arm<TClientRight>([&](TClientRight* d) {
@@ -529,7 +555,7 @@ TEST_F(MainWindowOnline, ChinesePasswordIsSentAndCheckedInGbk)
 
     changeTo(chinese, QStringLiteral("pw13579"));
     ASSERT_TRUE(PumpUntil([&] { return server.LogCount("password changed") == 2; }, 10000)) << server.Log();
-    for (const std::string& b : UnexpectedBoxes({changed}))
+    for (const std::string& b : UnexpectedBoxes())
         ADD_FAILURE() << "unexpected message box: " << b;
 }
 

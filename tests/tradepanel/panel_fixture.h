@@ -116,6 +116,7 @@ public:
         host->resize(1200, 260);
         panel = std::make_unique<TTradePanel>(host.get());
         panel->SetUserFolder(dir.path().toStdString() + "/");
+        panel->SetCfgFolder(dir.path().toStdString() + "/cfg/");
         panel->SetEngine(engine.get());
         panel->LoadTradeSettings(0);
     }
@@ -132,20 +133,22 @@ public:
     void Record(int code, const T& record) { Reply(code, 0, FakeBinding::Block(&record, sizeof(record))); }
     void Contract(const char* code, const char* exchange, double tick) { Record(8, trading_test::ContractRecord(code, exchange, 10, tick)); }
     // The statement is shown and waits for "确认".
-    void ToStatement()
+    void ToStatement(TTradePanel* on = nullptr)
     {
+        TTradePanel* p = on ? on : panel.get();
         const std::string file = dir.path().toStdString() + "/s.txt";
         WriteFileAtomic(file, "statement");
         Reply(9, 0, FakeBinding::Text("00" + file));
+        p->XPButton19Click();  // the log-in message read; no terms, no notice here
         WriteFileAtomic(file, "statement of the day");
         Reply(4, 0, FakeBinding::Text(file));
     }
     // Through "确认" to the order page with SR2702 (close-today exchange) and AP2705 (tick 0.2).
-    void LogIn()
+    void LogIn(TTradePanel* on = nullptr)
     {
         engine->Login(0, "8800", "pw");
-        ToStatement();
-        panel->XPButton19Click();
+        ToStatement(on);
+        (on ? on : panel.get())->XPButton19Click();
         Reply(5, 0, nullptr);
         Contract("SR2702", "FUTX", 1);
         Contract("AP2705", "OTHER", 0.2);

@@ -12,6 +12,7 @@
 
 #include "market/ui/secret_store.h"
 #include "panel_fixture.h"
+#include "platform/gbk.h"
 #include "platform/profile.h"
 #include "tradepanel/login_page.h"
 #include "tradepanel/order_entry.h"
@@ -207,4 +208,118 @@ TEST(Settlement, TheInvestorReplyTitlesTheWindowAndReadsTheAccountSettings)
     EXPECT_TRUE(t.panel->Entry->CheckBox1001->isChecked());
     t.panel->OnTradeCloseClick(false);
     EXPECT_EQ(t.host->windowTitle().toStdString(), "Vemo");
+}
+
+namespace {
+
+int g_noticeQueries = 0;
+
+// Through the log-in reply to the log-in message page, with the broker's terms (GBK) in cfg.
+void ToLoginMessage(PanelTest& t)
+{
+    g_noticeQueries = 0;
+    t.dll.QueryBrokerNotice = [] { return ++g_noticeQueries, 0; };
+    CreateDirectoryPath(t.dir.path().toStdString() + "/cfg/");
+    WriteFileAtomic(t.dir.path().toStdString() + "/cfg/brokernote.txt", Utf8ToGbk("风险揭示书"));
+    t.engine->Login(0, "8800", "pw");
+    const std::string file = t.dir.path().toStdString() + "/m.txt";
+    WriteFileAtomic(file, "welcome");
+    t.Reply(9, 0, FakeBinding::Text("00" + file));
+}
+
+void Statement(PanelTest& t)
+{
+    const std::string file = t.dir.path().toStdString() + "/s.txt";
+    WriteFileAtomic(file, "statement of the day");
+    t.Reply(4, 0, FakeBinding::Text(file));
+}
+
+void Notice(PanelTest& t)
+{
+    const std::string file = t.dir.path().toStdString() + "/n.txt";
+    WriteFileAtomic(file, Utf8ToGbk("系统通知"));
+    t.Reply(28, 0, FakeBinding::Text(file));
+}
+
+std::string Memo(const PanelTest& t) { return t.panel->XPMemo1->toPlainText().toStdString(); }
+
+}  // namespace
+
+// Log-in message, broker terms ("认可"), the broker's notice, then the statement that came meanwhile.
+TEST(LoginSteps, MessageTermsNoticeThenTheHeldStatement)
+{
+    PanelTest t;
+    ToLoginMessage(t);
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kLoginMessage);
+    EXPECT_EQ(Memo(t), "welcome");
+    EXPECT_EQ(t.panel->XPButton19->text(), "确认");
+    t.panel->XPButton19->click();
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kTerms);
+    EXPECT_EQ(Memo(t), "风险揭示书");
+    EXPECT_EQ(t.panel->XPButton19->text(), "认可");
+    EXPECT_EQ(t.panel->XPButton18->text(), "不认可");
+    Statement(t);  // arrives while the terms are read: held
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kTerms);
+    EXPECT_EQ(Memo(t), "风险揭示书");
+    t.panel->XPButton19->click();
+    EXPECT_EQ(g_noticeQueries, 1);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    EXPECT_EQ(Text(t.panel->Login->Label10), "正在查询系统通知...");
+    EXPECT_EQ(t.panel->XPButton19->text(), "确认");
+    Notice(t);
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kNotice);
+    EXPECT_EQ(Memo(t), "系统通知");
+    t.panel->XPButton19->click();
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
+    EXPECT_EQ(Memo(t), "statement of the day");
+    t.panel->XPButton19->click();
+    EXPECT_EQ(Text(t.panel->Login->Label10), "确认结算单...");
+}
+
+// Accepting the terms before the statement came: the notice waits for it, since a notice reply
+// would end the engine's statement step and the statement would be lost.
+TEST(LoginSteps, TheNoticeWaitsForTheStatementAndTheStatementForTheNotice)
+{
+    PanelTest t;
+    ToLoginMessage(t);
+    t.panel->XPButton19->click();  // message
+    t.panel->XPButton19->click();  // terms accepted
+    EXPECT_EQ(g_noticeQueries, 0);
+    EXPECT_EQ(Text(t.panel->Login->Label10), "正在查询系统通知...");
+    Statement(t);
+    EXPECT_EQ(g_noticeQueries, 1);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    Notice(t);
+    t.panel->XPButton19->click();
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
+    EXPECT_EQ(Memo(t), "statement of the day");
+}
+
+// "不认可" leaves trading; without brokernote.txt and with a failing notice query both steps pass
+// at once and the statement shows when it comes.
+TEST(LoginSteps, RefusedTermsLeaveAndMissingStepsAreSkipped)
+{
+    {
+        PanelTest t;
+        ToLoginMessage(t);
+        t.panel->XPButton19->click();
+        ASSERT_EQ(t.panel->PageState(), TTradePanel::kTerms);
+        FakeBinding::calls.clear();
+        t.panel->XPButton18->click();
+        EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+        EXPECT_EQ(FakeBinding::calls, std::vector<std::string>{"Finalize"});
+        EXPECT_EQ(t.engine->LoginState(), TTradeEngine::kSettlementWait);
+    }
+    {
+        PanelTest t;
+        ToLoginMessage(t);
+        DeleteFile(t.dir.path().toStdString() + "/cfg/brokernote.txt");
+        t.dll.QueryBrokerNotice = [] { return ++g_noticeQueries, 7; };
+        t.panel->XPButton19->click();
+        EXPECT_EQ(g_noticeQueries, 0);  // the statement is not here yet
+        Statement(t);
+        EXPECT_EQ(g_noticeQueries, 1);
+        EXPECT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
+        EXPECT_EQ(Memo(t), "statement of the day");
+    }
 }

@@ -12,12 +12,17 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "broker/broker_session.h"
 #include "panel_fixture.h"
 #include "tradepanel/login_page.h"
+#include "tradepanel/classic_order_buttons.h"
 #include "tradepanel/order_entry.h"
+#include "tradepanel/quick_order_strip.h"
 #include "tradepanel/position_list_model.h"
 #include "tradepanel/trade_list_model.h"
 
@@ -31,6 +36,17 @@ void Picture(QWidget* w, const char* name)
     const char* dir = std::getenv("VEMO_SCREENSHOT_DIR");
     if (dir && *dir)
         w->grab().save(QString::fromUtf8(dir) + "/" + name);
+}
+
+// The screen around the main window (a floating panel is a window of its own).
+void ScreenPicture(QWidget* main, const char* name)
+{
+    const char* dir = std::getenv("VEMO_SCREENSHOT_DIR");
+    if (!dir || !*dir || !main->screen())
+        return;
+    QCoreApplication::processEvents();
+    const QRect r = main->frameGeometry();
+    main->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(QString::fromUtf8(dir) + "/" + name);
 }
 
 int LongLots(const TTradeEngine& e)
@@ -54,13 +70,25 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     broker_test::TerminalSide side;
     ASSERT_TRUE(side.Bind(broker.BrokerPort()));
     QTemporaryDir user;
-    QWidget host;
-    host.resize(1100, 230);
+    QWidget main;
+    main.setWindowTitle("Vemo");
+    main.resize(1100, 560);
+    auto* column = new QVBoxLayout(&main);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* chart = new QLabel(QStringLiteral("行情"), &main);
+    chart->setAlignment(Qt::AlignCenter);
+    column->addWidget(chart, 1);
+    auto* hostWidget = new QWidget(&main);
+    hostWidget->setFixedHeight(260);
+    column->addWidget(hostWidget);
+    QWidget& host = *hostWidget;
     TTradePanel panel(&host);
     panel.SetUserFolder(user.path().toStdString() + "/");
+    panel.SetCfgFolder(user.path().toStdString() + "/cfg/");
     panel.SetEngine(side.engine.get());
     panel.LoadTradeSettings(0);
-    host.show();
+    column->insertWidget(0, panel.CreateQuickDealStrip(&main));
+    main.show();
 
     TLoginPage& login = *panel.Login;
     ASSERT_EQ(login.XPComboBox1->count(), 1);
@@ -75,6 +103,14 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     login.XPEdit5->setText(broker_test::BrokerProcess::kPassword);
     Picture(&host, "trade-panel-login.png");
     login.XPButton5->click();
+    ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.PageState() == TTradePanel::kLoginMessage; }, 15000))
+        << login.Label10->text().toStdString();
+    panel.XPButton19->click();  // the log-in message; then the broker's notice
+    ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.PageState() == TTradePanel::kNotice; }, 15000))
+        << login.Label10->text().toStdString();
+    EXPECT_TRUE(panel.XPMemo1->toPlainText().contains(QStringLiteral("模拟经纪商")));
+    Picture(&host, "trade-panel-notice.png");
+    panel.XPButton19->click();
     ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.PageState() == TTradePanel::kSettlement; }, 15000))
         << login.Label10->text().toStdString();
     EXPECT_FALSE(panel.XPMemo1->toPlainText().isEmpty());
@@ -105,6 +141,22 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     EXPECT_EQ(LongLots(*side.engine), 0);
     Picture(&host, "trade-panel-closed.png");
 
+    // The classic six-button layout with keyboard orders, then the floating panel with the strip.
+    entry.SetSimpleLayout(false);
+    entry.SetKeyboardOrders(true);
+    entry.ComboBox1001->setEditText(QString::fromStdString(code));
+    entry.ComboBox1001Exit();
+    EXPECT_TRUE(entry.OwnerDrawPanel1->isVisible());
+    Picture(&host, "trade-panel-classic.png");
+    panel.SpeedButton3->click();
+    ASSERT_TRUE(panel.Floating());
+    EXPECT_TRUE(panel.PanelQuickDeal->isVisible());
+    ASSERT_TRUE(trading_test::PumpUntil([&] { return host.isVisible(); }, 2000));
+    ScreenPicture(&main, "trade-panel-floating.png");
+    panel.SpeedButton3->click();
+    EXPECT_FALSE(panel.Floating());
+    EXPECT_FALSE(panel.PanelQuickDeal->isVisible());
+
     // The password is in no file the terminal wrote (settings, trade logs) and in no text on screen.
     for (const QString& folder : {user.path(), QString::fromStdString(side.engine->AccountFolder())}) {
         QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -115,7 +167,7 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
         }
     }
     EXPECT_TRUE(login.XPEdit5->text().isEmpty());
-    for (const QLabel* label : host.findChildren<QLabel*>())
+    for (const QLabel* label : main.findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(broker_test::BrokerProcess::kPassword));
     panel.SetEngine(nullptr);
 }

@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include "panel_fixture.h"
+#include "platform/gbk.h"
 #include "tradepanel/order_entry.h"
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/position_list_model.h"
@@ -302,4 +305,103 @@ TEST(OrderActions, QuickReverseOpensTheOtherSideOnlyAfterTheCloseFilledAndLockIg
     EXPECT_EQ(g_inserts[0].volume, 5);
     EXPECT_EQ(g_inserts[0].offset, 0);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Manual orders leave their lines in the account's common trade log: the order, a close-today
+// replaced by close, a declined confirmation and the broker's refusal (with the advice for closes).
+TEST(OrderEntry, ManualOrdersWriteTheirTradeLogLines)
+{
+    PanelTest t;
+    t.LogIn();
+    TOrderEntry& e = *t.panel->Entry;
+    e.ComboBox1001->setEditText("AP2705");
+    e.ComboBox1001Exit();
+    e.ComboBox1002->setCurrentIndex(1);  // "2.平今" on an exchange without close-today
+    e.XPEdit1001->setText("1");
+    e.XPEdit1002->setText("3.4");
+    {
+        Boxes no(IDNO);
+        EXPECT_FALSE(e.XPButton1032Click(false));
+    }
+    t.dll.OrderInsert = [](const char*, const char*, double, int, int, int, int, char*, char* text) {
+        PutField(text, trader_api::kOrderTextSize, Utf8ToGbk("平仓数量超过可平仓数量Server message: 31"));
+        return 31;
+    };
+    Boxes yes(IDYES);
+    e.ComboBox1002->setCurrentIndex(2);
+    e.XPEdit1002->setText("3.4");
+    EXPECT_FALSE(e.XPButton1032Click(false));
+    ASSERT_FALSE(yes.shown.empty());
+    EXPECT_NE(yes.shown.back().first.find("平仓数量超过可平仓数量  \r\n\r\n\r\n解决方法："), std::string::npos);
+
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile(t.dir.path().toStdString() + "/8800/tradelog/20270104tradere" + "c.txt", 1 << 16, log));
+    log = GbkToUtf8(log);
+    const char* lines[] = {"> 手工下单: AP2705 卖出 平今 1手 价格: 3.40，投机。\r\n",
+                           "> 市场OTHER无需使用平今，以平仓代替。\r\n", "> 用户放弃下单。\r\n",
+                           "> 手工下单: AP2705 卖出 平仓 1手 价格: 3.40，投机。\r\n",
+                           "> 下单失败，平仓数量超过可平仓数量\r\n"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found;
+    }
+}
+
+// A selected row keeps its cell colours on the button face while its list has no focus; with the
+// focus it is drawn in the highlight colours. Unselected rows alternate white and light grey.
+TEST(TradeLists, RowsAreDrawnWithTheirColoursAlsoWhenSelectedWithoutFocus)
+{
+    PanelTest t;
+    t.LogIn();
+    t.panel->XPRadioButton1->click();
+    t.Record(21, Order("5", "SR2702", '3', 1, 0));
+    t.Record(21, Order("6", "SR2702", '3', 1, 0));
+    QTableView* view = t.panel->XPListView1;
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    int redColumn = -1;
+    for (int c = 0; c < view->model()->columnCount() && redColumn < 0; ++c)
+        if (view->model()->index(0, c).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red))
+            redColumn = c;
+    ASSERT_GE(redColumn, 0);  // the buy direction
+    const QModelIndex cell = view->model()->index(0, redColumn);
+    const auto draw = [&](bool selected) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = QRect(0, 0, 80, 18);
+        option.widget = view;
+        option.font.setPixelSize(14);
+        option.fontMetrics = QFontMetrics(option.font);
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        QImage image(80, 18, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        view->itemDelegate()->paint(&p, option, cell);
+        return image;
+    };
+    const auto hasRed = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    const QImage plain = draw(false);
+    EXPECT_EQ(plain.pixelColor(1, 1), QColor(QRgb(0xFFFFFF)));  // row 0
+    EXPECT_TRUE(hasRed(plain));
+    view->clearFocus();
+    const QImage unfocused = draw(true);
+    EXPECT_EQ(unfocused.pixelColor(1, 1), view->palette().color(QPalette::Button));
+    EXPECT_TRUE(hasRed(unfocused));
+    view->window()->show();
+    view->setFocus();
+    if (view->hasFocus()) {
+        const QImage focused = draw(true);
+        EXPECT_EQ(focused.pixelColor(1, 1), view->palette().color(QPalette::Active, QPalette::Highlight));
+        EXPECT_FALSE(hasRed(focused));
+    }
 }

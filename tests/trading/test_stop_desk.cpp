@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine_session.h"
+#include "platform/profile.h"
+#include "trading/condition_order_desk.h"
+#include "trading/stop_order_desk.h"
+#include "trading/task_stops.h"
+#include "trading/trade_texts.h"
+
+using trading_test::EngineSession;
+
+namespace {
+
+int g_inserts = 0;
+
+// A stop met while the broker link is down stays armed, is not placed, and the user reads why on the
+// position list's hint line; when the link is back the next quote places it.
+TEST(StopNotice, HeldStopIsToldToTheUserAndPlacedWhenTheLinkReturns)
+{
+    EngineSession session;
+    trading_test::BoxRecorder boxes;  // the link-loss box of the engine
+    g_inserts = 0;
+    session.dll.OrderInsert = [](const char*, const char*, double, int, int, int, int, char* ref, char*) {
+        std::snprintf(ref, trader_api::kOrderRefSize, "%d", ++g_inserts);
+        return 0;
+    };
+    session.LogIn({EngineSession::Position("SR2705", '2', 2, 100)});
+    TStopOrderDesk desk(*session.engine);
+    desk.PositionsLoaded();
+    trading::StopTriggerSettings settings;
+    settings.lossConfirm = 1;
+    desk.Trigger().SetSettings(settings);
+    StopEntry e;
+    e.volume = 2;
+    e.stopPrice = 95;
+    ASSERT_NE(desk.AddStop("SR2705", '2', '1', e), 0);
+
+    session.Reply(2, 0, reinterpret_cast<void*>(intptr_t(-1)));
+    REALREC quote {};
+    quote.last = quote.bidPrice[0] = 9400;
+    quote.askPrice[0] = 9500;
+    desk.Trigger().OnQuote(STKPTR(3, 0), quote, 100, 0);
+    desk.Trigger().OnQuote(STKPTR(3, 0), quote, 100, 1);
+    EXPECT_EQ(g_inserts, 0);
+    const std::string text = "警告: 交易连接已断开，SR2705 的止损止盈单已触发，连接恢复后再下单。";
+    int told = 0;
+    for (const auto& h : session.view.hints)
+        if (h.text == text) {
+            ++told;
+            EXPECT_EQ(h.list, ITradeView::kPositions);
+            EXPECT_TRUE(h.red);
+        }
+    EXPECT_EQ(told, 1);  // once per loss of the link
+    EXPECT_EQ(desk.Entries("SR2705", '2', '1').size(), 1u);
+
+    session.Reply(2, 0, reinterpret_cast<void*>(intptr_t(1)));
+    desk.Trigger().OnQuote(STKPTR(3, 0), quote, 100, 2);
+    EXPECT_EQ(g_inserts, 1);
+}
+
+// An opening fill of an order task takes the stops the task left in scriptorder.ini [Order]; an entry
+// with neither a stop-loss nor a take-profit counts as none.
+TEST(StopDesk, OpeningFillOfATaskSetsTheTaskStops)
+{
+    EngineSession session;
+    session.LogIn({EngineSession::Position("SR2705", '2', 2, 100)});
+    TStopOrderDesk desk(*session.engine);
+    desk.PositionsLoaded();
+    const std::string ini = session.engine->AccountFolder() + "scriptorder.ini";
+    ASSERT_TRUE(WritePrivateProfileString("Order", "17", "95.00,2.00,0.00", ini));
+    ASSERT_TRUE(WritePrivateProfileString("Order", "18", "0.00,2.00,0.00", ini));
+    Trade_Lite fill {};
+    trading::PutField(fill.code, sizeof fill.code, "SR2705");
+    trading::PutField(fill.orderRef, sizeof fill.orderRef, "17");
+    fill.direction = '0';
+    fill.openClose = '0';
+    fill.hedge = '1';
+    fill.volume = 2;
+    fill.price = 101;
+    desk.Filled(fill);
+    std::vector<StopEntry> stops = desk.Entries("SR2705", '2', '1');
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].stopPrice, 95);
+    EXPECT_EQ(stops[0].trailing, 2);
+    EXPECT_EQ(stops[0].profitPrice, 0);
+    EXPECT_EQ(stops[0].reference, 101);
+    EXPECT_EQ(stops[0].volume, 2);
+
+    trading::PutField(fill.orderRef, sizeof fill.orderRef, "18");
+    desk.Filled(fill);  // no [AutoBuyStop] either: nothing more
+    EXPECT_EQ(desk.Entries("SR2705", '2', '1').size(), 1u);
+}
+
+// A fired opening conditional order leaves its stops under the order's reference; its fill sets them.
+TEST(StopDesk, FiredOpeningConditionalOrderSetsItsStopsOnTheFill)
+{
+    EngineSession session;
+    session.dll.OrderInsert = [](const char*, const char*, double, int, int, int, int, char* ref, char*) {
+        std::snprintf(ref, trader_api::kOrderRefSize, "%s", "7");
+        return 0;
+    };
+    session.LogIn();
+    TConditionOrderDesk conditions(*session.engine);
+    conditions.Load();
+    trading::ConditionOrderSaved o {};
+    std::snprintf(o.code, sizeof o.code, "%s", "SR2705");
+    o.direction = '0';
+    o.openClose = '0';
+    o.hedge = '1';
+    o.consecutive = 1;
+    o.triggerPrice = 100;  // last >= 100
+    o.volume = 1;
+    o.cancelAfter = -1;
+    o.stopLoss = 96;
+    o.takeProfit = 110;
+    ASSERT_NE(conditions.Add(o), 0);
+    REALREC quote {};
+    quote.last = quote.askPrice[0] = 10000;
+    quote.bidPrice[0] = 9900;
+    conditions.Trigger().OnQuote(STKPTR(3, 0), quote, 100, 0);
+    const auto stops = trading::ReadTaskStops(session.engine->AccountFolder(), "7");
+    ASSERT_TRUE(stops);
+    EXPECT_EQ(stops->stopLoss, 96);
+    EXPECT_EQ(stops->takeProfit, 110);
+
+    TStopOrderDesk desk(*session.engine);
+    Trade_Lite fill {};
+    trading::PutField(fill.code, sizeof fill.code, "SR2705");
+    trading::PutField(fill.orderRef, sizeof fill.orderRef, "7");
+    fill.direction = '0';
+    fill.openClose = '0';
+    fill.hedge = '1';
+    fill.volume = 1;
+    fill.price = 100;
+    desk.Filled(fill);
+    const std::vector<StopEntry> set = desk.Entries("SR2705", '2', '1');
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].stopPrice, 96);
+    EXPECT_EQ(set[0].profitPrice, 110);
+}
+
+}  // namespace
