@@ -43,13 +43,16 @@ void Walk(const Target& t, int64_t a0, int64_t b0, int64_t a1, int64_t b1, bool 
     const int64_t numerator = 2 * (from - a0) * db + da;
     int64_t q = numerator / twoDa;
     int64_t r = numerator % twoDa;
+    int phase = dotted ? int((from - a0) % 3) : 0;  // dots: one pixel on, two off
     for (int64_t a = from; a <= to; ++a) {
         const int64_t b = b0 + sign * q;
-        if (b >= lowB && b <= highB && (!dotted || (a - a0) % 3 == 0)) {
+        if (b >= lowB && b <= highB && phase == 0) {
             const int64_t x = XMajor ? a : b;
             const int64_t y = XMajor ? b : a;
             t.bits[y * t.stride + x] = t.colour;
         }
+        if (dotted && ++phase == 3)
+            phase = 0;
         r += 2 * db;
         if (r >= twoDa) {
             r -= twoDa;
