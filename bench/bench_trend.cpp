@@ -2,9 +2,6 @@
 // run: a 1920 x 1080 minute chart of five days side by side (241 and 555 minutes a day), a quote on
 // the shown instrument (one minute updated, laid out and painted), and the tick chart of 20 000 trades.
 // "allocs" counts the heap allocations of one iteration.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -15,35 +12,16 @@
 
 #include "market/data_agent.h"
 #include "offscreen_app.h"
+#include "quote_check_bench.h"
 #include "trend/rend_form.h"
 #include "views/view_attr.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations {0};
-}  // namespace
-
-void* operator new(size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
 constexpr int kTicks = 20000;
 
 // Allocations per iteration since `before`.
-void ReportAllocations(benchmark::State& state, uint64_t before)
+void ReportAllocations(benchmark::State& state, long before)
 {
     state.counters["allocs"] = benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
 }
@@ -188,7 +166,7 @@ void BM_MinuteChartRepaint(benchmark::State& state)
     FillDays(*form, int(state.range(0)));
     Lay(*form);
     form->PaintTrend();
-    const uint64_t before = g_allocations.load();
+    const long before = g_allocations.load();
     for (auto _ : state) {
         for (int d = 0; d < form->Trend().DayCount(); ++d)
             form->Trend().Day(d)->MarkChanged();  // every day laid out again
@@ -224,7 +202,7 @@ void BM_MinuteChartQuote(benchmark::State& state)
     Lay(*form);
     form->PaintTrend();
     uint32_t k = 0;
-    const uint64_t before = g_allocations.load();
+    const long before = g_allocations.load();
     for (auto _ : state) {
         trend::TrendMinute& m = today.MinutesForWriting()[minutes - 1];
         m.price = 100000 + (++k % 50);
@@ -240,7 +218,9 @@ BENCHMARK(BM_MinuteChartQuote)->Arg(241)->Arg(555)->Unit(benchmark::kMicrosecond
 
 // The GUI thread's work of a quote outside painting: the minute updated and the days laid out.
 // BM_MinuteChartNewExtreme: a quote that widens the shared range, so that every day is laid out.
-void BM_MinuteChartQuoteLayoutOnly(benchmark::State& state)
+// Quotes that change the newest minute by `change`, each followed by the days' layout.
+template <typename Change>
+void RunLayouts(benchmark::State& state, Change change)
 {
     auto form = MakeForm(false);
     const int minutes = int(state.range(0));
@@ -248,34 +228,30 @@ void BM_MinuteChartQuoteLayoutOnly(benchmark::State& state)
     TTrendDay& today = *form->Trend().Newest();
     Lay(*form);
     uint32_t k = 0;
-    const uint64_t before = g_allocations.load();
+    const long before = g_allocations.load();
     for (auto _ : state) {
-        trend::TrendMinute& m = today.MinutesForWriting()[minutes - 1];
-        m.price = 100000 + (++k % 50);
-        m.volume = float(50 + k % 40);  // within the day's range: a new extreme lays every day out again
+        change(today.MinutesForWriting()[minutes - 1], ++k);
         today.RecordsChangedFrom(minutes - 1);
         Lay(*form);
         benchmark::DoNotOptimize(today.PricePoints());
     }
     ReportAllocations(state, before);
 }
+
+void BM_MinuteChartQuoteLayoutOnly(benchmark::State& state)
+{
+    RunLayouts(state, [](trend::TrendMinute& m, uint32_t k) {
+        m.price = 100000 + k % 50;
+        m.volume = float(50 + k % 40);  // within the day's range: a new extreme lays every day out again
+    });
+}
 BENCHMARK(BM_MinuteChartQuoteLayoutOnly)->Arg(241)->Arg(555)->Unit(benchmark::kMicrosecond);
 
 void BM_MinuteChartNewExtreme(benchmark::State& state)
 {
-    auto form = MakeForm(false);
-    const int minutes = int(state.range(0));
-    FillDays(*form, minutes);
-    TTrendDay& today = *form->Trend().Newest();
-    Lay(*form);
-    uint32_t k = 0;
-    for (auto _ : state) {
-        trend::TrendMinute& m = today.MinutesForWriting()[minutes - 1];
-        m.volume = float(1000 + 100 * (++k % 2));  // alternately a new and the old volume maximum
-        today.RecordsChangedFrom(minutes - 1);
-        Lay(*form);
-        benchmark::DoNotOptimize(today.PricePoints());
-    }
+    RunLayouts(state, [](trend::TrendMinute& m, uint32_t k) {
+        m.volume = float(1000 + 100 * (k % 2));  // alternately a new and the old volume maximum
+    });
 }
 BENCHMARK(BM_MinuteChartNewExtreme)->Arg(241)->Arg(555)->Unit(benchmark::kMicrosecond);
 
@@ -286,7 +262,7 @@ void BM_TickChartRepaint(benchmark::State& state)
     auto form = MakeForm(true);
     form->N16Click(form->Tickfm);
     form->PaintTick();
-    const uint64_t before = g_allocations.load();
+    const long before = g_allocations.load();
     for (auto _ : state) {
         form->PaintTick();
         benchmark::DoNotOptimize(form->BackBuffer().constBits());

@@ -187,10 +187,7 @@ void TTrendDay::Layout(float priceShare, int halfLines)
     auto priceHeight = [this] { return m_priceRect.bottom - m_priceRect.top; };
     auto volumeHeight = [this] { return m_volumeRect.bottom - m_volumeRect.top; };
     if (!HasVolumePane() || (priceHeight() > 2 * m + 1 && volumeHeight() > m + b + 1)) {
-        m_separatorY = HasVolumePane() ? m_priceRect.bottom : -10;
-        BuildPriceScale(halfLines);
-        BuildPoints(0);
-        m_pointTop = m_top;
+        PlacePrices(halfLines);
         if (HasVolumePane()) {
             BuildVolumeScale();
             BuildVolumePoints(0);
@@ -207,10 +204,7 @@ void TTrendDay::Layout(float priceShare, int halfLines)
             m_priceRect.bottom = m_volumeRect.top;
             if (priceHeight() <= 2 * m + 1)
                 m_top = 0;
-            m_separatorY = m_priceRect.bottom;
-            BuildPriceScale(halfLines);
-            BuildPoints(0);
-            m_pointTop = m_top;
+            PlacePrices(halfLines);
         m_pointTop = m_top;
             if (volumeHeight() <= m + b + 1)
                 m_top = 0;
@@ -224,10 +218,7 @@ void TTrendDay::Layout(float priceShare, int halfLines)
                 m_top = 0;
             if (volumeHeight() <= m + b + 1)
                 m_bottom = 0;
-            m_separatorY = m_priceRect.bottom;
-            BuildPriceScale(halfLines);
-            BuildPoints(0);
-            m_pointTop = m_top;
+            PlacePrices(halfLines);
         m_pointTop = m_top;
             if (volumeHeight() > m + b + 1)
                 m_top = m;
@@ -238,6 +229,14 @@ void TTrendDay::Layout(float priceShare, int halfLines)
         m_volumeCaptionShown = volumeHeight() > m + b + 1;
     }
     m_dirtyFrom = trend::kMaxMinutes;
+}
+
+void TTrendDay::PlacePrices(int halfLines)
+{
+    m_separatorY = HasVolumePane() ? m_priceRect.bottom : -10;
+    BuildPriceScale(halfLines);
+    BuildPoints(0);
+    m_pointTop = m_top;
 }
 
 int32_t TTrendDay::PointX(int j, int32_t plotLeft, int32_t plotWidth, int32_t limit) const

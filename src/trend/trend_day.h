@@ -152,6 +152,8 @@ private:
     void BuildPriceScale(int halfLines);
     void BuildVolumeScale();
     void BuildTimeLines(int32_t plotLeft, int32_t plotWidth);
+    // The price pane's rows and points in the pane as it stands.
+    void PlacePrices(int halfLines);
     // Price, average, volume and open-interest points of the records from `first` on.
     void BuildPoints(int first);
     void BuildVolumePoints(int first);
