@@ -141,6 +141,14 @@ void CMultiTrend::Layout(const TrendRangeFacts& facts, int32_t a, int32_t b, int
     int32_t fixedStep = 0;
     m_halfLines = 0;
     m_refPrice = ReferencePrice(facts);
+    // A day entirely above (or below) the reference: the other side mirrors it, so that the rows
+    // under the reference line read lower than it and those over it higher.
+    if (m_minPrice != 0 && m_maxPrice != 0) {
+        if (m_minPrice > m_refPrice)
+            m_minPrice = m_maxPrice - m_refPrice < m_refPrice ? 2 * m_refPrice - m_maxPrice : 1;
+        else if (m_maxPrice < m_refPrice)
+            m_maxPrice = 2 * m_refPrice - m_minPrice;
+    }
     {
         const uint32_t top = (s * 5 / 10 + m_maxPrice) / s;
         const uint32_t bottom = m_minPrice / s;

@@ -225,3 +225,48 @@ TEST(MultiTrend, AQuoteRelaysTodayLikeAFullLayout)
         }
     }
 }
+
+// A day that never came back to the previous close (a gap up or down): the rows still fall from
+// the top to the bottom, with the reference row between those above and those below it.
+TEST(MultiTrend, ADayOnOneSideOfTheReferenceKeepsItsRowsInOrder)
+{
+    TrendSessions s;
+    s.count = 1;
+    s.start[0] = 9 * 60 + 30;
+    s.end[0] = 15 * 60;
+    struct Case {
+        uint32_t low, high, reference;
+    };
+    const Case cases[] = {{810352, 815590, 808331}, {790000, 799000, 808331}, {1003, 1017, 1000}};
+    for (const Case& c : cases) {
+        std::vector<TrendMinute> m(60);
+        for (size_t j = 0; j < m.size(); ++j) {
+            m[j].price = c.low + uint32_t(j) * (c.high - c.low) / uint32_t(m.size() - 1);
+            m[j].volume = 5;
+        }
+        CMultiTrend t;
+        TTrendDay* day = t.Today();
+        day->SetInstrument(100, 2, s, false);
+        day->LoadRecords(m.data(), int(m.size()));
+        t.SetClientRect({0, 0, 1000, 600});
+        TrendRangeFacts facts;
+        facts.previousClose = c.reference;
+        facts.high = c.high;
+        facts.low = c.low;
+        t.Layout(facts, 60, 60, 18, 30, 16);
+        const TTrendDay::ValueLine* rows = day->PriceLines();
+        const int g = day->PriceLineCount();
+        ASSERT_GE(g, 3) << c.reference;
+        for (int i = 0; i + 1 < g; ++i) {
+            EXPECT_GT(rows[i].value, rows[i + 1].value) << c.reference << " row " << i;
+            EXPECT_EQ(rows[i].percent > 0, rows[i].kind == 1) << c.reference << " row " << i;
+        }
+        EXPECT_EQ(rows[g / 2].kind, 2);
+        EXPECT_DOUBLE_EQ(rows[g / 2].value, double(c.reference / day->Step()));
+        // Every minute lies within the rows.
+        for (int j = 0; j < day->PointCount(); ++j) {
+            EXPECT_GE(day->PricePoints()[j].y(), rows[0].y) << c.reference;
+            EXPECT_LE(day->PricePoints()[j].y(), rows[g - 1].y) << c.reference;
+        }
+    }
+}
