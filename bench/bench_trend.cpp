@@ -78,6 +78,44 @@ public:
     bool ClassDayOver(STKPTR) const override { return false; }
 };
 
+// A day of trades (28-byte records, one a minute from 09:30) for the minute agent.
+class TradeSource final : public IAgentSource {
+public:
+    explicit TradeSource(int minutes) : m_minutes(minutes) {}
+    bool ReadRecords(int type, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
+    {
+        out.clear();
+        count = 0;
+        if (type != CDataAgent::kTrades)
+            return true;
+        out.resize(size_t(m_minutes) * 28);
+        for (int m = 0; m < m_minutes; ++m) {
+            const int clock = 9 * 60 + 30 + m;
+            const uint32_t t = (2026u << 20) | (12u << 16) | (31u << 11) | uint32_t(clock / 60 << 6) | uint32_t(clock % 60);
+            const uint32_t p = uint32_t(100000 + 400 * std::sin(m / 90.0));
+            const float v = float(10 + m % 40);
+            std::memcpy(&out[size_t(m) * 28], &t, 4);
+            std::memcpy(&out[size_t(m) * 28 + 8], &p, 4);
+            std::memcpy(&out[size_t(m) * 28 + 12], &v, 4);
+        }
+        count = m_minutes;
+        return true;
+    }
+    bool ReadBars(STKPTR, int, int, std::vector<BAR32>& out, int, bool, uint32_t, int& lastComplete) override
+    {
+        out.clear();
+        lastComplete = 1;
+        return true;
+    }
+    uint32_t ReferencePrice(STKPTR) const override { return 100000; }
+    int MarketKind(int) const override { return 2; }
+    uint32_t TradingDay(STKPTR) const override { return 0; }
+    bool ClassDayOver(STKPTR) const override { return false; }
+
+private:
+    int m_minutes;
+};
+
 std::unique_ptr<TRendForm> MakeForm(bool tick)
 {
     VIEW_ATTR_12 attr;
@@ -253,6 +291,51 @@ void BM_MinuteChartNewExtreme(benchmark::State& state)
         m.volume = float(1000 + 100 * (k % 2));  // alternately a new and the old volume maximum
     });
 }
+// A quote of the shown instrument as the program takes it (0): the agents append its trade and
+// notify the view, which folds the trade into today's minute, places the changed points and paints;
+// against a full repaint of the same chart (1: the day laid out anew and painted).
+void BM_MinuteChartQuoteThroughAgents(benchmark::State& state)
+{
+    ScratchMarket market("bench_trend", 1);
+    TradeSource source(300);  // 09:30 to 14:30 of the 09:30-15:00 day the scratch market's class falls back to
+    CDataAgent::SetSource(&source);
+    VIEW_ATTR_12 attr;
+    InitViewAttr(kViewTrend, &attr);
+    attr.SetKeyBytes(0, 0, 0);
+    auto form = std::make_unique<TRendForm>(nullptr, nullptr, &attr, nullptr, nullptr, nullptr);
+    form->resize(1920, 1080);
+    form->AfterCreate();
+    REALREC q {};
+    q.reference = 100000;
+    q.last = 100000;
+    q.open = q.high = q.low = 100000;
+    q.volume = 1000;
+    market.store->Real()[0] = q;
+    const uint32_t time = (2026u << 20) | (12u << 16) | (31u << 11) | (14u << 6) | 31u;
+    for (int i = 0; i < 3; ++i) {  // the agents read the day at their first quotes
+        q.volume += 1;
+        CDataAgent::DispatchQuote(STKPTR(0, 0), q, time);
+    }
+    const bool fullRepaint = state.range(0) != 0;
+    uint32_t k = 0;
+    for (auto _ : state) {
+        if (fullRepaint) {
+            form->Trend().Day(0)->MarkChanged();
+            form->Refresh(false);
+        } else {
+            q.last = 100000 + (++k % 50);
+            q.volume += 1;
+            CDataAgent::DispatchQuote(STKPTR(0, 0), q, time);
+        }
+        benchmark::DoNotOptimize(form->BackBuffer().constBits());
+    }
+    state.counters["minutes"] = form->Trend().Day(0) ? form->Trend().Day(0)->PointCount() : 0;
+    form.reset();
+    CDataAgent::Clear();
+    CDataAgent::SetSource(nullptr);
+}
+BENCHMARK(BM_MinuteChartQuoteThroughAgents)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_MinuteChartNewExtreme)->Arg(241)->Arg(555)->Unit(benchmark::kMicrosecond);
 
 void BM_TickChartRepaint(benchmark::State& state)
