@@ -45,13 +45,19 @@ TrendSessions SessionsOf(int minutes)
     return s;
 }
 
-// Ticks for the tick agent; no other data.
-class TickSource final : public IAgentSource {
+// 20 000 ticks of a day for the tick agent and, with tradeMinutes, a day of trades for the minute
+// agent; no other data.
+class DaySource final : public IAgentSource {
 public:
+    explicit DaySource(int tradeMinutes = 0) : m_tradeMinutes(tradeMinutes) {}
     bool ReadRecords(int type, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
     {
         out.clear();
         count = 0;
+        if (type == CDataAgent::kTrades && m_tradeMinutes > 0) {
+            Trades(out, count);
+            return true;
+        }
         if (type != CDataAgent::kTicks)
             return true;
         out.resize(size_t(kTicks) * 20);
@@ -76,20 +82,13 @@ public:
     int MarketKind(int) const override { return 2; }
     uint32_t TradingDay(STKPTR) const override { return 0; }
     bool ClassDayOver(STKPTR) const override { return false; }
-};
 
-// A day of trades (28-byte records, one a minute from 09:30) for the minute agent.
-class TradeSource final : public IAgentSource {
-public:
-    explicit TradeSource(int minutes) : m_minutes(minutes) {}
-    bool ReadRecords(int type, STKPTR, std::vector<uint8_t>& out, int& count, bool, uint32_t) override
+private:
+    // A day of trades (28-byte records, one a minute from 09:30) for the minute agent.
+    void Trades(std::vector<uint8_t>& out, int& count) const
     {
-        out.clear();
-        count = 0;
-        if (type != CDataAgent::kTrades)
-            return true;
-        out.resize(size_t(m_minutes) * 28);
-        for (int m = 0; m < m_minutes; ++m) {
+        out.resize(size_t(m_tradeMinutes) * 28);
+        for (int m = 0; m < m_tradeMinutes; ++m) {
             const int clock = 9 * 60 + 30 + m;
             const uint32_t t = (2026u << 20) | (12u << 16) | (31u << 11) | uint32_t(clock / 60 << 6) | uint32_t(clock % 60);
             const uint32_t p = uint32_t(100000 + 400 * std::sin(m / 90.0));
@@ -98,22 +97,10 @@ public:
             std::memcpy(&out[size_t(m) * 28 + 8], &p, 4);
             std::memcpy(&out[size_t(m) * 28 + 12], &v, 4);
         }
-        count = m_minutes;
-        return true;
+        count = m_tradeMinutes;
     }
-    bool ReadBars(STKPTR, int, int, std::vector<BAR32>& out, int, bool, uint32_t, int& lastComplete) override
-    {
-        out.clear();
-        lastComplete = 1;
-        return true;
-    }
-    uint32_t ReferencePrice(STKPTR) const override { return 100000; }
-    int MarketKind(int) const override { return 2; }
-    uint32_t TradingDay(STKPTR) const override { return 0; }
-    bool ClassDayOver(STKPTR) const override { return false; }
 
-private:
-    int m_minutes;
+    int m_tradeMinutes;
 };
 
 std::unique_ptr<TRendForm> MakeForm(bool tick)
@@ -297,7 +284,7 @@ void BM_MinuteChartNewExtreme(benchmark::State& state)
 void BM_MinuteChartQuoteThroughAgents(benchmark::State& state)
 {
     ScratchMarket market("bench_trend", 1);
-    TradeSource source(300);  // 09:30 to 14:30 of the 09:30-15:00 day the scratch market's class falls back to
+    DaySource source(300);  // 09:30 to 14:30 of the 09:30-15:00 day the scratch market's class falls back to
     CDataAgent::SetSource(&source);
     VIEW_ATTR_12 attr;
     InitViewAttr(kViewTrend, &attr);
@@ -340,7 +327,7 @@ BENCHMARK(BM_MinuteChartNewExtreme)->Arg(241)->Arg(555)->Unit(benchmark::kMicros
 
 void BM_TickChartRepaint(benchmark::State& state)
 {
-    TickSource source;
+    DaySource source;
     CDataAgent::SetSource(&source);
     auto form = MakeForm(true);
     form->N16Click(form->Tickfm);
@@ -360,7 +347,7 @@ BENCHMARK(BM_TickChartRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_TickChartBareQPainter(benchmark::State& state)
 {
-    TickSource source;
+    DaySource source;
     CDataAgent::SetSource(&source);
     auto form = MakeForm(true);
     form->N16Click(form->Tickfm);
