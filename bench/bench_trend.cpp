@@ -305,6 +305,7 @@ void BM_MinuteChartQuoteThroughAgents(benchmark::State& state)
     }
     const bool fullRepaint = state.range(0) != 0;
     uint32_t k = 0;
+    const long before = g_allocations.load();
     for (auto _ : state) {
         if (fullRepaint) {
             form->Trend().Day(0)->MarkChanged();
@@ -316,6 +317,7 @@ void BM_MinuteChartQuoteThroughAgents(benchmark::State& state)
         }
         benchmark::DoNotOptimize(form->BackBuffer().constBits());
     }
+    ReportAllocations(state, before);
     state.counters["minutes"] = form->Trend().Day(0) ? form->Trend().Day(0)->PointCount() : 0;
     form.reset();
     CDataAgent::Clear();
