@@ -55,6 +55,9 @@ void ShowTrendProperties(TQuoteOptionDlg& dialog, const trend::ViewProperties& p
     dialog.Panel2->hide();
     dialog.GroupBox1->hide();
     dialog.Panel1->show();
+    // The chart's own properties only: no defaults of new windows, no colour scheme.
+    dialog.XPButton5->hide();
+    dialog.XPButton6->hide();
     dialog.setMinimumSize(0, 0);
     dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     dialog.adjustSize();

@@ -31,6 +31,8 @@ TEST(TrendViewDialogs, PropertiesShowTheViewAndComeBackEdited)
     EXPECT_TRUE(dlg.GroupBox1->isHidden());
     EXPECT_TRUE(dlg.Panel2->isHidden());
     EXPECT_FALSE(dlg.Panel1->isHidden());
+    EXPECT_TRUE(dlg.XPButton5->isHidden());
+    EXPECT_TRUE(dlg.XPButton6->isHidden());
     EXPECT_FALSE(dlg.XPCheckBox2->isEnabled());  // no info window to show
     EXPECT_TRUE(dlg.XPCheckBox3->isChecked());
     EXPECT_FALSE(dlg.XPCheckBox7->isChecked());
