@@ -59,7 +59,7 @@ uint32_t FileWritePacked(const std::string& path)
         return 0;
     const auto sys = std::chrono::file_clock::to_sys(ft);
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
-    return market::ServerClockAt(ms);
+    return market::ServerClockOfLocalInstant(ms);
 }
 
 }  // namespace

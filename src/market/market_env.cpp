@@ -85,6 +85,35 @@ uint32_t ServerClockAt(int64_t msSinceEpochUtc)
     return packed;
 }
 
+namespace {
+int64_t MinutesOf(uint32_t packed) { return DayNumber(packed) * 1440 + PackedHour(packed) * 60 + PackedMinute(packed); }
+
+// Minutes the server clock in use runs ahead of this computer's clock: 0 while none is set, and
+// within the five minutes a clock set by the minute lags.
+int64_t ServerClockLead()
+{
+    const uint32_t server = g_serverClock.load();
+    if (server == 0)
+        return 0;
+    SYSTEMTIME st {};
+    GetSystemTime(&st);
+    uint32_t local = PackDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+    ShiftPackedHours(local, kServerClockUtcOffsetMinutes / 60);
+    const int64_t lead = MinutesOf(server) - MinutesOf(local);
+    return lead >= -5 && lead <= 5 ? 0 : lead;
+}
+}  // namespace
+
+uint32_t ServerClockOfLocalInstant(int64_t msSinceEpochUtc)
+{
+    return ServerClockAt(msSinceEpochUtc + ServerClockLead() * 60000);
+}
+
+int64_t LocalInstantOfServerClock(uint32_t packed)
+{
+    return (MinutesOf(packed) - kServerClockUtcOffsetMinutes - ServerClockLead()) * 60000;
+}
+
 void SetServerClock(uint32_t packed) { g_serverClock.store(packed); }
 
 }  // namespace market

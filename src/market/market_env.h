@@ -27,6 +27,12 @@ uint32_t ServerClock();
 // An instant (milliseconds since 1970-01-01 UTC) as a packed minute of the server clock; 0 when
 // outside the packed range.
 uint32_t ServerClockAt(int64_t msSinceEpochUtc);
+// An instant of this computer's clock (a file's write time) on the server clock in use: when the
+// server's clock runs apart from this computer's (a simulated market day), moved by as much.
+uint32_t ServerClockOfLocalInstant(int64_t msSinceEpochUtc);
+// The instant of this computer's clock (milliseconds since 1970-01-01 UTC) at which the server
+// clock in use reads `packed`.
+int64_t LocalInstantOfServerClock(uint32_t packed);
 void SetServerClock(uint32_t packed);
 
 }  // namespace market

@@ -41,6 +41,7 @@
 #include "market/news_index.h"
 #include "market/normal_clnt.h"
 #include "market/real_data_clnt.h"
+#include "shell/trend_view_dialogs.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -405,6 +406,7 @@ void TMFrame::OpenStartPage()
         report::RegisterReportView();
         chart::RegisterChartViews();
         trend::RegisterTrendViews();
+        shell::InstallTrendViewDialogs();
         info::RegisterInfoViews();
         viewsRegistered = true;
     }

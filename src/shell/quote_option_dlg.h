@@ -60,6 +60,9 @@ public:
     // Validates and writes; false (the dialog stays open) on a validation error.
     bool XPButton1Click();
 
+    // The data items: the codes of the comma list first, checked, then every other code unchecked.
+    void FillDataItems(const std::string& detailItems);
+
     static int PeriodCodeOfIndex(int comboIndex);
     static int IndexOfPeriodCode(int periodCode);
 
@@ -68,7 +71,6 @@ private:
     std::string Setting() const { return m_userFolder + "SETTING.INI"; }
     bool CheckMainChart(std::string& error) const;
     bool CheckSubChart(std::string& error) const;
-    void FillDataItems(const std::string& detailItems);
     QString DataItemText(int code) const;
     void WriteProperty(uint32_t property) const;
     uint32_t ReadProperty() const;

@@ -109,16 +109,14 @@ void CMultiTrend::Layout(const TrendRangeFacts& facts, int32_t a, int32_t b, int
         }
         m_dayRects.push_back(r);
         day.SetClientRect(r);
-        day.FillInterestGaps();
-        const uint32_t lo = day.MinPrice(), hi = day.MaxPrice();
-        if (lo != 0 && (m_minPrice == 0 || lo < m_minPrice))
-            m_minPrice = lo;
-        m_maxPrice = std::max(m_maxPrice, hi);
-        m_maxVolume = std::max(m_maxVolume, day.MaxVolume());
-        const float ilo = day.MinInterest();
-        if (ilo > 0 && (m_minInterest == 0 || ilo < m_minInterest))
-            m_minInterest = ilo;
-        m_maxInterest = std::max(m_maxInterest, day.MaxInterest());
+        const TTrendDay::Extremes& e = day.ScanExtremes();
+        if (e.minPrice != 0 && (m_minPrice == 0 || e.minPrice < m_minPrice))
+            m_minPrice = e.minPrice;
+        m_maxPrice = std::max(m_maxPrice, e.maxPrice);
+        m_maxVolume = std::max(m_maxVolume, e.maxVolume);
+        if (e.minInterest > 0 && (m_minInterest == 0 || e.minInterest < m_minInterest))
+            m_minInterest = e.minInterest;
+        m_maxInterest = std::max(m_maxInterest, e.maxInterest);
     }
     const TTrendDay& first = *m_days.front();
     const bool pastAlone = n == 1 && first.history;
@@ -143,6 +141,14 @@ void CMultiTrend::Layout(const TrendRangeFacts& facts, int32_t a, int32_t b, int
     int32_t fixedStep = 0;
     m_halfLines = 0;
     m_refPrice = ReferencePrice(facts);
+    // A day entirely above (or below) the reference: the other side mirrors it, so that the rows
+    // under the reference line read lower than it and those over it higher.
+    if (m_minPrice != 0 && m_maxPrice != 0) {
+        if (m_minPrice > m_refPrice)
+            m_minPrice = m_maxPrice - m_refPrice < m_refPrice ? 2 * m_refPrice - m_maxPrice : 1;
+        else if (m_maxPrice < m_refPrice)
+            m_maxPrice = 2 * m_refPrice - m_minPrice;
+    }
     {
         const uint32_t top = (s * 5 / 10 + m_maxPrice) / s;
         const uint32_t bottom = m_minPrice / s;
@@ -182,12 +188,8 @@ void CMultiTrend::Layout(const TrendRangeFacts& facts, int32_t a, int32_t b, int
     for (int i = 0; i < n; ++i) {
         TTrendDay& day = *m_days[size_t(i)];
         day.SetRanges(m_maxPrice, m_minPrice, m_refPrice, m_maxVolume, m_maxInterest, m_minInterest, fixedStep);
-        // Today's records change with every quote; a past day is laid out again only when what it is
-        // drawn from changed.
-        if (i == n - 1 && !day.history)
-            day.Layout(m_priceShare, m_halfLines);
-        else
-            day.LayoutIfChanged(m_priceShare, m_halfLines);
+        // A quote changes today's newest records: only their points are placed again.
+        day.LayoutIfChanged(m_priceShare, m_halfLines);
         if (n > 1)
             day.ShowOnlyEndTimeLines();
     }

@@ -11,6 +11,7 @@
 
 #include "chart/chart_style.h"
 #include "trend/big_amount.h"
+#include "trend/index_class.h"
 #include "core/packed_time.h"
 #include "market/data_agent.h"
 #include "market/market_data.h"
@@ -89,11 +90,17 @@ TRendForm::TRendForm(QWidget*, TMultiViewMain* host, const VIEW_ATTR_12* record,
         a->setObjectName(QStringLiteral("N%1").arg(n == 10 ? 101 : n * 10 + 1));
         connect(a, &QAction::triggered, this, [this, n] { HistoryRecall(n); });
     }
+    QAction* d1 = h1->addAction(QStringLiteral("选择日期(&D)"));
+    d1->setObjectName(QStringLiteral("D1"));
+    connect(d1, &QAction::triggered, this, [this] { PickHistoryDay(); });
     PopupMenu1->insertMenu(N4, h1);
     QAction* bigOrder = new QAction(QStringLiteral("大单提取(&F)"), PopupMenu1);
     bigOrder->setObjectName(QStringLiteral("NBigAmount"));
     PopupMenu1->insertAction(N4, bigOrder);
     connect(bigOrder, &QAction::triggered, this, [this] { SetBigOrderThreshold(TBigAmount::Ask(this, m_bigOrder)); });
+    QAction* property = PopupMenu1->addAction(QStringLiteral("属性(&O)"));
+    property->setObjectName(QStringLiteral("NProperty"));
+    connect(property, &QAction::triggered, this, [this] { NPropertyClick(); });
     // Tickfm / Minfm act on this view directly.
     Tickfm->disconnect(this);
     Minfm->disconnect(this);
@@ -119,9 +126,11 @@ void TRendForm::ReadInstrument()
     m_decimals = std::clamp(facts.decimals, 0, 6);
     m_marketKind = facts.marketKind;
     m_sessions = TrendSessions {};
+    m_indexClass = false;
     if (const TMarketData* store = key.market != 255 ? report::StoreOf(key.market) : nullptr) {
         const TMarketInfo& info = store->Info();
         const int cls = store->ClassOf(key.index);
+        m_indexClass = trend::IsIndexClass(info, cls);
         if (cls >= 0 && cls < info.classCount) {
             const TClassInfo& c = info.classes[cls];
             m_sessions.count = std::clamp(c.sessionCount, 0, trend::kMaxSessions);
@@ -165,7 +174,7 @@ TrendRangeFacts TRendForm::RangeFacts() const
     r.high = uint32_t(std::max(f.high, 0.0));
     r.low = uint32_t(std::max(f.low, 0.0));
     r.centreOnMiddle = (m_attr.property & kOptionNotCentred) != 0;
-    r.volumeInHands = m_marketKind == 1 || m_marketKind == 4;
+    r.volumeInHands = m_marketKind == 1 || m_marketKind == 4 || m_indexClass;
     return r;
 }
 
@@ -178,6 +187,17 @@ void TRendForm::ApplyColors()
     m_axisFont = chartstyle::SchemeFont(6, 12);
     m_timeFont = chartstyle::SchemeFont(7, 12);
     m_titleFont = chartstyle::SchemeFont(16, 14);
+    m_captionFont = m_titleFont;
+    m_captionFont.setBold(false);
+    m_texts.SetFont(kAxisText, m_axisFont);
+    m_texts.SetFont(kTimeText, m_timeFont);
+    m_texts.SetFont(kTitleText, m_titleFont);
+    m_texts.SetFont(kCaptionText, m_captionFont);
+    m_leftMargin = m_texts.Width(kAxisText, "88888.88");
+    m_rightMargin = m_texts.Width(kAxisText, "-100.00%");
+    m_timeLabelWidth = m_texts.Width(kTimeText, "88:88");
+    m_pens.Build(m_scheme);
+    m_titleKey = 0xFFFFFFFFu;
     if (m_created)
         FormResize();
 }
@@ -213,6 +233,8 @@ void TRendForm::SubscribeAgents(int mode)
     }
     m_today.Reset();
     m_todayTrendCount = 0;
+    m_todayTrendRead = false;
+    m_todayTrendTriedAt = 0xFFFFFFFFu;
     m_todayTrendAsked = false;
     const STKPTR key = m_attr.Key();
     if (key.market == 255)
@@ -245,27 +267,45 @@ void TRendForm::LoadToday()
         if (const market::REALREC* real = report::RealOf(store, m_attr.keyIndex))
             interest = real->amountOrInterest;
     }
-    int n = m_today.Fold(data, len, m_sessions, 0, m_marketKind == 2, float(interest), day->MutableMinutes());
-    // The minutes before the agent's first trade come from today's trend day.
-    if (m_todayTrendCount == 0)
+    trend::TrendMinute* minutes = day->MinutesForWriting();
+    int n = m_today.Fold(data, len, m_sessions, 0, m_marketKind == 2, float(interest), minutes);
+    int changed = m_today.ChangedFrom();
+    // The minutes before the agent's first trade come from today's trend day (read once; its
+    // arrival from the server reads it again).
+    if (!m_todayTrendRead && MarketMinute() != m_todayTrendTriedAt)
         ReadTodayTrend(true);
-    trend::TrendMinute* minutes = day->MutableMinutes();
     const int first = m_today.FirstSlot() < 0 ? n : m_today.FirstSlot();
     const int fill = std::min({m_todayTrendCount, m_sessions.Slots(), first < 0 ? m_todayTrendCount : std::max(first, 0)});
+    const bool futures = m_marketKind == 2;
     for (int s = 0; s < fill; ++s) {
         const market::TRENDREC& r = m_todayTrend[size_t(s)];
-        minutes[s].price = r.price;
-        minutes[s].volume = r.volume;
-        minutes[s].interest = m_marketKind == 2 ? r.amountOrInterest : 0;
+        trend::TrendMinute& m = minutes[s];
+        const float interestOf = futures ? r.amountOrInterest : 0;
+        if (m.price != r.price || m.volume != r.volume || m.interest != interestOf) {
+            m.price = r.price;
+            m.volume = r.volume;
+            m.interest = interestOf;
+            changed = std::min(changed, s);
+        }
     }
     if (m_today.FirstSlot() < 0)
         n = std::max(n, fill);
     // The day sums price x volume itself, over both parts.
     for (int s = 0; s < n; ++s)
-        minutes[s].amount = 0;
+        if (minutes[s].amount != 0) {
+            minutes[s].amount = 0;
+            changed = std::min(changed, s);
+        }
+    day->RecordsChangedFrom(changed);
     day->SetMinuteCount(n);
     day->date = today;
     day->history = false;
+}
+
+uint32_t TRendForm::MarketMinute() const
+{
+    const TMarketData* store = m_attr.keyMarket != 255 ? report::StoreOf(m_attr.keyMarket) : nullptr;
+    return store ? store->MarketTime() : 0;
 }
 
 void TRendForm::ReadTodayTrend(bool mayAsk)
@@ -275,20 +315,24 @@ void TRendForm::ReadTodayTrend(bool mayAsk)
     const uint32_t today = CurrentTradingDay();
     if (!store || today == 0)
         return;
+    // Tried at most once a market minute until the file holds the day or the server was asked.
+    const uint32_t now = store->MarketTime();
+    m_todayTrendTriedAt = now;
     m_todayTrend.resize(trend::kMaxMinutes);
     int count = 0;
     if (store->ReadTrendDay(key.index, today, m_todayTrend.data(), trend::kMaxMinutes, count) && count > 0) {
         m_todayTrendCount = std::min(count, trend::kMaxMinutes);
+        m_todayTrendRead = true;
         return;
     }
     // Asked only once the session has run a minute: before, the server has no minutes of today
     // and answers with a notice box.
-    const uint32_t now = store->MarketTime();
     const int minute = int(PackedHour(now) * 60 + PackedMinute(now));
     if (mayAsk && !m_todayTrendAsked && PackedDate(now) == today && minute > m_sessions.start[0] + 1)
         if (IMarketRequests* client = market::MarketRequests()) {
             client->RequestTrendDay(key.market, key.index, today);
             m_todayTrendAsked = true;
+            m_todayTrendRead = true;
         }
 }
 
@@ -406,6 +450,7 @@ void TRendForm::SetLoadProgress(uint32_t percent)
     m_loadPercent = percent;
     if (percent != 100 && !m_surface.IsNull()) {
         m_surface.Begin();
+        m_painterFont = -1;
         PaintProgress();
         m_surface.End();
         Present();
@@ -649,6 +694,56 @@ void TRendForm::AddHistoryDay(uint32_t date)
     Refresh(false);
 }
 
+void TRendForm::PickHistoryDay()
+{
+    if (Display() != 0 || !trend::Picker())
+        return;
+    uint32_t date = m_trend.Newest() && m_trend.Newest()->date ? m_trend.Newest()->date : CurrentTradingDay();
+    if (trend::Picker()(this, date))
+        AddHistoryDay(date);
+}
+
+trend::ViewProperties TRendForm::Properties() const
+{
+    trend::ViewProperties p;
+    p.hasInfoWindow = false;  // the chart base has no info window in this build
+    p.infoLeft = (m_attr.property & kOptionInfoLeft) != 0;
+    p.property = m_attr.property;
+    std::memcpy(p.items, m_attr.detailItems, sizeof p.items);
+    p.stockNames = m_marketKind == 1 || m_marketKind == 6;
+    p.itemsLocked = m_indexClass && p.stockNames;
+    return p;
+}
+
+void TRendForm::NPropertyClick()
+{
+    if (!trend::Editor())
+        return;
+    trend::ViewProperties p = Properties();
+    if (trend::Editor()(this, p))
+        ApplyProperties(p);
+}
+
+void TRendForm::ApplyProperties(const trend::ViewProperties& p)
+{
+    auto set = [](uint32_t word, uint32_t bit, bool on) { return on ? word | bit : word & ~bit; };
+    const uint32_t before = m_attr.property;
+    uint32_t now = set(before, kOptionInfoLeft, p.infoLeft);
+    for (uint32_t bit : {kOptionTradesBottomUp, kOptionNotCentred, kOptionEnterCrosshair, kOptionNoTickAverage})
+        now = set(now, bit, (p.property & bit) != 0);
+    m_attr.property = now;
+    // The chosen items, zero-filled after the first 0.
+    uint8_t items[trend::ViewProperties::kItemBytes] = {};
+    for (int i = 0; i < trend::ViewProperties::kItemBytes && p.items[i] != 0; ++i)
+        items[i] = p.items[i];
+    if (std::memcmp(items, m_attr.detailItems, sizeof items) != 0)
+        std::memcpy(m_attr.detailItems, items, sizeof items);
+    m_ticks.showAverage = (now & kOptionNoTickAverage) == 0;
+    // Bit 1 orders the info window's trade list (the chart base shows none yet).
+    if ((before ^ now) & (kOptionNotCentred | kOptionNoTickAverage))
+        Refresh(false);
+}
+
 void TRendForm::SetBigOrderThreshold(int volume)
 {
     volume = std::clamp(volume, 0, TBigAmount::kMaxThreshold);
@@ -683,6 +778,7 @@ void TRendForm::Refresh(bool rebuild)
                 m_distribution.Build(m_ticks.Count() ? &m_ticks.Trade(0) : nullptr, m_ticks.Count());
         }
         m_surface.Begin();
+        m_painterFont = -1;
         if (display & kShowDetail)
             PaintDetailList();
         else

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include <QFont>
+#include <QStaticText>
 
 #include "chart/chart_surface.h"
 #include "chart/draw_view.h"
 #include "trend/multi_trend.h"
 #include "trend/tick_series.h"
 #include "trend/today_minutes.h"
+#include "trend/trend_dialogs.h"
+#include "trend/trend_pens.h"
+#include "trend/trend_text_cache.h"
 
 class QPainter;
 class QTimer;
@@ -30,6 +34,8 @@ public:
     static constexpr uint32_t kShowDistribution = 4;
     static constexpr uint32_t kShowTick = 8;
     static constexpr uint32_t kTickAfterCreate = 16;
+    static constexpr uint32_t kOptionTradesBottomUp = 1;
+    static constexpr uint32_t kOptionInfoLeft = 4;
     static constexpr uint32_t kOptionNotCentred = 8;
     static constexpr uint32_t kOptionEnterCrosshair = 512;
     static constexpr uint32_t kOptionNoTickAverage = 1024;
@@ -63,6 +69,12 @@ public:
     void N7Click(int panes);
     // n days side by side (1..10).
     void HistoryRecall(int days);
+    // "属性(&O)": the properties dialog of the main window, then ApplyProperties.
+    void NPropertyClick();
+    trend::ViewProperties Properties() const;
+    void ApplyProperties(const trend::ViewProperties& properties);
+    // "选择日期(&D)": the date picker, then AddHistoryDay with the date picked.
+    void PickHistoryDay();
     // Keys (virtual-key codes) and their release.
     void FormKeyDown(int key, int shift);
     void FormKeyUp(int key);
@@ -117,6 +129,8 @@ private:
     void OnAgentData(WPARAM wParam, LPARAM agent);
     void LoadToday();
     void ReadTodayTrend(bool mayAsk);
+    // The market clock (packed, to the minute), 0 without a store.
+    uint32_t MarketMinute() const;
     int LoadHistoryDay(TTrendDay& day, bool mayAsk);
     void ReloadPastDays(bool mayAsk);
     void PrepareDay(TTrendDay& day) const;
@@ -129,9 +143,17 @@ private:
     void LayoutTrend();
     void PaintQuoteLine(int32_t x);
     void PaintDetailList();
+    // A list page's caption: the page's name and the instrument's.
+    void PaintListCaption(const char* caption, int32_t top);
     void PaintDistribution();
     void PaintCrosshair(QPainter& p);
     void PaintProgress();
+    // The title row's text for n days (rebuilt only when the instrument, days or date change).
+    const QString& TitleText(int days, uint32_t pastDate);
+    // A text of the cache with its baseline at y in scheme colour n.
+    void DrawText(QPainter& p, int font, int x, int y, const char* text, int colour);
+    // The painter's font becomes font `font` of the text cache.
+    void UseFont(QPainter& p, int font);
     void Present();
     // Input.
     void TrackMinute(int32_t x, int32_t y);
@@ -150,10 +172,24 @@ private:
     // Today's minutes from the trend file: the part of the day before the first trade the agent holds.
     std::vector<market::TRENDREC> m_todayTrend;
     int m_todayTrendCount = 0;
+    bool m_todayTrendRead = false;
+    uint32_t m_todayTrendTriedAt = 0xFFFFFFFFu;  // market minute of the last read of the file
     bool m_todayTrendAsked = false;
     TChartSurface m_surface;
     COLORREF m_scheme[64] {};
-    QFont m_axisFont, m_timeFont, m_titleFont;
+    QFont m_axisFont, m_timeFont, m_titleFont, m_captionFont;
+    // Fonts of the text cache.
+    static constexpr int kAxisText = 0, kTimeText = 1, kTitleText = 2, kCaptionText = 3;
+    TTrendTextCache m_texts;
+    TTrendPens m_pens;
+    int m_painterFont = -1;  // font of the paint pass in progress, -1 none yet
+    int32_t m_leftMargin = 0, m_rightMargin = 0, m_timeLabelWidth = 0;
+    // The title and what it was made of.
+    QString m_title;
+    QStaticText m_titleText;
+    int32_t m_titleWidth = 0;
+    uint32_t m_titleKey = 0xFFFFFFFFu, m_titleDate = 0;
+    int m_titleDays = -1;
     TrendSessions m_sessions;
     uint32_t m_divisor = 1;
     int m_decimals = 2;
@@ -172,9 +208,9 @@ private:
     int m_tickCursor = -1;
     QString m_readOut;
     QTimer* m_pendingTimer = nullptr;
-    int m_detailFirst = -1;
-    int m_bigOrder = 0;
-    std::vector<int> m_detailRows;  // trades of the tick-detail list  // trades below this volume are left out of the tick-detail list  // first row of the tick-detail list, -1 the newest at the bottom
+    int m_detailFirst = -1;         // first row of the tick-detail list, -1 the newest at the bottom
+    int m_bigOrder = 0;             // trades below this volume are left out of the tick-detail list
+    std::vector<int> m_detailRows;  // trades of the tick-detail list
 };
 
 namespace trend {

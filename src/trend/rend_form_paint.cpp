@@ -16,7 +16,6 @@
 
 namespace {
 
-QColor C(COLORREF c) { return TChartSurface::ToColor(c); }
 
 // The comparison colour of v against r: 20 equal or without value, 21 above, 19 below.
 int CompareColour(uint32_t v, uint32_t r) { return v == 0 || v == r ? 20 : v > r ? 21 : 19; }
@@ -56,18 +55,54 @@ void TRendForm::resizeEvent(QResizeEvent* event)
 
 void TRendForm::LayoutTrend()
 {
-    const QFontMetrics axis(m_axisFont);
-    const QFontMetrics time(m_timeFont);
-    int32_t left = axis.horizontalAdvance(QStringLiteral("88888.88"));
-    int32_t right = axis.horizontalAdvance(QStringLiteral("-100.00%"));
+    int32_t right = m_rightMargin;
     const int32_t w = m_chart[2] - m_chart[0];
-    if (left + right >= w - 10)
+    if (m_leftMargin + right >= w - 10)
         right = 2;
     m_trend.SetClientRect({m_chart[0], m_chart[1], m_chart[2], m_chart[3]});
     if (m_trend.DayCount() == 0)
         PrepareDay(*m_trend.Today());
-    m_trend.Layout(RangeFacts(), left, right, kTitleHeight, time.horizontalAdvance(QStringLiteral("88:88")),
-                   kTimeAxisHeight);
+    m_trend.Layout(RangeFacts(), m_leftMargin, right, kTitleHeight, m_timeLabelWidth, kTimeAxisHeight);
+}
+
+void TRendForm::UseFont(QPainter& p, int font)
+{
+    // Setting a painter's font copies it: only a change of font is set.
+    if (font == m_painterFont)
+        return;
+    m_painterFont = font;
+    p.setFont(m_texts.Font(font));
+}
+
+void TRendForm::DrawText(QPainter& p, int font, int x, int y, const char* text, int colour)
+{
+    p.setPen(m_pens.Colour(colour));
+    m_texts.Draw(p, font, x, y, text);
+}
+
+const QString& TRendForm::TitleText(int days, uint32_t pastDate)
+{
+    const STKPTR key = m_attr.Key();
+    if (key.Packed() == m_titleKey && days == m_titleDays && pastDate == m_titleDate)
+        return m_title;
+    m_titleKey = key.Packed();
+    m_titleDays = days;
+    m_titleDate = pastDate;
+    if (pastDate != 0)
+        m_title = QStringLiteral("%1(%2) %3年%4月%5日")
+                      .arg(report::NameText(key), report::CodeText(key))
+                      .arg(PackedYear(pastDate))
+                      .arg(PackedMonth(pastDate))
+                      .arg(PackedDay(pastDate));
+    else if (days <= 1)
+        m_title = QStringLiteral("%1(%2)").arg(report::NameText(key), report::CodeText(key));
+    else
+        m_title = QStringLiteral("%1(%2) 最近%3日").arg(report::NameText(key), report::CodeText(key)).arg(days);
+    m_titleText = QStaticText(m_title);
+    m_titleText.setTextFormat(Qt::PlainText);
+    m_titleText.prepare(QTransform(), m_titleFont);
+    m_titleWidth = QFontMetrics(m_titleFont).horizontalAdvance(m_title);
+    return m_title;
 }
 
 void TRendForm::PaintTrend()
@@ -75,17 +110,11 @@ void TRendForm::PaintTrend()
     if (m_surface.IsNull())
         return;
     QPainter& p = m_surface.Begin();
-    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], C(Colour(1)));
-    const QPen grid1(C(Colour(12)), 0);
-    QPen grid2(C(Colour(12)), 2);
-    grid2.setCapStyle(Qt::FlatCap);
-    QPen dotted(C(Colour(12)), 0, Qt::DotLine);
-    const QPen pricePen(C(Colour(44)), 0);
-    const QPen averagePen(C(Colour(45)), 0);
-    const QPen volumePen(C(Colour(33)), 0);
-    const QPen interestPen(C(Colour(51)), 0);
-    const QFontMetrics axisMetrics(m_axisFont);
-    const int axisAscent = axisMetrics.ascent();
+    m_painterFont = -1;
+    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], m_pens.Fill(1));
+    const QPen& grid1 = m_pens.Colour(12);
+    const QPen& grid2 = m_pens.GridWide();
+    const int axisAscent = m_texts.Ascent(kAxisText);
     const int n = m_trend.DayCount();
     char text[48];
     for (int d = 0; d < n; ++d) {
@@ -97,17 +126,17 @@ void TRendForm::PaintTrend()
         const int32_t plotRight = pr.right - day.RightMargin();
         const int32_t plotTop = pr.top + 2 * day.TopMargin();
         if (day.history) {
-            p.fillRect(plotLeft, plotTop, plotRight - plotLeft, pr.bottom - plotTop, C(Colour(61)));
+            p.fillRect(plotLeft, plotTop, plotRight - plotLeft, pr.bottom - plotTop, m_pens.Fill(61));
             if (day.HasVolumePane()) {
                 const auto span = day.VolumeSpan();
-                p.fillRect(plotLeft, span.first, plotRight - plotLeft, span.second - span.first, C(Colour(61)));
+                p.fillRect(plotLeft, span.first, plotRight - plotLeft, span.second - span.first, m_pens.Fill(61));
             }
         }
         // Price rows and their labels.
-        p.setFont(m_axisFont);
+        UseFont(p, kAxisText);
         const TTrendDay::ValueLine* rows = day.PriceLines();
         const int rowCount = day.PriceLineCount();
-        QColor textColour = C(Colour(21));
+        int textColour = 21;
         char format[16];
         std::snprintf(format, sizeof format, "%%6.%df", day.Decimals());
         const double unit = double(day.Step()) / day.Divisor();
@@ -116,23 +145,25 @@ void TRendForm::PaintTrend()
             p.setPen(grid1);
             p.drawLine(r.x0, r.y, r.x1 + 1, r.y);
             if (r.kind == 1)
-                textColour = C(Colour(21));
+                textColour = 21;
             else if (r.kind == 2) {
-                textColour = C(Colour(20));
+                textColour = 20;
                 p.drawLine(r.x0, r.y - 1, r.x1 + 1, r.y - 1);
             } else if (r.kind == 3)
-                textColour = C(Colour(19));
+                textColour = 19;
             if (!r.shown)
                 continue;
-            p.setPen(textColour);
             if (first) {
                 std::snprintf(text, sizeof text, format, r.value * unit);
-                const QString s = QString::fromLatin1(text).trimmed();
-                p.drawText(r.x0 - 2 - axisMetrics.horizontalAdvance(s), r.y - 5 + axisAscent / 2, s);
+                const char* label = text;
+                while (*label == ' ')
+                    ++label;
+                DrawText(p, kAxisText, r.x0 - 2 - m_texts.Width(kAxisText, label), r.y - 5 + axisAscent / 2, label,
+                         textColour);
             }
             if (last) {
                 std::snprintf(text, sizeof text, "%+-.2f%%", r.percent);
-                p.drawText(r.x1 + 3, r.y - 5 + axisAscent / 2, QString::fromLatin1(text));
+                DrawText(p, kAxisText, r.x1 + 3, r.y - 5 + axisAscent / 2, text, textColour);
             }
         }
         // Frame: under the title and the pane divider.
@@ -149,7 +180,7 @@ void TRendForm::PaintTrend()
             if (!tl[i].shown)
                 continue;
             const bool edge = i == 0 || i == tlc - 1;
-            p.setPen(solid || edge ? grid1 : dotted);
+            p.setPen(solid || edge ? grid1 : m_pens.GridDotted());
             solid = !solid;
             p.drawLine(tl[i].x, tl[i].top, tl[i].x, tl[i].bottom);
             if (span.first >= 0)
@@ -163,10 +194,10 @@ void TRendForm::PaintTrend()
             p.drawLine(tl[tlc - 1].x, tl[tlc - 1].top, tl[tlc - 1].x, edgeBottom);
         // Average and price lines.
         if (day.AverageCount() >= 2) {
-            p.setPen(averagePen);
+            p.setPen(m_pens.Colour(45));
             p.drawPolyline(day.AveragePoints(), day.AverageCount());
         }
-        p.setPen(pricePen);
+        p.setPen(m_pens.Colour(44));
         PaintPolyline(p, day.PricePoints(), day.PointCount());
         if (day.HasVolumePane()) {
             // Volume rows.
@@ -181,86 +212,71 @@ void TRendForm::PaintTrend()
                     p.drawLine(r.x0, r.y, r.x1, r.y);
                 if (!r.shown || i == vc - 1)
                     continue;
-                p.setPen(C(Colour(13)));
                 if (first) {
-                    const double v = r.value / (m_marketKind == 1 || m_marketKind == 4 ? 100.0 : 1.0);
+                    const double v = r.value / (m_marketKind == 1 || m_marketKind == 4 || m_indexClass ? 100.0 : 1.0);
                     std::snprintf(text, sizeof text, "%-.0f", v);
-                    const QString s = QString::fromLatin1(text);
-                    p.drawText(r.x0 - 2 - axisMetrics.horizontalAdvance(s), r.y - 5 + axisAscent / 2, s);
+                    DrawText(p, kAxisText, r.x0 - 2 - m_texts.Width(kAxisText, text), r.y - 5 + axisAscent / 2, text,
+                             13);
                 }
                 if (last) {
                     if (day.Futures()) {
                         if (i <= vc / 2) {
                             std::snprintf(text, sizeof text, "%-.0f", r.second);
-                            p.drawText(r.x1 + 2, r.y - 5 + axisAscent / 2, QString::fromLatin1(text));
+                            DrawText(p, kAxisText, r.x1 + 2, r.y - 5 + axisAscent / 2, text, 13);
                         }
                     } else {
                         std::snprintf(text, sizeof text, "%+-d%%", int(r.percent));
-                        p.drawText(r.x1 + 3, r.y - 5 + axisAscent / 2, QString::fromLatin1(text));
+                        DrawText(p, kAxisText, r.x1 + 3, r.y - 5 + axisAscent / 2, text, 13);
                     }
                 }
             }
             // Volume bars.
-            p.setPen(volumePen);
+            p.setPen(m_pens.Colour(33));
             const int32_t base = vr.bottom - day.BottomMargin() - 2;
             const QPoint* bars = day.VolumeBars();
             for (int j = 0; j < day.PointCount(); ++j)
                 if (bars[j].y() < base)
                     p.drawLine(bars[j].x(), base, bars[j].x(), bars[j].y());
         }
-        // Time labels (one day) or the day's date (several).
-        p.setFont(m_timeFont);
-        p.setPen(C(Colour(30)));
-        const QFontMetrics timeMetrics(m_timeFont);
+        if (day.HasVolumePane() && day.InterestCount() > 0) {
+            p.setPen(m_pens.Colour(51));
+            PaintPolyline(p, day.InterestPoints(), day.InterestCount());
+        }
+    }
+    // Time labels (one day) or each day's date (several), under the plots: one font for all days.
+    UseFont(p, kTimeText);
+    const int timeAscent = m_texts.Ascent(kTimeText);
+    for (int d = 0; d < n; ++d) {
+        const TTrendDay& day = *m_trend.Day(d);
         const TTrendDay::TimeLabel* labels = day.TimeLabels();
         if (n == 1) {
             for (int i = 0; i < day.TimeLabelCount(); ++i)
                 if (labels[i].shown)
-                    p.drawText(labels[i].x, labels[i].y + timeMetrics.ascent(), QString::fromLatin1(labels[i].text));
+                    DrawText(p, kTimeText, labels[i].x, labels[i].y + timeAscent, labels[i].text, 30);
         } else if (day.TimeLabelCount() > 0) {
-            p.drawText(labels[0].x + timeMetrics.horizontalAdvance(QStringLiteral("88:88")) / 2,
-                       labels[0].y + timeMetrics.ascent(), QString::fromLatin1(day.DateLabel()));
-        }
-        if (day.HasVolumePane() && day.InterestCount() > 0) {
-            p.setPen(interestPen);
-            PaintPolyline(p, day.InterestPoints(), day.InterestCount());
+            DrawText(p, kTimeText, labels[0].x + m_timeLabelWidth / 2, labels[0].y + timeAscent, day.DateLabel(), 30);
         }
     }
     // Title, captions and the quote summary.
     if (n > 0) {
         const TTrendDay& day = *m_trend.Day(0);
-        const STKPTR key = m_attr.Key();
-        QString title;
-        int32_t summaryX = 106;
-        if (n == 1 && day.history) {
-            title = QStringLiteral("%1(%2) %3年%4月%5日")
-                        .arg(report::NameText(key), report::CodeText(key))
-                        .arg(PackedYear(day.date))
-                        .arg(PackedMonth(day.date))
-                        .arg(PackedDay(day.date));
-            summaryX = 195;
-        } else if (n == 1) {
-            title = QStringLiteral("%1(%2)").arg(report::NameText(key), report::CodeText(key));
-        } else {
-            title = QStringLiteral("%1(%2) 最近%3日").arg(report::NameText(key), report::CodeText(key)).arg(n);
-            summaryX = 160;
-        }
-        p.setFont(m_titleFont);
-        const QFontMetrics tm(m_titleFont);
-        p.setPen(C(Colour(30)));
-        p.drawText(day.ClientRect().left + 2, day.ClientRect().top + 3 + tm.ascent(), title);
-        summaryX = std::max(summaryX, day.ClientRect().left + 2 + tm.horizontalAdvance(title) + 8);
-        QFont caption = m_titleFont;
-        caption.setBold(false);
-        p.setFont(caption);
-        p.setPen(C(Colour(13)));
+        const bool pastAlone = n == 1 && day.history;
+        TitleText(n, pastAlone ? std::max(day.date, 1u) : 0);
+        int32_t summaryX = pastAlone ? 195 : n == 1 ? 106 : 160;
+        UseFont(p, kTitleText);
+        p.setPen(m_pens.Colour(30));
+        if (day.PriceCaptionShown())
+            p.drawStaticText(day.ClientRect().left + 2, day.ClientRect().top + 3, m_titleText);
+        summaryX = std::max(summaryX, day.ClientRect().left + 2 + m_titleWidth + 8);
+        UseFont(p, kCaptionText);
+        const int captionAscent = m_texts.Ascent(kCaptionText);
         const TTrendDay::Rect& pr = day.PriceRect();
-        if (day.PriceRect().bottom - day.PriceRect().top > 2 * day.TopMargin() + 1)
-            p.drawText(pr.left + day.LeftMargin() + 2, pr.top + day.TopMargin() + 4 + tm.ascent(),
-                       QStringLiteral("分时走势图"));
-        if (day.HasVolumePane())
-            p.drawText(day.VolumeRect().left + day.LeftMargin() + 2, day.VolumeRect().top + 4 + tm.ascent(),
-                       QStringLiteral("成交/持仓量"));
+        if (day.PriceCaptionShown())
+            DrawText(p, kCaptionText, pr.left + day.LeftMargin() + 2, pr.top + day.TopMargin() + 4 + captionAscent,
+                     "分时走势图", 13);
+        if (day.HasVolumePane() && day.VolumeCaptionShown())
+            DrawText(p, kCaptionText, day.VolumeRect().left + day.LeftMargin() + 2,
+                     day.VolumeRect().top + 4 + captionAscent, "成交/持仓量", 13);
         PaintQuoteLine(summaryX);
     }
     if (m_loadPercent != 100)
@@ -274,18 +290,15 @@ void TRendForm::PaintQuoteLine(int32_t x)
         return;
     QPainter& p = m_surface.Painter();
     const report::InstrumentFacts f = report::FactsOf(m_attr.Key());
-    p.fillRect(x, 3, m_chart[2] - 1 - x, 15, C(Colour(1)));
-    p.setFont(m_titleFont);
-    const QFontMetrics tm(m_titleFont);
-    const int y = 3 + tm.ascent();
+    p.fillRect(x, 3, m_chart[2] - 1 - x, 15, m_pens.Fill(1));
+    UseFont(p, kTitleText);
+    const int y = 3 + m_texts.Ascent(kTitleText);
     const uint32_t ref = uint32_t(std::max(f.reference, 0.0));
     char text[64];
     char format[24];
     auto draw = [&](const char* s, int colour) {
-        const QString q = QString::fromUtf8(s);
-        p.setPen(C(Colour(colour)));
-        p.drawText(x, y, q);
-        x += tm.horizontalAdvance(q);
+        DrawText(p, kTitleText, x, y, s, colour);
+        x += m_texts.Width(kTitleText, s);
     };
     uint32_t time = 0;
     if (const TMarketData* store = m_attr.keyMarket != 255 ? report::StoreOf(m_attr.keyMarket) : nullptr)
@@ -325,10 +338,11 @@ void TRendForm::PaintProgress()
     if (w < 4)
         return;
     QPainter& p = m_surface.Painter();
-    p.fillRect(m_chart[0], m_chart[1], w * int32_t(m_loadPercent) / 100, kTitleHeight, C(Colour(33)));
-    p.setFont(m_titleFont);
-    p.setPen(C(Colour(1)));
-    p.drawText(m_chart[0] + 2, m_chart[1] + 3 + QFontMetrics(m_titleFont).ascent(), QStringLiteral("%1%").arg(m_loadPercent));
+    p.fillRect(m_chart[0], m_chart[1], w * int32_t(m_loadPercent) / 100, kTitleHeight, m_pens.Fill(33));
+    UseFont(p, kTitleText);
+    char text[16];
+    std::snprintf(text, sizeof text, "%u%%", m_loadPercent);
+    DrawText(p, kTitleText, m_chart[0] + 2, m_chart[1] + 3 + m_texts.Ascent(kTitleText), text, 1);
 }
 
 void TRendForm::PaintTick()
@@ -336,10 +350,10 @@ void TRendForm::PaintTick()
     if (m_surface.IsNull())
         return;
     QPainter& p = m_surface.Begin();
-    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], C(Colour(1)));
-    const QFontMetrics axis(m_axisFont);
-    int32_t left = axis.horizontalAdvance(QStringLiteral("88888.88"));
-    const int32_t right = axis.horizontalAdvance(QStringLiteral("-100.00%"));
+    m_painterFont = -1;
+    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], m_pens.Fill(1));
+    const int32_t left = m_leftMargin;
+    const int32_t right = m_rightMargin;
     const bool volumePane = m_ticks.priceShare <= 0.9f;
     const int32_t top = m_chart[1] + 2 * kTitleHeight;
     const int32_t bottom = m_chart[3] - kTimeAxisHeight;
@@ -351,13 +365,14 @@ void TRendForm::PaintTick()
     const uint32_t ref = uint32_t(std::max(f.reference, 0.0));
     m_ticks.Layout(price, volume, volumePane, ref);
 
-    const QPen grid1(C(Colour(12)), 0);
-    QPen grid2(C(Colour(12)), 2);
+    const QPen& grid1 = m_pens.Colour(12);
+    const QPen& grid2 = m_pens.GridWide();
+    const int axisAscent = m_texts.Ascent(kAxisText);
     // Frame and value rows: 8 bands, the middle one the reference.
     p.setPen(grid1);
     p.drawLine(m_chart[0], m_chart[1] + kTitleHeight, m_chart[2], m_chart[1] + kTitleHeight);
     p.drawRect(price.left, price.top, price.right - price.left, price.bottom - price.top);
-    p.setFont(m_axisFont);
+    UseFont(p, kAxisText);
     char text[48], format[16];
     std::snprintf(format, sizeof format, "%%.%df", m_decimals);
     const int bands = 8;
@@ -367,13 +382,11 @@ void TRendForm::PaintTick()
         p.drawLine(price.left, y, price.right, y);
         const double v = m_ticks.PriceMax() - (double(m_ticks.PriceMax()) - m_ticks.PriceMin()) * i / bands;
         const int colour = std::fabs(v - ref) < 0.5 ? 20 : v > ref ? 21 : 19;
-        p.setPen(C(Colour(colour)));
         std::snprintf(text, sizeof text, format, v / m_divisor);
-        const QString s = QString::fromLatin1(text);
-        p.drawText(price.left - 2 - axis.horizontalAdvance(s), y + axis.ascent() / 2 - 1, s);
+        DrawText(p, kAxisText, price.left - 2 - m_texts.Width(kAxisText, text), y + axisAscent / 2 - 1, text, colour);
         if (ref) {
             std::snprintf(text, sizeof text, "%+.2f%%", (v - ref) * 100.0 / ref);
-            p.drawText(price.right + 3, y + axis.ascent() / 2 - 1, QString::fromLatin1(text));
+            DrawText(p, kAxisText, price.right + 3, y + axisAscent / 2 - 1, text, colour);
         }
     }
     if (volumePane) {
@@ -381,63 +394,62 @@ void TRendForm::PaintTick()
         p.drawLine(m_chart[0], priceBottom, m_chart[2], priceBottom);
         p.setPen(grid1);
         p.drawRect(volume.left, volume.top, volume.right - volume.left, volume.bottom - volume.top);
-        p.setPen(C(Colour(13)));
         std::snprintf(text, sizeof text, "%-.0f", m_ticks.VolumeMax());
-        const QString s = QString::fromLatin1(text);
-        p.drawText(volume.left - 2 - axis.horizontalAdvance(s), volume.top + axis.ascent(), s);
-        p.setPen(QPen(C(Colour(33)), 0));
+        DrawText(p, kAxisText, volume.left - 2 - m_texts.Width(kAxisText, text), volume.top + axisAscent, text, 13);
+        p.setPen(m_pens.Colour(33));
         const QPoint* tops = m_ticks.VolumeTops();
         for (int k = 0; k < m_ticks.PointCount(); ++k)
             if (tops[k].y() < volume.bottom)
                 p.drawLine(tops[k].x(), volume.bottom, tops[k].x(), tops[k].y());
     }
     // Time marks under the plot: the first visible trade's time and every ~100 px.
-    p.setFont(m_timeFont);
-    const QFontMetrics tm(m_timeFont);
-    p.setPen(C(Colour(30)));
+    UseFont(p, kTimeText);
+    const int timeAscent = m_texts.Ascent(kTimeText);
     const int every = std::max(100 / std::max(m_ticks.TickWidth(), 1), 1);
     for (int k = 0; k < m_ticks.PointCount(); k += every) {
         const uint32_t t = m_ticks.Trade(m_ticks.First() + k).time;
         const int hour = ((int(PackedHour(t)) + m_sessions.hourOffset) % 24 + 24) % 24;
         std::snprintf(text, sizeof text, "%02d:%02u", hour, PackedMinute(t));
-        p.drawText(price.left + k * m_ticks.TickWidth(), bottom + 2 + tm.ascent(), QString::fromLatin1(text));
+        DrawText(p, kTimeText, price.left + k * m_ticks.TickWidth(), bottom + 2 + timeAscent, text, 30);
     }
     if (m_ticks.showAverage && m_ticks.PointCount() >= 2) {
-        p.setPen(QPen(C(Colour(45)), 0));
+        p.setPen(m_pens.Colour(45));
         p.drawPolyline(m_ticks.AveragePoints(), m_ticks.PointCount());
     }
-    p.setPen(QPen(C(Colour(44)), 0));
+    p.setPen(m_pens.Colour(44));
     PaintPolyline(p, m_ticks.PricePoints(), m_ticks.PointCount());
     // Title.
-    const STKPTR key = m_attr.Key();
-    p.setFont(m_titleFont);
-    p.setPen(C(Colour(30)));
-    const QFontMetrics title(m_titleFont);
-    const QString t = QStringLiteral("%1(%2)").arg(report::NameText(key), report::CodeText(key));
-    p.drawText(m_chart[0] + 2, m_chart[1] + 3 + title.ascent(), t);
-    QFont caption = m_titleFont;
-    caption.setBold(false);
-    p.setFont(caption);
-    p.setPen(C(Colour(13)));
-    p.drawText(price.left + 2, m_chart[1] + kTitleHeight + 4 + title.ascent(), QStringLiteral("闪电走势图"));
-    PaintQuoteLine(std::max(160, m_chart[0] + 2 + title.horizontalAdvance(t) + 8));
+    TitleText(1, 0);
+    UseFont(p, kTitleText);
+    p.setPen(m_pens.Colour(30));
+    p.drawStaticText(m_chart[0] + 2, m_chart[1] + 3, m_titleText);
+    UseFont(p, kCaptionText);
+    DrawText(p, kCaptionText, price.left + 2, m_chart[1] + kTitleHeight + 4 + m_texts.Ascent(kCaptionText), "闪电走势图",
+             13);
+    PaintQuoteLine(std::max(160, m_chart[0] + 2 + m_titleWidth + 8));
     if (m_loadPercent != 100)
         PaintProgress();
     m_surface.End();
 }
 
+void TRendForm::PaintListCaption(const char* caption, int32_t top)
+{
+    QPainter& p = m_surface.Painter();
+    UseFont(p, kTitleText);
+    const int x = m_chart[0] + 4;
+    DrawText(p, kTitleText, x, top + m_texts.Ascent(kTitleText), caption, 22);
+    TitleText(1, 0);
+    p.drawStaticText(x + m_texts.Width(kTitleText, caption), top, m_titleText);
+}
+
 void TRendForm::PaintDetailList()
 {
     QPainter& p = m_surface.Painter();
-    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], C(Colour(1)));
+    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], m_pens.Fill(1));
     const STKPTR key = m_attr.Key();
-    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], 24, C(Colour(34)));
-    p.setFont(m_titleFont);
-    const QFontMetrics tm(m_titleFont);
-    p.setPen(C(Colour(22)));
-    p.drawText(m_chart[0] + 4, m_chart[1] + 4 + tm.ascent(),
-               QStringLiteral(" 成交明细－%1(%2)").arg(report::NameText(key), report::CodeText(key)));
-    p.setFont(m_axisFont);
+    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], 24, m_pens.Fill(34));
+    PaintListCaption(" 成交明细－", m_chart[1] + 4);
+    UseFont(p, kAxisText);
     const QFontMetrics am(m_axisFont);
     const int rowH = am.height() + 4;
     const int top = m_chart[1] + 24 + rowH;
@@ -458,10 +470,9 @@ void TRendForm::PaintDetailList()
     std::snprintf(format, sizeof format, "%%.%df", m_decimals);
     for (int c = 0; c < columns; ++c) {
         const int x = m_chart[0] + c * colW * 3 + 4;
-        p.setPen(C(Colour(30)));
-        p.drawText(x, m_chart[1] + 24 + 2 + am.ascent(), QStringLiteral("时间"));
-        p.drawText(x + colW, m_chart[1] + 24 + 2 + am.ascent(), QStringLiteral("价格"));
-        p.drawText(x + 2 * colW, m_chart[1] + 24 + 2 + am.ascent(), QStringLiteral("现手"));
+        DrawText(p, kAxisText, x, m_chart[1] + 24 + 2 + am.ascent(), "时间", 30);
+        DrawText(p, kAxisText, x + colW, m_chart[1] + 24 + 2 + am.ascent(), "价格", 30);
+        DrawText(p, kAxisText, x + 2 * colW, m_chart[1] + 24 + 2 + am.ascent(), "现手", 30);
     }
     for (int k = 0; k < perPage && first + k < n; ++k) {
         const TickTrade& t = m_ticks.Trade(m_detailRows[size_t(first + k)]);
@@ -470,29 +481,22 @@ void TRendForm::PaintDetailList()
         const int y = top + r * rowH + am.ascent();
         const int hour = ((int(PackedHour(t.time)) + m_sessions.hourOffset) % 24 + 24) % 24;
         std::snprintf(text, sizeof text, "%02d:%02u", hour, PackedMinute(t.time));
-        p.setPen(C(Colour(30)));
-        p.drawText(x, y, QString::fromLatin1(text));
+        DrawText(p, kAxisText, x, y, text, 30);
         std::snprintf(text, sizeof text, format, t.price / double(m_divisor));
-        p.setPen(C(Colour(CompareColour(t.price, ref))));
-        p.drawText(x + colW, y, QString::fromLatin1(text));
+        DrawText(p, kAxisText, x + colW, y, text, CompareColour(t.price, ref));
         std::snprintf(text, sizeof text, "%.0f", double(t.volume));
-        p.setPen(C(Colour(22)));
-        p.drawText(x + 2 * colW, y, QString::fromLatin1(text));
+        DrawText(p, kAxisText, x + 2 * colW, y, text, 22);
     }
 }
 
 void TRendForm::PaintDistribution()
 {
     QPainter& p = m_surface.Painter();
-    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], C(Colour(1)));
+    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], m_chart[3] - m_chart[1], m_pens.Fill(1));
     const STKPTR key = m_attr.Key();
-    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], kTitleHeight, C(Colour(34)));
-    p.setFont(m_titleFont);
-    const QFontMetrics tm(m_titleFont);
-    p.setPen(C(Colour(22)));
-    p.drawText(m_chart[0] + 4, m_chart[1] + 2 + tm.ascent(),
-               QStringLiteral(" 价量分布－%1(%2)").arg(report::NameText(key), report::CodeText(key)));
-    p.setFont(m_axisFont);
+    p.fillRect(m_chart[0], m_chart[1], m_chart[2] - m_chart[0], kTitleHeight, m_pens.Fill(34));
+    PaintListCaption(" 价量分布－", m_chart[1] + 2);
+    UseFont(p, kAxisText);
     const QFontMetrics am(m_axisFont);
     const auto& rows = m_distribution.Rows();
     const int rowH = am.height() + 2;
@@ -506,13 +510,11 @@ void TRendForm::PaintDistribution()
     for (int i = 0; i < int(rows.size()) && i < visible; ++i) {
         const int y = top + i * rowH;
         std::snprintf(text, sizeof text, format, rows[size_t(i)].price / double(m_divisor));
-        p.setPen(C(Colour(CompareColour(rows[size_t(i)].price, ref))));
-        p.drawText(m_chart[0] + 4, y + am.ascent(), QString::fromLatin1(text));
+        DrawText(p, kAxisText, m_chart[0] + 4, y + am.ascent(), text, CompareColour(rows[size_t(i)].price, ref));
         std::snprintf(text, sizeof text, "%.0f", rows[size_t(i)].volume);
-        p.setPen(C(Colour(22)));
-        p.drawText(x0, y + am.ascent(), QString::fromLatin1(text));
+        DrawText(p, kAxisText, x0, y + am.ascent(), text, 22);
         const int w = m_distribution.MaxVolume() > 0 ? int(barW * rows[size_t(i)].volume / m_distribution.MaxVolume()) : 0;
-        p.fillRect(x1, y + 2, w, rowH - 3, C(Colour(33)));
+        p.fillRect(x1, y + 2, w, rowH - 3, m_pens.Fill(33));
     }
 }
 
@@ -521,7 +523,7 @@ void TRendForm::PaintCrosshair(QPainter& p)
 {
     if (!m_crosshair || (m_labelX <= 0 && m_labelY <= 0))
         return;
-    p.setPen(QPen(C(Colour(31)), 0, Qt::DashLine));
+    p.setPen(m_pens.CrosshairDashed());
     if (m_labelX > 0)
         p.drawLine(m_labelX, m_chart[1] + 2 * kTitleHeight, m_labelX, m_chart[3] - kTimeAxisHeight);
     if (m_labelY > 0)
@@ -529,17 +531,20 @@ void TRendForm::PaintCrosshair(QPainter& p)
     if (!m_readOut.isEmpty()) {
         p.setFont(m_timeFont);
         const QFontMetrics tm(m_timeFont);
-        const QStringList lines = m_readOut.split(QLatin1Char('\n'));
-        int w = 0;
-        for (const QString& l : lines)
-            w = std::max(w, tm.horizontalAdvance(l));
-        const QRect box(m_chart[0] + 2, m_chart[1] + 2 * kTitleHeight + 2, w + 8, int(lines.size()) * tm.height() + 6);
-        p.fillRect(box, C(Colour(1)));
-        p.setPen(C(Colour(12)));
+        int w = 0, count = 0;
+        for (QStringView l : QStringView(m_readOut).tokenize(u'\n')) {
+            w = std::max(w, tm.horizontalAdvance(QString::fromRawData(l.data(), l.size())));
+            ++count;
+        }
+        const QRect box(m_chart[0] + 2, m_chart[1] + 2 * kTitleHeight + 2, w + 8, count * tm.height() + 6);
+        p.fillRect(box, m_pens.Fill(1));
+        p.setPen(m_pens.Colour(12));
         p.drawRect(box);
-        p.setPen(C(Colour(31)));
-        for (int i = 0; i < lines.size(); ++i)
-            p.drawText(box.left() + 4, box.top() + 3 + i * tm.height() + tm.ascent(), lines[i]);
+        p.setPen(m_pens.Colour(31));
+        int i = 0;
+        for (QStringView l : QStringView(m_readOut).tokenize(u'\n'))
+            p.drawText(box.left() + 4, box.top() + 3 + i++ * tm.height() + tm.ascent(),
+                       QString::fromRawData(l.data(), l.size()));
     }
 }
 
@@ -551,7 +556,7 @@ void TRendForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (m_surface.IsNull()) {
-        p.fillRect(rect(), C(Colour(1)));
+        p.fillRect(rect(), m_pens.Fill(1));
         return;
     }
     p.drawImage(0, 0, m_surface.Image());

@@ -34,12 +34,14 @@ int TTodayMinutes::Fold(const uint8_t* trades, int count, const trend::TrendSess
     if (!out)
         return 0;
     count = trades ? std::max(count, 0) : 0;
+    m_changedFrom = trend::kMaxMinutes;
     if (trades != m_from || count < m_folded || PackedDate(day) != m_day) {
         Reset();
         m_from = trades;
         m_day = PackedDate(day);
         std::memset(out, 0, sizeof(TrendMinute) * trend::kMaxMinutes);
         m_interestChange.assign(trend::kMaxMinutes, 0.0);
+        m_changedFrom = 0;
     }
     const int slotCount = sessions.Slots();
     for (int i = m_folded; i < count; ++i) {
@@ -54,6 +56,7 @@ int TTodayMinutes::Fold(const uint8_t* trades, int count, const trend::TrendSess
         const int slot = sessions.SlotOf(int(PackedHour(time) * 60 + PackedMinute(time)));
         if (slot < m_lastSlot)
             continue;  // out of order: kept out rather than rewriting an earlier minute
+        m_changedFrom = std::min(m_changedFrom, std::max(m_lastSlot, 0));
         // Minutes without a trade since the last one carry its price.
         for (int s = std::max(m_lastSlot + 1, 0); s < slot; ++s) {
             out[s].price = m_lastSlot >= 0 ? out[m_lastSlot].price : price;
@@ -75,8 +78,13 @@ int TTodayMinutes::Fold(const uint8_t* trades, int count, const trend::TrendSess
     m_slots = std::min(m_lastSlot + 1, slotCount);
     if (futures && m_slots > 0) {
         const double base = double(finalInterest) - m_interestChange[size_t(m_slots) - 1];
-        for (int s = 0; s < m_slots; ++s)
-            out[s].interest = float(base + m_interestChange[size_t(s)]);
+        for (int s = 0; s < m_slots; ++s) {
+            const float v = float(base + m_interestChange[size_t(s)]);
+            if (out[s].interest != v) {
+                out[s].interest = v;
+                m_changedFrom = std::min(m_changedFrom, s);
+            }
+        }
     }
     return m_slots;
 }

@@ -22,6 +22,8 @@ public:
     int Folded() const { return m_folded; }
     // The slot of the first folded trade, -1 before any.
     int FirstSlot() const { return m_firstSlot; }
+    // The first slot the last Fold wrote a new value into (kMaxMinutes when it changed none).
+    int ChangedFrom() const { return m_changedFrom; }
 
 private:
     const uint8_t* m_from = nullptr;
@@ -30,6 +32,7 @@ private:
     int m_slots = 0;  // slots filled
     int m_lastSlot = -1;
     int m_firstSlot = -1;
+    int m_changedFrom = 0;
     double m_amount = 0;
     std::vector<double> m_interestChange;  // running open-interest change at each slot
 };

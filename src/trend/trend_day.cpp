@@ -19,6 +19,8 @@ TTrendDay::TTrendDay()
     m_pricePoints.resize(kPointCapacity);
     m_averagePoints.resize(kPointCapacity);
     m_averageValues.resize(kPointCapacity);
+    m_sumVolume.resize(kPointCapacity);
+    m_sumAmount.resize(kPointCapacity);
     m_volumeBars.resize(kPointCapacity);
     m_interestPoints.resize(kPointCapacity);
 }
@@ -30,12 +32,11 @@ void TTrendDay::SetInstrument(uint32_t divisor, int decimals, const TrendSession
     m_step = trend::DisplayStep(m_divisor, m_decimals);
     m_sessions = sessions;
     m_futures = futures;
-    m_laidOut = false;
 }
 
 bool TTrendDay::LoadRecords(const TrendMinute* records, int count)
 {
-    m_laidOut = false;
+    MarkChanged();
     if (count < 0)
         return false;
     // A day holds at most kMaxMinutes slotCount: longer input is cut, never copied past the array.
@@ -48,7 +49,7 @@ bool TTrendDay::LoadRecords(const TrendMinute* records, int count)
 
 void TTrendDay::LoadTrendRecords(const market::TRENDREC* records, int count)
 {
-    m_laidOut = false;
+    MarkChanged();
     const int n = records ? std::clamp(count, 0, trend::kMaxMinutes) : 0;
     std::memset(m_minutes.data(), 0, m_minutes.size() * sizeof(TrendMinute));
     for (int i = 0; i < n; ++i) {
@@ -61,71 +62,53 @@ void TTrendDay::LoadTrendRecords(const market::TRENDREC* records, int count)
 
 void TTrendDay::SetMinuteCount(int n)
 {
-    minuteCount = std::clamp(n, -1, trend::kMaxMinutes);
-    m_laidOut = false;
+    n = std::clamp(n, -1, trend::kMaxMinutes);
+    if (n == minuteCount)
+        return;
+    // Records beyond the shorter count are drawn anew (or no longer).
+    RecordsChangedFrom(std::min(Count(), std::max(n, 0)));
+    minuteCount = n;
 }
 
-uint32_t TTrendDay::MaxPrice() const
+void TTrendDay::RecordsChangedFrom(int first)
 {
-    uint32_t m = 0;
-    for (int i = 0; i < Count(); ++i)
-        m = std::max(m, m_minutes[size_t(i)].price);
-    return m;
+    m_dirtyFrom = std::min(m_dirtyFrom, std::max(first, 0));
+    m_extremesValid = false;
 }
 
-uint32_t TTrendDay::MinPrice() const
+const TTrendDay::Extremes& TTrendDay::ScanExtremes()
 {
-    uint32_t m = 0;
-    for (int i = 0; i < Count(); ++i) {
-        const uint32_t p = m_minutes[size_t(i)].price;
-        if (p != 0 && (m == 0 || p < m))
-            m = p;
-    }
-    return m;
-}
-
-float TTrendDay::MaxVolume() const
-{
-    float m = 0;
-    for (int i = 0; i < Count(); ++i)
-        m = std::max(m, m_minutes[size_t(i)].volume);
-    return m;
-}
-
-float TTrendDay::MaxInterest() const
-{
-    float m = 0;
-    for (int i = 0; i < Count(); ++i)
-        m = std::max(m, m_minutes[size_t(i)].interest);
-    return m;
-}
-
-float TTrendDay::MinInterest() const
-{
-    float m = 0;
-    for (int i = 0; i < Count(); ++i) {
-        const float v = m_minutes[size_t(i)].interest;
-        if (v > 0 && (m == 0 || v < m))
-            m = v;
-    }
-    return m;
-}
-
-void TTrendDay::FillInterestGaps()
-{
-    // Changes only records that had no open interest: a day laid out before keeps its layout.
-    for (int i = Count() - 2; i >= 0; --i)
-        if (!(m_minutes[size_t(i)].interest > 0))
+    if (m_extremesValid)
+        return m_extremes;
+    const int n = Count();
+    for (int i = n - 2; i >= 0; --i)
+        if (!(m_minutes[size_t(i)].interest > 0) && m_minutes[size_t(i) + 1].interest > 0) {
             m_minutes[size_t(i)].interest = m_minutes[size_t(i) + 1].interest;
+            m_dirtyFrom = std::min(m_dirtyFrom, i);
+        }
+    Extremes e;
+    for (int i = 0; i < n; ++i) {
+        const TrendMinute& m = m_minutes[size_t(i)];
+        e.maxPrice = std::max(e.maxPrice, m.price);
+        if (m.price != 0 && (e.minPrice == 0 || m.price < e.minPrice))
+            e.minPrice = m.price;
+        e.maxVolume = std::max(e.maxVolume, m.volume);
+        e.maxInterest = std::max(e.maxInterest, m.interest);
+        if (m.interest > 0 && (e.minInterest == 0 || m.interest < e.minInterest))
+            e.minInterest = m.interest;
+    }
+    m_extremes = e;
+    m_extremesValid = true;
+    return m_extremes;
 }
 
 void TTrendDay::SetMargins(int32_t left, int32_t right, int32_t top, int32_t labelWidth, int32_t bottom)
 {
     m_left = left;
     m_right = right;
-    m_top = top;
+    m_askTop = top;
     m_labelWidth = labelWidth;
-    m_bottom = bottom;
+    m_askBottom = bottom;
 }
 
 void TTrendDay::SetRanges(uint32_t priceMax, uint32_t priceMin, uint32_t ref, float volumeMax, float interestMax,
@@ -149,16 +132,30 @@ std::pair<int32_t, int32_t> TTrendDay::VolumeSpan() const
 
 TTrendDay::LayoutInputs TTrendDay::Inputs(float share, int halfLines) const
 {
-    return {m_client, {m_left, m_right, m_top, m_labelWidth, m_bottom}, m_priceMax, m_priceMin, m_ref, m_volumeMax,
-            m_interestMax, m_interestMin, m_fixedStep, share, halfLines, m_dayStyle, date};
+    return {m_client, {m_left, m_right, m_askTop, m_labelWidth, m_askBottom}, m_priceMax, m_priceMin, m_ref, m_volumeMax,
+            m_interestMax, m_interestMin, m_fixedStep, share, halfLines, m_dayStyle, date,
+            m_divisor, m_step, m_decimals, m_futures, m_sessions};
 }
 
 void TTrendDay::LayoutIfChanged(float priceShare, int halfLines)
 {
     const LayoutInputs now = Inputs(priceShare, halfLines);
-    if (m_laidOut && now == m_lastInputs)
+    if (!m_laidOut || !(now == m_lastInputs)) {
+        Layout(priceShare, halfLines);
         return;
-    Layout(priceShare, halfLines);
+    }
+    const int n = std::min(Count(), kPointCapacity);
+    const int first = std::min(m_dirtyFrom, m_pointCount);
+    if (first < n || n != m_pointCount) {
+        // The price plot as the last layout placed it; the volume plot with its rows' margins.
+        const int32_t top = m_top;
+        m_top = m_pointTop;
+        BuildPoints(first);
+        m_top = top;
+        if (HasVolumePane())
+            BuildVolumePoints(first);
+    }
+    m_dirtyFrom = trend::kMaxMinutes;
 }
 
 void TTrendDay::Layout(float priceShare, int halfLines)
@@ -168,17 +165,78 @@ void TTrendDay::Layout(float priceShare, int halfLines)
     m_priceShare = priceShare;
     std::snprintf(m_dateLabel, sizeof m_dateLabel, "%02u/%02u", PackedMonth(date), PackedDay(date));
     m_priceLineCount = m_volumeLineCount = m_timeLineCount = m_timeLabelCount = m_pointCount = m_averageCount = 0;
-    const int32_t h = std::max(m_client.bottom - m_client.top - 2 * m_top - m_bottom, 0);
+    // The margins asked for; a pane too small for them gives them up below.
+    const int32_t m = m_top = m_askTop;
+    const int32_t b = m_bottom = m_askBottom;
+    m_priceCaptionShown = m_volumeCaptionShown = true;
+    m_pointTop = m;
+    if (m_client.bottom - m_client.top < 1 || m_client.right - m_client.left < 1) {
+        // No room: nothing is laid out.
+        m_priceRect = m_volumeRect = m_client;
+        m_separatorY = -10;
+        m_priceCaptionShown = m_volumeCaptionShown = false;
+        return;
+    }
+    const int32_t h = std::max(m_client.bottom - m_client.top - 2 * m - b, 0);
     m_priceRect = {m_client.left, m_client.top, m_client.right, m_client.top};
     if (HasVolumePane())
-        m_priceRect.bottom = int32_t(m_client.top + h * double(priceShare) + 2 * m_top);
+        m_priceRect.bottom = std::min(int32_t(m_client.top + h * double(priceShare) + 2 * m), m_client.bottom);
     else
-        m_priceRect.bottom = m_client.bottom - m_bottom;
+        m_priceRect.bottom = m_client.bottom - b;
     m_volumeRect = {m_client.left, m_priceRect.bottom, m_client.right, m_client.bottom};
+    auto priceHeight = [this] { return m_priceRect.bottom - m_priceRect.top; };
+    auto volumeHeight = [this] { return m_volumeRect.bottom - m_volumeRect.top; };
+    if (!HasVolumePane() || (priceHeight() > 2 * m + 1 && volumeHeight() > m + b + 1)) {
+        PlacePrices(halfLines);
+        if (HasVolumePane()) {
+            BuildVolumeScale();
+            BuildVolumePoints(0);
+        }
+    } else {
+        if (priceHeight() > 2 * m + 1) {
+            // Only the volume pane is too small: it takes the room of its rows from the price pane.
+            if (priceHeight() > 4 * m + 1) {
+                m_volumeRect.top = m_client.bottom - 2 * m - b - 1;
+            } else {
+                m_volumeRect.top = m_client.bottom - m - b - 1;
+                m_bottom = 0;
+            }
+            m_priceRect.bottom = m_volumeRect.top;
+            if (priceHeight() <= 2 * m + 1)
+                m_top = 0;
+            PlacePrices(halfLines);
+        m_pointTop = m_top;
+            if (volumeHeight() <= m + b + 1)
+                m_top = 0;
+        } else {
+            // The price pane is too small: three title rows when the volume pane can spare them.
+            if (3 * m + b + 1 < volumeHeight()) {
+                m_priceRect.bottom = m_client.top + 3 * m + 1;
+                m_volumeRect.top = m_priceRect.bottom;
+            }
+            if (priceHeight() <= 2 * m + 1)
+                m_top = 0;
+            if (volumeHeight() <= m + b + 1)
+                m_bottom = 0;
+            PlacePrices(halfLines);
+        m_pointTop = m_top;
+            if (volumeHeight() > m + b + 1)
+                m_top = m;
+        }
+        BuildVolumeScale();
+        BuildVolumePoints(0);
+        m_priceCaptionShown = priceHeight() > 2 * m + 1;
+        m_volumeCaptionShown = volumeHeight() > m + b + 1;
+    }
+    m_dirtyFrom = trend::kMaxMinutes;
+}
+
+void TTrendDay::PlacePrices(int halfLines)
+{
     m_separatorY = HasVolumePane() ? m_priceRect.bottom : -10;
     BuildPriceScale(halfLines);
-    if (HasVolumePane())
-        BuildVolumeScale();
+    BuildPoints(0);
+    m_pointTop = m_top;
 }
 
 int32_t TTrendDay::PointX(int j, int32_t plotLeft, int32_t plotWidth, int32_t limit) const
@@ -228,13 +286,26 @@ void TTrendDay::BuildPriceScale(int halfLines)
             m_priceLines[size_t(i)].shown = false;
 
     BuildTimeLines(plotLeft, w);
+}
 
-    // Price and average points.
+void TTrendDay::BuildPoints(int first)
+{
+    const int32_t plotTop = m_priceRect.top + 2 * m_top;
+    const int32_t plotLeft = m_priceRect.left + m_left;
+    const int32_t w = m_priceRect.right - m_priceRect.left - m_left - m_right;
+    if (m_priceRect.bottom - plotTop < 1 || w < 1) {
+        m_pointCount = m_averageCount = 0;
+        return;
+    }
+    const double s = double(m_step);
     const int n = std::min(Count(), kPointCapacity);
+    first = std::clamp(first, 0, n);
     const int32_t limit = m_priceRect.right - m_right - 1;
-    double v = 0, a = 0;
-    bool anyAverage = false;
-    for (int j = 0; j < n; ++j) {
+    double v = first > 0 ? m_sumVolume[size_t(first) - 1] : 0;
+    double a = first > 0 ? m_sumAmount[size_t(first) - 1] : 0;
+    if (m_firstAverage >= first)
+        m_firstAverage = -1;
+    for (int j = first; j < n; ++j) {
         const TrendMinute& m = m_minutes[size_t(j)];
         const int32_t x = PointX(j, plotLeft, w, limit);
         m_pricePoints[size_t(j)] = QPoint(x, PriceToY(double((m_step * 5 / 10 + m.price) / m_step)));
@@ -243,6 +314,8 @@ void TTrendDay::BuildPriceScale(int halfLines)
             a = m.amount;
         else
             a += double(m.price) * m.volume;
+        m_sumVolume[size_t(j)] = v;
+        m_sumAmount[size_t(j)] = a;
         if (v == 0 || std::fabs(m.volume) <= 0.00001f) {
             if (j == 0) {
                 m_averageValues[0] = m.price;
@@ -252,13 +325,14 @@ void TTrendDay::BuildPriceScale(int halfLines)
                 m_averagePoints[size_t(j)] = QPoint(x, m_averagePoints[size_t(j) - 1].y());
             }
         } else {
-            anyAverage = true;
+            if (m_firstAverage < 0)
+                m_firstAverage = j;
             m_averageValues[size_t(j)] = a / v;
             m_averagePoints[size_t(j)] = QPoint(x, PriceToY(a / v / s));
         }
     }
     m_pointCount = n;
-    m_averageCount = anyAverage ? n : 0;
+    m_averageCount = m_firstAverage >= 0 && m_firstAverage < n ? n : 0;
 }
 
 void TTrendDay::BuildTimeLines(int32_t plotLeft, int32_t w)
@@ -336,10 +410,17 @@ void TTrendDay::BuildVolumeScale()
     if (m_volumeLines[1].y - m_volumeLines[0].y < kLabelMinGap)
         for (int i = 0; i <= n; ++i)
             m_volumeLines[size_t(i)].shown = false;
+}
+
+void TTrendDay::BuildVolumePoints(int first)
+{
+    const int32_t v = m_volumeRect.bottom - m_bottom - m_volumeRect.top - m_top;
+    if (v < 1)
+        return;
     const int32_t base = m_volumeRect.bottom - m_bottom;
     const double factor = m_volumeMax > 0 && v >= 3 ? double(v - 2) / m_volumeMax : 0;
     const int32_t limit = m_volumeRect.right - m_right - 1;
-    for (int j = 0; j < m_pointCount; ++j) {
+    for (int j = std::max(first, 0); j < m_pointCount; ++j) {
         const int32_t x = m_pricePoints[size_t(j)].x();
         m_volumeBars[size_t(j)] = QPoint(x, int32_t(base - m_minutes[size_t(j)].volume * factor));
         if (m_futures)

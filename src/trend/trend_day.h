@@ -53,18 +53,23 @@ public:
     trend::TrendMinute* MutableMinutes()
     {
         m_laidOut = false;
+        m_extremesValid = false;
         return m_minutes.data();
     }
+    // The records to write in place without marking them: the writer tells which records it
+    // changed (RecordsChangedFrom), so that a quote recomputes only the points from there on.
+    trend::TrendMinute* MinutesForWriting() { return m_minutes.data(); }
+    void RecordsChangedFrom(int first);
     void SetMinuteCount(int n);
 
     // Extremes over the records (0 without any).
-    uint32_t MaxPrice() const;
-    uint32_t MinPrice() const;
-    float MaxVolume() const;
-    float MaxInterest() const;
-    float MinInterest() const;
-    // Records without open interest take the value of the record after them.
-    void FillInterestGaps();
+    struct Extremes {
+        uint32_t maxPrice = 0, minPrice = 0;
+        float maxVolume = 0, maxInterest = 0, minInterest = 0;
+    };
+    // Records without open interest take the value of the record after them first. Computed once
+    // after each change of the records.
+    const Extremes& ScanExtremes();
 
     void SetMargins(int32_t left, int32_t right, int32_t top, int32_t labelWidth, int32_t bottom);
     void SetClientRect(const Rect& r) { m_client = r; }
@@ -72,10 +77,15 @@ public:
     void SetRanges(uint32_t priceMax, uint32_t priceMin, uint32_t ref, float volumeMax, float interestMax,
                    float interestMin, int32_t fixedStep);
     void Layout(float priceShare, int halfLines);
-    // Layout only when the records, rectangle, margins, ranges, share or style changed since the
-    // last one (a quote relays today, not the past days beside it).
+    // A full layout when the rectangle, margins, ranges, share, style or instrument changed since
+    // the last one; else only the points of the records changed since (a quote moves the newest
+    // minutes of today, not the past days beside it).
     void LayoutIfChanged(float priceShare, int halfLines);
-    void MarkChanged() { m_laidOut = false; }
+    void MarkChanged()
+    {
+        m_laidOut = false;
+        m_extremesValid = false;
+    }
     void SetDayStyle(int style) { m_dayStyle = style; }
     void ShowOnlyEndTimeLines();
 
@@ -108,6 +118,9 @@ public:
     const Rect& VolumeRect() const { return m_volumeRect; }
     const Rect& ClientRect() const { return m_client; }
     int32_t TopMargin() const { return m_top; }
+    // The title and "分时走势图" (price pane) and "成交/持仓量" (volume pane) fit their panes.
+    bool PriceCaptionShown() const { return m_priceCaptionShown; }
+    bool VolumeCaptionShown() const { return m_volumeCaptionShown; }
     int32_t BottomMargin() const { return m_bottom; }
     int32_t LeftMargin() const { return m_left; }
     int32_t RightMargin() const { return m_right; }
@@ -139,6 +152,11 @@ private:
     void BuildPriceScale(int halfLines);
     void BuildVolumeScale();
     void BuildTimeLines(int32_t plotLeft, int32_t plotWidth);
+    // The price pane's rows and points in the pane as it stands.
+    void PlacePrices(int halfLines);
+    // Price, average, volume and open-interest points of the records from `first` on.
+    void BuildPoints(int first);
+    void BuildVolumePoints(int first);
     int32_t PointX(int j, int32_t plotLeft, int32_t plotWidth, int32_t limit) const;
 
     std::vector<trend::TrendMinute> m_minutes;  // kMaxMinutes, allocated once
@@ -152,6 +170,9 @@ private:
     int32_t m_fixedStep = 0;
     float m_priceShare = 0.7f;
     int32_t m_left = 0, m_right = 0, m_top = 0, m_labelWidth = 0, m_bottom = 0;
+    int32_t m_askTop = 0, m_askBottom = 0;      // as set; a small pane lays out with less
+    int32_t m_pointTop = 0;  // the top margin the price points were placed with
+    bool m_priceCaptionShown = true, m_volumeCaptionShown = true;
     Rect m_client, m_priceRect, m_volumeRect;
     int32_t m_separatorY = -10;
     int m_dayStyle = 1;
@@ -164,8 +185,13 @@ private:
     int m_priceLineCount = 0, m_volumeLineCount = 0, m_timeLineCount = 0, m_timeLabelCount = 0;
     std::vector<QPoint> m_pricePoints, m_averagePoints, m_volumeBars, m_interestPoints;
     std::vector<double> m_averageValues;
+    std::vector<double> m_sumVolume, m_sumAmount;  // running sums up to each point
     int m_pointCount = 0;
     int m_averageCount = 0;
+    int m_firstAverage = -1;  // the first point with an average of its own, -1 none
+    int m_dirtyFrom = 0;      // the first record changed since the last layout
+    Extremes m_extremes;
+    bool m_extremesValid = false;
 
     // What the last layout was made of.
     struct LayoutInputs {
@@ -177,6 +203,10 @@ private:
         float share;
         int halfLines, dayStyle;
         uint32_t date;
+        uint32_t divisor, step;
+        int decimals;
+        bool futures;
+        TrendSessions sessions;
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs Inputs(float share, int halfLines) const;

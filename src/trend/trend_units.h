@@ -28,6 +28,8 @@ struct TrendSessions {
     uint16_t end[kMaxSessions] = {};
     int hourOffset = 0;
 
+    bool operator==(const TrendSessions&) const = default;
+
     // Minutes of all sessions (at least 1, so a day always has one slot).
     int TradingMinutes() const;
     // Slots of a day: trading minutes + 1, at most kMaxMinutes.

@@ -142,11 +142,9 @@ inline BAR32 Bar(uint32_t time, uint32_t open, uint32_t high, uint32_t low, uint
 // program's files carry real instants, while the market time runs on the server clock (UTC + 8 h).
 inline void SetWriteTime(const std::string& path, uint32_t packedServer)
 {
+    // The file was written on this computer's clock when the server clock in use read packedServer.
     using namespace std::chrono;
-    const sys_days day{year{int(PackedYear(packedServer))} / month{PackedMonth(packedServer)} /
-                       PackedDay(packedServer)};
-    const auto t = day + hours{PackedHour(packedServer)} + minutes{PackedMinute(packedServer)} -
-                   minutes{market::kServerClockUtcOffsetMinutes};
+    const sys_time<milliseconds> t {milliseconds {market::LocalInstantOfServerClock(packedServer)}};
     std::filesystem::last_write_time(path, file_clock::from_sys(time_point_cast<seconds>(t)));
 }
 

@@ -154,3 +154,119 @@ TEST(MultiTrend, APastDayIsLaidOutAgainOnlyWhenItChanged)
     EXPECT_LE(t.Day(2)->ClientRect().right, 900);
     EXPECT_LE(t.Day(1)->PricePoints()[0].y(), 500);
 }
+
+// A quote writes today's newest records in place and names the first one it changed: the points
+// placed from there on equal those of a day laid out from scratch over the same records.
+TEST(MultiTrend, AQuoteRelaysTodayLikeAFullLayout)
+{
+    TrendSessions s;
+    s.count = 1;
+    s.start[0] = 9 * 60 + 30;
+    s.end[0] = 15 * 60;
+    auto record = [](int j) {
+        TrendMinute m {};
+        m.price = 1000 + uint32_t((j * 7) % 11);
+        m.volume = float(5 + j % 4);
+        m.interest = float(3000 + j);
+        return m;
+    };
+    struct Case {
+        const char* what;
+        int from;   // first record rewritten
+        int count;  // records afterwards
+        uint32_t price;
+    };
+    const Case cases[] = {
+        {"the newest minute", 99, 100, 1004},
+        {"two new minutes", 100, 102, 1006},
+        {"a minute in the middle", 40, 100, 1002},
+        {"fewer minutes", 100, 90, 1000},
+    };
+    TrendRangeFacts facts;
+    facts.previousClose = 1005;
+    facts.high = 1020;
+    facts.low = 990;
+    for (const Case& c : cases) {
+        CMultiTrend live;
+        TTrendDay* day = live.Today();
+        day->SetInstrument(100, 2, s, true);
+        std::vector<TrendMinute> m(200);
+        for (int j = 0; j < 200; ++j)
+            m[size_t(j)] = record(j);
+        day->LoadRecords(m.data(), 100);
+        live.SetClientRect({0, 0, 800, 600});
+        live.Layout(facts, 60, 60, 18, 30, 16);
+
+        TrendMinute* w = day->MinutesForWriting();
+        for (int j = c.from; j < c.count; ++j) {
+            w[j].price = c.price;
+            w[j].volume += 3;
+            m[size_t(j)] = w[j];
+        }
+        day->RecordsChangedFrom(c.from);
+        day->SetMinuteCount(c.count);
+        live.Layout(facts, 60, 60, 18, 30, 16);
+
+        CMultiTrend fresh;
+        TTrendDay* full = fresh.Today();
+        full->SetInstrument(100, 2, s, true);
+        full->LoadRecords(m.data(), c.count);
+        fresh.SetClientRect({0, 0, 800, 600});
+        fresh.Layout(facts, 60, 60, 18, 30, 16);
+
+        ASSERT_EQ(day->PointCount(), full->PointCount()) << c.what;
+        ASSERT_EQ(day->AverageCount(), full->AverageCount()) << c.what;
+        for (int j = 0; j < full->PointCount(); ++j) {
+            ASSERT_EQ(day->PricePoints()[j], full->PricePoints()[j]) << c.what << " minute " << j;
+            ASSERT_EQ(day->AveragePoints()[j], full->AveragePoints()[j]) << c.what << " minute " << j;
+            ASSERT_EQ(day->VolumeBars()[j], full->VolumeBars()[j]) << c.what << " minute " << j;
+            ASSERT_EQ(day->InterestPoints()[j], full->InterestPoints()[j]) << c.what << " minute " << j;
+            ASSERT_DOUBLE_EQ(day->AverageValues()[j], full->AverageValues()[j]) << c.what << " minute " << j;
+        }
+    }
+}
+
+// A day that never came back to the previous close (a gap up or down): the rows still fall from
+// the top to the bottom, with the reference row between those above and those below it.
+TEST(MultiTrend, ADayOnOneSideOfTheReferenceKeepsItsRowsInOrder)
+{
+    TrendSessions s;
+    s.count = 1;
+    s.start[0] = 9 * 60 + 30;
+    s.end[0] = 15 * 60;
+    struct Case {
+        uint32_t low, high, reference;
+    };
+    const Case cases[] = {{810352, 815590, 808331}, {790000, 799000, 808331}, {1003, 1017, 1000}};
+    for (const Case& c : cases) {
+        std::vector<TrendMinute> m(60);
+        for (size_t j = 0; j < m.size(); ++j) {
+            m[j].price = c.low + uint32_t(j) * (c.high - c.low) / uint32_t(m.size() - 1);
+            m[j].volume = 5;
+        }
+        CMultiTrend t;
+        TTrendDay* day = t.Today();
+        day->SetInstrument(100, 2, s, false);
+        day->LoadRecords(m.data(), int(m.size()));
+        t.SetClientRect({0, 0, 1000, 600});
+        TrendRangeFacts facts;
+        facts.previousClose = c.reference;
+        facts.high = c.high;
+        facts.low = c.low;
+        t.Layout(facts, 60, 60, 18, 30, 16);
+        const TTrendDay::ValueLine* rows = day->PriceLines();
+        const int g = day->PriceLineCount();
+        ASSERT_GE(g, 3) << c.reference;
+        for (int i = 0; i + 1 < g; ++i) {
+            EXPECT_GT(rows[i].value, rows[i + 1].value) << c.reference << " row " << i;
+            EXPECT_EQ(rows[i].percent > 0, rows[i].kind == 1) << c.reference << " row " << i;
+        }
+        EXPECT_EQ(rows[g / 2].kind, 2);
+        EXPECT_DOUBLE_EQ(rows[g / 2].value, double(c.reference / day->Step()));
+        // Every minute lies within the rows.
+        for (int j = 0; j < day->PointCount(); ++j) {
+            EXPECT_GE(day->PricePoints()[j].y(), rows[0].y) << c.reference;
+            EXPECT_LE(day->PricePoints()[j].y(), rows[g - 1].y) << c.reference;
+        }
+    }
+}

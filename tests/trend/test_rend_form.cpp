@@ -1,9 +1,12 @@
 // The intraday chart view over an in-memory stock market: it folds its agent's trades into today's
 // minutes and follows each new one, moves its cursor by key, leaves its list pages by Esc, ends a
-// Page Down run when the focus leaves, and shows a past day the server never answers as empty
-// until a later reply fills it.
+// Page Down run when the focus leaves (and rebuilds the push list once after it), shows a past day
+// the server never answers as empty until a later reply fills it, takes its properties and a day
+// from the main window's dialogs, and keeps the day's files under a simulated server clock.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,13 +18,17 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "core/ewnd.h"
 #include "core/packed_time.h"
 #include "market/data_agent.h"
 #include "market/market_env.h"
 #include "market/market_requests.h"
 #include "platform/files.h"
 #include "trend/big_amount.h"
+#include "trend/index_class.h"
 #include "trend/rend_form.h"
+#include "trend/trend_dialogs.h"
+#include "views/multi_view_main.h"
 #include "views/report_fixture.h"
 
 namespace {
@@ -85,18 +92,19 @@ protected:
     void TearDown() override
     {
         form.reset();
+        trend::SetDialogs({}, {});
         CDataAgent::Clear();
         CDataAgent::SetSource(nullptr);
         market::SetMarketRequests(nullptr);
         ReportFixture::TearDown();
     }
-    TRendForm& Make(uint16_t index, int block)
+    TRendForm& Make(uint16_t index, int block, TMultiViewMain* host = nullptr, uint8_t market = 0)
     {
         VIEW_ATTR_12 attr;
         InitViewAttr(kViewTrend, &attr);
-        attr.SetKeyBytes(0, 0, index);
+        attr.SetKeyBytes(market, 0, index);
         attr.blockId = uint32_t(block);
-        form = std::make_unique<TRendForm>(nullptr, nullptr, &attr, nullptr, nullptr, nullptr);
+        form = std::make_unique<TRendForm>(nullptr, host, &attr, nullptr, nullptr, nullptr);
         form->resize(900, 600);
         form->AfterCreate();
         return *form;
@@ -271,19 +279,152 @@ TEST_F(RendFormTest, TheDetailListLeavesOutTradesBelowTheThreshold)
     EXPECT_EQ(f.BigOrderThreshold(), TBigAmount::kMaxThreshold);
     EXPECT_EQ(f.DetailRowCount(), 0);
 }
-TEST_F(RendFormTest, ZZLook)
+
+namespace {
+// The main window's side of a page: the messages posted to it.
+class MessageLog final : public EWnd {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        messages.push_back(msg);
+        return EWnd::WindowProc(msg, wParam, lParam);
+    }
+    std::vector<UINT> messages;
+};
+}  // namespace
+
+TEST_F(RendFormTest, ReleasingPageDownAfterSeveralPressesRebuildsThePushListOnce)
+{
+    MessageLog main;
+    ASSERT_EQ(main.Create(0, 0, 0, 0, 10, 10, 0), 1);
+    TMultiViewMain host(nullptr, TMultiViewMain::kPageKindNew, "", main.GetHandle());
+    TRendForm& f = Make(3, BlockIdByName("自选一"), &host);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();  // the page's own start-up messages
+    main.messages.clear();
+    for (int i = 0; i < 4; ++i)
+        f.FormKeyDown(34, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(main.messages.begin(), main.messages.end(), UINT(kMsgRebuildPushList)), 0);
+    f.FormKeyUp(34);
+    f.FormKeyUp(34);  // a second release of the same run
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(main.messages.begin(), main.messages.end(), UINT(kMsgRebuildPushList)), 1);
+    // A switch that is not a key run rebuilds at once.
+    f.Notify(1, STKPTR(0, 9), BlockIdByName("自选一"), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(main.messages.begin(), main.messages.end(), UINT(kMsgRebuildPushList)), 2);
+    form.reset();
+    main.Destroy();
+}
+
+TEST_F(RendFormTest, PropertiesChangeTheViewsOptionsAndItems)
 {
     TRendForm& f = Make(3, BlockIdByName("自选一"));
-    f.resize(1000, 600);
-    f.Refresh(false);
-    f.BackBuffer().save("/tmp/trend_look1.png");
+    int opened = 0;
+    trend::SetDialogs(
+        [&](QWidget*, trend::ViewProperties& p) {
+            ++opened;
+            EXPECT_TRUE(p.stockNames);
+            EXPECT_FALSE(p.itemsLocked);
+            p.property |= TRendForm::kOptionNotCentred | TRendForm::kOptionNoTickAverage;
+            p.infoLeft = true;
+            const uint8_t items[] = {5, 1, 0, 7};  // ends at the 0
+            std::memcpy(p.items, items, sizeof items);
+            return opened == 1;  // the second time the user cancels
+        },
+        {});
+    f.NPropertyClick();
+    const uint32_t set = TRendForm::kOptionNotCentred | TRendForm::kOptionNoTickAverage | TRendForm::kOptionInfoLeft;
+    EXPECT_EQ(f.Attr().property & set, set);
+    EXPECT_FALSE(f.Ticks().showAverage);
+    EXPECT_EQ(f.Attr().detailItems[0], 5);
+    EXPECT_EQ(f.Attr().detailItems[1], 1);
+    EXPECT_EQ(f.Attr().detailItems[2], 0);
+    EXPECT_EQ(f.Attr().detailItems[3], 0);
+    // Not centred on the previous close: the reference row is the middle of the day's range.
+    const uint32_t middle = f.Trend().MaxPrice() / 2 + f.Trend().MinPrice() / 2;
+    EXPECT_LE(f.Trend().RefPrice() > middle ? f.Trend().RefPrice() - middle : middle - f.Trend().RefPrice(), 1u);
+    // Cancelled: nothing changes.
+    trend::ViewProperties before = f.Properties();
+    f.NPropertyClick();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(f.Attr().property, before.property);
+}
+
+TEST_F(RendFormTest, TheDatePickersDayIsShownAlone)
+{
+    TRendForm& f = Make(5, BlockIdByName("自选一"));
     f.HistoryRecall(3);
-    f.BackBuffer().save("/tmp/trend_look3.png");
-    f.resize(600, 90);
-    f.Refresh(false);
-    f.BackBuffer().save("/tmp/trend_look_small.png");
-    f.N16Click(f.Tickfm);
-    f.resize(1000, 600);
-    f.Refresh(true);
-    f.BackBuffer().save("/tmp/trend_look_tick.png");
+    uint32_t offered = 0;
+    trend::SetDialogs({}, [&](QWidget*, uint32_t& date) {
+        offered = date;
+        date = PackDateTime(2026, 12, 27);  // a Sunday
+        return true;
+    });
+    f.PickHistoryDay();
+    EXPECT_EQ(offered, f.CurrentTradingDay());  // the calendar opens on the shown day
+    ASSERT_EQ(f.Trend().DayCount(), 1);
+    EXPECT_EQ(f.Trend().Day(0)->date, PackDateTime(2026, 12, 25));
+    EXPECT_TRUE(f.Trend().Day(0)->history);
+    // Cancelled: the day stays.
+    trend::SetDialogs({}, [](QWidget*, uint32_t& date) {
+        date = PackDateTime(2026, 12, 21);
+        return false;
+    });
+    f.PickHistoryDay();
+    EXPECT_EQ(f.Trend().Day(0)->date, PackDateTime(2026, 12, 25));
+}
+
+TEST(IndexClass, ByTheClassName)
+{
+    struct Case {
+        std::vector<uint8_t> name;  // GBK
+        bool index;
+    };
+    const Case cases[] = {
+        {{0xD6, 0xB8, 0xCA, 0xFD}, true},                          // 指数
+        {{0xB3, 0xC9, 0xB7, 0xDD, 0xD6, 0xB8, 0xCA, 0xFD}, true},  // 成份指数
+        {{'A', 0xB9, 0xC9}, false},                                // A股
+        {{0x81, 0xD6, 0xB8, 0xCA, 0xFD, 0x40}, false},             // the bytes only across characters
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        TMarketInfo info;
+        info.classCount = 1;
+        std::copy(c.name.begin(), c.name.end(), info.raw.begin() + market::mkinfo::kClasses);
+        EXPECT_EQ(trend::IsIndexClass(info, 0), c.index) << c.name.size();
+        EXPECT_FALSE(trend::IsIndexClass(info, 1));  // beyond the class count
+    }
+}
+
+// The day's tick file, written on this computer's clock, is compared with the market's date on the
+// server clock: a simulated day far from today keeps it, a file of an earlier day is dropped.
+TEST_F(RendFormTest, TheCacheCheckReadsFileTimesOnTheServersClock)
+{
+    TMarketData* store = report::StoreOf(0);
+    const std::string tik = store->InstrumentFile("tick", report::CodeOf(STKPTR(0, 3)), ".tik");
+    ASSERT_TRUE(CreateDirectoryPath(tik.substr(0, tik.rfind('/'))));
+    struct Case {
+        const char* what;
+        uint32_t serverClock;
+        std::chrono::hours age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a simulated morning half a year ahead", PackDateTime(2027, 6, 15, 10, 30), std::chrono::hours(0), true},
+        {"a simulated morning half a year back", PackDateTime(2026, 6, 15, 10, 30), std::chrono::hours(0), true},
+        {"a file two days older than the simulated day", PackDateTime(2026, 6, 15, 10, 30), std::chrono::hours(48),
+         false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileAtomic(tik, std::string(20, '\0')));
+        std::filesystem::last_write_time(tik, std::filesystem::file_time_type::clock::now() - c.age);
+        market::SetServerClock(c.serverClock);
+        store->UpdateClock();
+        store->CheckTickFile(3);
+        EXPECT_EQ(std::filesystem::exists(tik), c.kept) << c.what;
+    }
+    market::SetServerClock(0);
+    store->UpdateClock();
 }

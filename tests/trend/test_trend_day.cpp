@@ -231,3 +231,49 @@ TEST(TrendDay, VolumePaneAbsentWithOnePane)
     EXPECT_EQ(day->SeparatorY(), -10);
     EXPECT_EQ(day->VolumeLineCount(), 0);
 }
+
+// A pane too low for its title rows and time axis gives up margins rather than drawing outside:
+// the panes tile the chart, every row and point stays inside them, and the captions that do not
+// fit are left out.
+TEST(TrendDay, SmallPanesStayInsideTheChart)
+{
+    struct Case {
+        int32_t height;
+        bool priceCaption, volumeCaption;
+    };
+    const Case cases[] = {{24, false, false}, {45, false, false}, {70, false, false},
+                          {100, true, false}, {120, true, true},  {600, true, true}};
+    std::vector<TrendMinute> m;
+    for (int j = 0; j < 100; ++j)
+        m.push_back(Minutes({1000 + uint32_t(j % 13)}, float(1 + j % 5))[0]);
+    TrendRangeFacts facts;
+    facts.previousClose = 1005;
+    for (const Case& c : cases) {
+        CMultiTrend t;
+        TTrendDay* day = t.Today();
+        day->SetInstrument(100, 2, StockSessions(), true);
+        day->LoadRecords(m.data(), int(m.size()));
+        t.SetClientRect({0, 0, 800, c.height});
+        t.Layout(facts, 60, 60, 18, 30, 16);
+        const TTrendDay::Rect& pr = day->PriceRect();
+        const TTrendDay::Rect& vr = day->VolumeRect();
+        EXPECT_EQ(pr.bottom, vr.top) << c.height;
+        EXPECT_EQ(vr.bottom, c.height) << c.height;
+        EXPECT_LE(pr.bottom, c.height) << c.height;
+        for (int i = 0; i < day->PriceLineCount(); ++i) {
+            EXPECT_GE(day->PriceLines()[i].y, 0) << c.height;
+            EXPECT_LE(day->PriceLines()[i].y, pr.bottom) << c.height;
+        }
+        for (int i = 0; i < day->VolumeLineCount(); ++i) {
+            EXPECT_GE(day->VolumeLines()[i].y, vr.top) << c.height;
+            EXPECT_LE(day->VolumeLines()[i].y, vr.bottom) << c.height;
+        }
+        for (int j = 0; j < day->PointCount(); ++j) {
+            EXPECT_GE(day->PricePoints()[j].y(), 0) << c.height;
+            EXPECT_LE(day->PricePoints()[j].y(), c.height) << c.height;
+            EXPECT_LE(day->VolumeBars()[j].y(), c.height) << c.height;
+        }
+        EXPECT_EQ(day->PriceCaptionShown(), c.priceCaption) << c.height;
+        EXPECT_EQ(day->VolumeCaptionShown(), c.volumeCaption) << c.height;
+    }
+}
