@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 #include "market/ui/secret_store.h"
 #include "panel_fixture.h"
@@ -341,20 +342,19 @@ TEST(LoginSteps, AnAutomaticReloginShowsNoTextPage)
     ASSERT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
     g_noticeQueries = 0;
     t.dll.QueryBrokerNotice = [] { return ++g_noticeQueries, 0; };
-    std::vector<int> pages;
-    const auto page = [&] { pages.push_back(t.panel->PageState()); };
+    // Every page the panel turns to, also one shown only for a moment.
+    std::vector<QWidget*> shown;
+    QObject::connect(t.panel->Pages, &QStackedWidget::currentChanged, t.panel->Pages,
+                     [&](int) { shown.push_back(t.panel->Pages->currentWidget()); });
     t.Reply(30, 0, nullptr);
-    page();
     const std::string file = t.dir.path().toStdString() + "/m.txt";
     WriteFileAtomic(file, "welcome");
     t.Reply(9, 0, FakeBinding::Text("10" + file));
-    page();
     EXPECT_EQ(g_noticeQueries, 1);
     Notice(t);
-    page();
     t.Reply(5, 0, nullptr);
-    page();
-    EXPECT_EQ(pages, std::vector<int>(4, TTradePanel::kLogin));
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    EXPECT_EQ(shown, std::vector<QWidget*>{t.panel->Login});
     ContractsAndLists(t);
     EXPECT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
 }
