@@ -104,8 +104,9 @@ void TTradePanel::SetEngine(TTradeEngine* engine)
         m_engine->SetView(this);
     Entry->SetEngine(m_engine);
     Query->SetEngine(m_engine);
+    if (m_engine)
+        m_engine->SetTermsFile(CfgFile("brokernote.txt"));
     Login->SetLoginCall(m_engine ? TLoginPage::LoginCall([this](int server, const char* account, const char* pw) {
-        m_confirmSent = false;
         return m_engine->Login(server, account, pw);
     })
                                  : TLoginPage::LoginCall());
@@ -303,6 +304,13 @@ void TTradePanel::ShowTextPage(int state, const QString& text, const char* ok, c
     SetState(state);
 }
 
+void TTradePanel::SetCfgFolder(std::string folder)
+{
+    m_cfgFolder = std::move(folder);
+    if (m_engine)
+        m_engine->SetTermsFile(CfgFile("brokernote.txt"));
+}
+
 void TTradePanel::SetApplicationTitle(const std::string& title)
 {
     if (QWidget* top = MainWindow())
@@ -327,11 +335,8 @@ void TTradePanel::LoadTradeSettings(int mode)
         const std::string tradeAd = TradeAdText();
         Login->SetDisclaimerCaption(tradeAd.empty() ? QStringLiteral("免责条款") : QString::fromStdString(tradeAd));
         m_loginFilled = dll.Loaded();
-        m_confirmSent = false;
         m_pendingModify = {};
         m_pendingOpens = {};
-        m_heldStatement.clear();
-        m_statementHeld = m_noticeWanted = m_statementWanted = m_noticeQueried = m_awaitingStatement = false;
         Entry->Reset();
         // The engine emptied its arrays: no row may keep an index into them.
         Orders->Rebuild();
@@ -547,84 +552,19 @@ void TTradePanel::OnTradeCloseClick(bool byUser)
     }
 }
 
+// "确认"/"认可" on the text page: the engine takes the log-in chain's next step.
 void TTradePanel::XPButton19Click()
 {
     switch (m_state) {
-    case kLoginMessage: ConfirmLoginMessage(); return;
-    case kTerms: AcceptTerms(); return;
-    case kNotice: ShowHeldStatement(); return;
-    case kSettlement: break;
+    case kLoginMessage:
+    case kTerms:
+    case kNotice:
+    case kSettlement:
+        if (m_engine)
+            m_engine->ConfirmLoginStep();
+        return;
     default: return;
     }
-    if (!m_engine || m_confirmSent)
-        return;
-    // One confirmation per statement: a second press while the answer is on its way sends nothing.
-    m_confirmSent = true;
-    XPButton19->setEnabled(false);
-    XPMemo1->clear();
-    const int rc = m_engine->ConfirmSettlement();
-    if (rc != 0) {
-        m_engine->LeaveTrading("确认结算单失败 (" + std::to_string(rc) + ") ");
-        LoadTradeSettings(0);
-        Login->ShowText("确认结算单失败 (" + std::to_string(rc) + ") ");
-        return;
-    }
-    Login->ShowText("确认结算单...");
-    SetState(kLogin);
-}
-
-// The log-in message was read: the broker's terms follow when the program ships them.
-void TTradePanel::ConfirmLoginMessage()
-{
-    std::string terms;
-    if (!ReadWholeFile(CfgFile("brokernote.txt"), 1u << 20, terms)) {
-        m_state = kTerms;
-        AcceptTerms();
-        return;
-    }
-    ShowTextPage(kTerms, QString::fromStdString(GbkToUtf8(terms)), "认可", "不认可");
-    XPMemo1->setFocus();
-}
-
-// The terms were accepted: the broker's notice is asked. The engine reads a notice reply as the end of
-// the statement step, so the notice is asked only once the statement has come.
-void TTradePanel::AcceptTerms()
-{
-    XPButton19->setText(QStringLiteral("确认"));
-    XPButton18->setText(QStringLiteral("退出"));
-    if (m_engine && !m_statementHeld && m_awaitingStatement) {
-        m_noticeWanted = true;
-        Login->ShowText("正在查询系统通知...");
-        XPMemo1->clear();
-        SetState(kLogin);
-        return;
-    }
-    const TTraderDll& dll = m_engine ? m_engine->Dll() : trading::TraderDll();
-    if (!dll.QueryBrokerNotice || dll.QueryBrokerNotice() != 0) {
-        m_state = kNotice;
-        ShowHeldStatement();
-        return;
-    }
-    m_noticeQueried = true;
-    Login->ShowText("正在查询系统通知...");
-    XPMemo1->clear();
-    SetState(kLogin);
-}
-
-// The notice was read: the statement of the day, as soon as it is here.
-void TTradePanel::ShowHeldStatement()
-{
-    if (!m_statementHeld) {
-        m_statementWanted = true;
-        Login->ShowText("正在查询结算单...");
-        XPMemo1->clear();
-        SetState(kLogin);
-        return;
-    }
-    m_statementHeld = false;
-    m_confirmSent = false;
-    ShowTextPage(kSettlement, QString::fromStdString(GbkToUtf8(m_heldStatement)), "确认", "退出");
-    m_heldStatement.clear();
 }
 
 void TTradePanel::TradeTimerTick()
@@ -652,22 +592,14 @@ void TTradePanel::LoginStateChanged(int state)
     Build();
     switch (state) {
     case TTradeEngine::kLoggedIn:
-        m_awaitingStatement = m_noticeWanted = m_statementWanted = m_noticeQueried = false;
         LoadTradeSettings(1);
         SetState(kOrderPage);
         break;
     case TTradeEngine::kInvestorKnown:
         // The log-in was accepted: the title names the investor, the account's settings are read and
-        // every page is reset before the statement and the lists arrive.
+        // every page is reset before the log-in steps and the lists arrive.
         SetApplicationTitle("Vemo " + (m_engine ? m_engine->InvestorName() : std::string()));
         LoadTradeSettings(1);
-        // The log-in message page; the engine has already asked for the statement.
-        m_heldStatement.clear();
-        m_statementHeld = m_noticeWanted = m_statementWanted = m_noticeQueried = false;
-        m_awaitingStatement = true;
-        ShowTextPage(kLoginMessage, QString(), "确认", "退出");
-        break;
-    case TTradeEngine::kSettlementShown:
         break;
     case TTradeEngine::kSettlementWait:
         // The session ended (a refusal, a log-out): the log-in page again; the reason follows.
@@ -675,6 +607,23 @@ void TTradePanel::LoginStateChanged(int state)
         break;
     default: SetState(kLogin); break;
     }
+}
+
+void TTradePanel::LoginStep(int state, const std::string& textGbk)
+{
+    Build();
+    const QString text = QString::fromStdString(GbkToUtf8(textGbk));
+    switch (state) {
+    case kLoginMessage:
+    case kNotice:
+    case kSettlement: ShowTextPage(state, text, "确认", "退出"); break;
+    case kTerms: ShowTextPage(state, text, "认可", "不认可"); break;
+    default:
+        XPMemo1->clear();
+        SetState(kLogin);
+        return;
+    }
+    XPMemo1->setFocus();
 }
 
 QString TTradePanel::LinkText(int state)
@@ -697,26 +646,8 @@ void TTradePanel::LinkStateChanged(int state)
 
 void TTradePanel::SettlementShown(const std::string& textGbk)
 {
-    if (!XPMemo1)
-        return;
-    if (m_state == kQueryPage) {
+    if (Query)
         Query->ShowResult(GbkToUtf8(textGbk));
-        return;
-    }
-    if (m_awaitingStatement && m_engine && m_engine->LoginState() == TTradeEngine::kSettlementShown) {
-        m_awaitingStatement = false;
-        m_heldStatement = textGbk;
-        m_statementHeld = true;
-        if (m_statementWanted) {
-            m_statementWanted = false;
-            ShowHeldStatement();
-        } else if (m_noticeWanted) {
-            m_noticeWanted = false;
-            AcceptTerms();
-        }
-        return;
-    }
-    XPMemo1->setPlainText(QString::fromStdString(GbkToUtf8(textGbk)));
 }
 
 void TTradePanel::ContractsChanged()
@@ -768,11 +699,6 @@ void TTradePanel::Filled(const Trade_Lite&) { m_positionsStale = true; }
 
 void TTradePanel::NoticeShown(const std::string& textGbk)
 {
-    if (m_noticeQueried && XPMemo1) {
-        m_noticeQueried = false;
-        ShowTextPage(kNotice, QString::fromStdString(GbkToUtf8(textGbk)), "确认", "退出");
-        return;
-    }
     if (Query)
         Query->ShowResult(GbkToUtf8(textGbk));
 }

@@ -64,7 +64,7 @@ public:
     // The user folder whose Consign.ini keeps the log-in settings (default: the program's).
     void SetUserFolder(std::string folder) { m_userFolder = std::move(folder); }
     // The program's ..\cfg folder (brokernote.txt, the default Consign.ini); default: next to the program.
-    void SetCfgFolder(std::string folder) { m_cfgFolder = std::move(folder); }
+    void SetCfgFolder(std::string folder);
     // The engine the panel shows (the program's one unless a test gives its own).
     void SetEngine(TTradeEngine* engine);
 
@@ -156,6 +156,7 @@ public:
     void LoginText(const std::string& text) override;
     void Hint(List list, const std::string& text, bool red) override;
     void LoginStateChanged(int state) override;
+    void LoginStep(int state, const std::string& textGbk) override;
     void LinkStateChanged(int state) override;
     void SettlementShown(const std::string& textGbk) override;
     void ContractsChanged() override;
@@ -181,10 +182,6 @@ private:
     QWidget* MainWindow() const;
     // The text page with its two captions.
     void ShowTextPage(int state, const QString& text, const char* ok, const char* quit);
-    // The steps between the log-in message and the statement: terms, notice, statement.
-    void ConfirmLoginMessage();
-    void AcceptTerms();
-    void ShowHeldStatement();
     void ApplyEntrySettings();
     // The strip is shown exactly while the panel floats and QuickDeal is on.
     void ShowQuickDeal();
@@ -221,21 +218,12 @@ private:
     TTradeSettings m_settings;
     int m_state = kLogin;
     bool m_open = false;
-    bool m_confirmSent = false;
     bool m_loginFilled = false;
     int m_ticks = 0;
     bool m_refreshing = false;
     bool m_positionsStale = false;  // a fill came: the positions are asked again on the next third tick
     std::string m_userFolder;
     std::string m_cfgFolder;
-    // The statement arrives while the log-in message, terms and notice are read: it is held
-    // until their turn is over.
-    std::string m_heldStatement;
-    bool m_statementHeld = false;
-    bool m_noticeWanted = false;   // the terms were accepted before the statement came
-    bool m_statementWanted = false;  // the notice was read before the statement came
-    bool m_noticeQueried = false;    // the next notice reply belongs to the log-in
-    bool m_awaitingStatement = false;  // the engine's statement of this log-in has not come yet
     PendingModify m_pendingModify;
     // The opens of a quick reverse, sent once every close order of refs has filled.
     struct PendingOpens {

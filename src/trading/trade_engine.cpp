@@ -55,18 +55,12 @@ int TTradeEngine::Login(int serverIndex, const char* account, const char* passwo
         return trader_api::kInitFailed;
     m_serverIndex = serverIndex;
     m_loginState = kSettlementWait;
+    m_awaited = 0;
     m_linkFlag = 0;
     const int rc = m_dll.Initialize(m_window, trader_api::kReplyMessage, serverIndex, account, password,
                                     ConsignIni().c_str());
     m_session = rc == 0;
     return rc;
-}
-
-int TTradeEngine::ConfirmSettlement()
-{
-    if (!m_dll.Loaded())
-        return trader_api::kNotLoggedIn;
-    return m_dll.SettlementInfoConfirm();
 }
 
 void TTradeEngine::Text(const std::string& utf8)
@@ -81,8 +75,10 @@ void TTradeEngine::LeaveTrading(const std::string& text)
     if (m_session && m_dll.Finalize)
         m_dll.Finalize();
     m_session = false;
+    m_relogin = false;
     m_investorName.clear();
     m_loginState = kSettlementWait;
+    m_awaited = 0;
     m_requery = false;
     m_contracts.clear();
     m_orders.Clear();
@@ -230,33 +226,31 @@ void TTradeEngine::OnInvestor(bool error, const char* block)
     DayReset("scriptorder.ini");
     trading::AppendTradeLog(trading::MakeTradeLogName(m_userPath, m_account, m_tradeDate, 'c'),
                             Utf8ToGbk("登录成功，止损止盈和条件单已禁用。"));
+    // The block opens with the log-in message's two digits, then the path of its text file.
+    const size_t length = strnlen(block, 4096);
+    for (int i = 0; i < 2; ++i)
+        m_loginFlags[i] = size_t(i) < length && block[i] >= '0' && block[i] <= '9' ? block[i] - '0' : 0;
+    const std::string message = length > 2 ? LoadAndDelete(block + 2) : std::string();
+    m_awaited = 0;
     m_loginState = kInvestorKnown;
     m_view->LoginStateChanged(m_loginState);
-    const size_t length = strnlen(block, 4096);
-    if (length >= 2) {
-        const std::string settlement = LoadAndDelete(block + 2);
-        m_view->SettlementShown(settlement);
-    }
-    // Then the settlement statement of the day, shown for confirmation.
-    m_loginState = kSettlementWait;
-    const int rc = m_dll.QuerySettlementInfo("", 1, 1);
-    if (rc != 0)
-        PostSelf(5, 0);
+    ShowLoginStep(kInvestorKnown, message);
+    if (m_relogin)
+        ConfirmLoginStep();
 }
 
 void TTradeEngine::OnSettlement(bool error, const char* block)
 {
-    if (m_loginState == kSettlementWait) {
+    if (m_loginState == kSettlementWait && m_awaited == 4) {
         if (error || !block) {
             Text(block ? GbkToUtf8(block) : "查询结算单失败，系统内存不足。");
+            m_awaited = 5;
             PostSelf(5, 0);
             return;
         }
+        m_awaited = 0;
         m_loginState = kSettlementShown;
-        m_view->LoginStateChanged(m_loginState);
-        m_view->SettlementShown(LoadAndDelete(block));
-        if (m_relogin)
-            ConfirmSettlement();
+        ShowLoginStep(kSettlementShown, LoadAndDelete(block));
     } else if (m_loginState == 16) {
         if (error || !block)
             m_view->Hint(ITradeView::kQuery, block ? GbkToUtf8(block) : "查询结算单失败，系统内存不足。", true);
@@ -267,8 +261,12 @@ void TTradeEngine::OnSettlement(bool error, const char* block)
     }
 }
 
+// Reply 5: the statement was confirmed (or skipped); the contracts follow.
 void TTradeEngine::OnConfirmed(bool error, const char* block)
 {
+    if (m_loginState != kSettlementWait || m_awaited != 5)
+        return;
+    m_awaited = 0;
     if (error) {
         LeaveTrading(block ? GbkToUtf8(block) : "确认结算单失败，系统内存不足。");
         return;
@@ -281,7 +279,6 @@ void TTradeEngine::OnConfirmed(bool error, const char* block)
         return;
     }
     Text("更新合约列表...");
-    m_loginState = kSettlementWait;
 }
 
 // One contract; a null block ends the list. Kept are tradable contracts whose code names an

@@ -17,9 +17,10 @@
 // codes it does not handle. Runs on the GUI thread; the library only posts.
 class TTradeEngine {
 public:
-    // Login states (the panel's page state).
+    // Login states (the panel's page state). 0: a reply of the log-in chain is awaited; 2, 7, 8, 1: the
+    // log-in message, the broker's terms, the notice and the statement are shown for "确认".
     static constexpr int kSettlementWait = 0, kSettlementShown = 1, kInvestorKnown = 2, kContractsLoaded = 3,
-                         kOrdersLoaded = 4, kTradesLoaded = 5, kNoticeShown = 8, kLoggedIn = 12;
+                         kOrdersLoaded = 4, kTradesLoaded = 5, kTermsShown = 7, kNoticeShown = 8, kLoggedIn = 12;
     static constexpr int kFuturesMarket = 3;
 
     TTradeEngine(TTraderDll& dll, std::string userPath, ITradeView* view = nullptr);
@@ -35,8 +36,14 @@ public:
     // Log-in: Initialize with the window, 2566, the server, account and password (both wiped by the
     // caller); the library's result (0: replies follow).
     int Login(int serverIndex, const char* account, const char* password);
-    // The user confirmed the settlement statement.
-    int ConfirmSettlement();
+    // "确认" on the log-in chain's text page, by login state: the log-in message (2) leads to the broker's
+    // terms (7) when the terms file reads, the terms to the notice query, the notice (8) to the statement
+    // query when the log-in reply's two digits ask for one (else straight to the contracts), the statement
+    // (1) to its confirmation. While an automatic re-login runs the engine passes every step itself.
+    void ConfirmLoginStep();
+    // The broker's terms shown after the log-in message (..\cfg\brokernote.txt, GBK).
+    void SetTermsFile(std::string path) { m_termsFile = std::move(path); }
+    bool Relogging() const { return m_relogin; }
     // Ends the session (Finalize) and clears the records; the text goes to the login label.
     void LeaveTrading(const std::string& text = std::string());
 
@@ -85,6 +92,10 @@ private:
     void OnQueryReply(int code, bool error, const char* block);
     void QueryListError(ITradeView::List list, int loadingState, const char* text, const char* fixed);
     void EndLogin();
+    // The chain waits on the login page for the reply with code awaited.
+    void AwaitLoginReply(int code, const char* text);
+    void ShowLoginStep(int state, const std::string& textGbk);
+    void OnNotice(const char* path);
     void PostSelf(int code, int errorFlag);
     std::string LoadAndDelete(const char* path);
     std::string ConsignIni() const { return m_accountFolder + "Consign.ini"; }
@@ -107,6 +118,11 @@ private:
     int m_linkFlag = 0;
     bool m_session = false;
     bool m_relogin = false;
+    int m_awaited = 0;  // the log-in chain's reply in state 0: 28 notice, 4 statement, 5 confirmation
+    // The two digits that open the log-in reply: a statement is asked only when the first is not 0
+    // and the second is 0.
+    int m_loginFlags[2] = {0, 0};
+    std::string m_termsFile;
     bool m_requery = false;   // the link came back: orders, trades, positions are asked again
     bool m_listEnded[3] = {true, true, true};  // orders, trades, positions: the next row starts a new list
     std::string m_account;

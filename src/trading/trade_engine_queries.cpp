@@ -103,19 +103,8 @@ void TTradeEngine::OnQueryReply(int code, bool error, const char* block)
         break;
     }
     case 28:
-        if (!error && block) {
-            std::string text;
-            std::FILE* f = std::fopen(block, "rb");
-            if (f) {
-                char chunk[4096];
-                size_t n;
-                while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && text.size() < (1u << 20))
-                    text.append(chunk, n);
-                std::fclose(f);
-            }
-            m_loginState = kNoticeShown;
-            m_view->NoticeShown(text);
-        }
+        if (!error && block)
+            OnNotice(block);
         break;
     case 29:
         if (block)

@@ -15,6 +15,10 @@ public:
     virtual void Hint(List /*list*/, const std::string& /*text*/, bool /*red*/) {}
     virtual void LoginStateChanged(int /*state*/) {}
     virtual void LinkStateChanged(int /*state*/) {}
+    // The log-in chain's text page for "确认": the log-in message (2), the broker's terms (7), the
+    // notice (8) or the statement (1); 0: the log-in page while the chain awaits a reply.
+    virtual void LoginStep(int /*state*/, const std::string& /*textGbk*/) {}
+    // The statement of a settlement query (the query page).
     virtual void SettlementShown(const std::string& /*textGbk*/) {}
     virtual void ContractsChanged() {}
     virtual void OrdersChanged() {}
@@ -25,6 +29,7 @@ public:
     virtual void FundsShown(const std::string& /*textGbk*/, double /*available*/, double /*withdrawable*/) {}
     virtual void MaxVolumeShown(const trader_api::MaxVolumeReply& /*volumes*/) {}
     virtual void BankBalanceShown(const std::string& /*text*/) {}
+    // A broker notice asked after the log-in.
     virtual void NoticeShown(const std::string& /*textGbk*/) {}
     virtual void Filled(const Trade_Lite& /*trade*/) {}
 };

@@ -86,10 +86,19 @@ public:
     {
         if (engine->Login(0, BrokerProcess::kAccount, BrokerProcess::kPassword) != 0)
             return false;
-        if (!trading_test::PumpUntil([&] { return engine->LoginState() == TTradeEngine::kSettlementShown; }))
-            return false;
-        engine->ConfirmSettlement();
-        return trading_test::PumpUntil([&] { return engine->LoggedIn(); });
+        // "确认" on each text page the chain shows (log-in message, notice, statement).
+        const auto onPage = [&] {
+            const int s = engine->LoginState();
+            return s == TTradeEngine::kInvestorKnown || s == TTradeEngine::kTermsShown ||
+                   s == TTradeEngine::kNoticeShown || s == TTradeEngine::kSettlementShown;
+        };
+        for (int step = 0; step < 8 && !engine->LoggedIn(); ++step) {
+            if (!trading_test::PumpUntil([&] { return onPage() || engine->LoggedIn(); }))
+                return false;
+            if (onPage())
+                engine->ConfirmLoginStep();
+        }
+        return engine->LoggedIn();
     }
 
     // Asks for the positions again; true once that list has come in full (its end, reply 11, last).

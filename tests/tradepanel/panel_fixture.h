@@ -138,8 +138,8 @@ public:
         TTradePanel* p = on ? on : panel.get();
         const std::string file = dir.path().toStdString() + "/s.txt";
         WriteFileAtomic(file, "statement");
-        Reply(9, 0, FakeBinding::Text("00" + file));
-        p->XPButton19Click();  // the log-in message read; no terms, no notice here
+        Reply(9, 0, FakeBinding::Text("10" + file));  // a statement to confirm
+        p->XPButton19Click();  // the log-in message read; no terms, no notice here: the statement is asked
         WriteFileAtomic(file, "statement of the day");
         Reply(4, 0, FakeBinding::Text(file));
     }
@@ -153,6 +153,11 @@ public:
         Contract("SR2702", "FUTX", 1);
         Contract("AP2705", "OTHER", 0.2);
         Reply(8, 0, nullptr);
+        EmptyLists();
+    }
+    // The ends of the order, trade, position and bank lists: the log-in is complete.
+    void EmptyLists()
+    {
         Reply(13, 0, nullptr);
         Reply(12, 0, nullptr);
         Reply(11, 0, nullptr);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 #include "market/ui/secret_store.h"
 #include "panel_fixture.h"
@@ -184,10 +185,7 @@ TEST(Settlement, TheStatementIsConfirmedOnceAndTheOrderPageOpens)
     t.Reply(5, 0, nullptr);
     t.Contract("SR2702", "FUTX", 1);
     t.Reply(8, 0, nullptr);
-    t.Reply(13, 0, nullptr);
-    t.Reply(12, 0, nullptr);
-    t.Reply(11, 0, nullptr);
-    t.Reply(23, 0, nullptr);
+    t.EmptyLists();
     EXPECT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
     EXPECT_EQ(t.panel->Entry->ComboBox1001->count(), 1);
 }
@@ -213,18 +211,20 @@ TEST(Settlement, TheInvestorReplyTitlesTheWindowAndReadsTheAccountSettings)
 namespace {
 
 int g_noticeQueries = 0;
+int g_statementQueries = 0;
 
 // Through the log-in reply to the log-in message page, with the broker's terms (GBK) in cfg.
-void ToLoginMessage(PanelTest& t)
+void ToLoginMessage(PanelTest& t, const char* digits = "10")
 {
-    g_noticeQueries = 0;
+    g_noticeQueries = g_statementQueries = 0;
     t.dll.QueryBrokerNotice = [] { return ++g_noticeQueries, 0; };
+    t.dll.QuerySettlementInfo = [](const char*, int, int) { return ++g_statementQueries, 0; };
     CreateDirectoryPath(t.dir.path().toStdString() + "/cfg/");
     WriteFileAtomic(t.dir.path().toStdString() + "/cfg/brokernote.txt", Utf8ToGbk("风险揭示书"));
     t.engine->Login(0, "8800", "pw");
     const std::string file = t.dir.path().toStdString() + "/m.txt";
     WriteFileAtomic(file, "welcome");
-    t.Reply(9, 0, FakeBinding::Text("00" + file));
+    t.Reply(9, 0, FakeBinding::Text(digits + file));
 }
 
 void Statement(PanelTest& t)
@@ -243,10 +243,18 @@ void Notice(PanelTest& t)
 
 std::string Memo(const PanelTest& t) { return t.panel->XPMemo1->toPlainText().toStdString(); }
 
+void ContractsAndLists(PanelTest& t)
+{
+    t.Contract("SR2702", "FUTX", 1);
+    t.Reply(8, 0, nullptr);
+    t.EmptyLists();
+}
+
 }  // namespace
 
-// Log-in message, broker terms ("认可"), the broker's notice, then the statement that came meanwhile.
-TEST(LoginSteps, MessageTermsNoticeThenTheHeldStatement)
+// Log-in message, broker terms ("认可"), the broker's notice, then the statement, each asked by the
+// engine only once the page before it was confirmed.
+TEST(LoginSteps, MessageTermsNoticeThenStatement)
 {
     PanelTest t;
     ToLoginMessage(t);
@@ -258,45 +266,46 @@ TEST(LoginSteps, MessageTermsNoticeThenTheHeldStatement)
     EXPECT_EQ(Memo(t), "风险揭示书");
     EXPECT_EQ(t.panel->XPButton19->text(), "认可");
     EXPECT_EQ(t.panel->XPButton18->text(), "不认可");
-    Statement(t);  // arrives while the terms are read: held
-    EXPECT_EQ(t.panel->PageState(), TTradePanel::kTerms);
-    EXPECT_EQ(Memo(t), "风险揭示书");
+    EXPECT_EQ(g_noticeQueries + g_statementQueries, 0);
     t.panel->XPButton19->click();
     EXPECT_EQ(g_noticeQueries, 1);
+    EXPECT_EQ(g_statementQueries, 0);
     EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
     EXPECT_EQ(Text(t.panel->Login->Label10), "正在查询系统通知...");
-    EXPECT_EQ(t.panel->XPButton19->text(), "确认");
     Notice(t);
     ASSERT_EQ(t.panel->PageState(), TTradePanel::kNotice);
     EXPECT_EQ(Memo(t), "系统通知");
+    EXPECT_EQ(t.panel->XPButton19->text(), "确认");
     t.panel->XPButton19->click();
+    EXPECT_EQ(g_statementQueries, 1);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    EXPECT_EQ(Text(t.panel->Login->Label10), "正在查询结算单...");
+    Statement(t);
     ASSERT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
     EXPECT_EQ(Memo(t), "statement of the day");
     t.panel->XPButton19->click();
     EXPECT_EQ(Text(t.panel->Login->Label10), "确认结算单...");
 }
 
-// Accepting the terms before the statement came: the notice waits for it, since a notice reply
-// would end the engine's statement step and the statement would be lost.
-TEST(LoginSteps, TheNoticeWaitsForTheStatementAndTheStatementForTheNotice)
+// A log-in message whose digits say the statement was confirmed already: after the notice the
+// contracts follow without a statement page.
+TEST(LoginSteps, NoStatementPageWhenTheDigitsSayNone)
 {
     PanelTest t;
-    ToLoginMessage(t);
+    ToLoginMessage(t, "11");
     t.panel->XPButton19->click();  // message
-    t.panel->XPButton19->click();  // terms accepted
-    EXPECT_EQ(g_noticeQueries, 0);
-    EXPECT_EQ(Text(t.panel->Login->Label10), "正在查询系统通知...");
-    Statement(t);
-    EXPECT_EQ(g_noticeQueries, 1);
-    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    t.panel->XPButton19->click();  // terms
     Notice(t);
     t.panel->XPButton19->click();
-    EXPECT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
-    EXPECT_EQ(Memo(t), "statement of the day");
+    EXPECT_EQ(g_statementQueries, 0);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    t.Reply(5, 0, nullptr);  // posted by the engine to itself
+    ContractsAndLists(t);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
 }
 
 // "不认可" leaves trading; without brokernote.txt and with a failing notice query both steps pass
-// at once and the statement shows when it comes.
+// at once and the statement is asked.
 TEST(LoginSteps, RefusedTermsLeaveAndMissingStepsAreSkipped)
 {
     {
@@ -316,10 +325,36 @@ TEST(LoginSteps, RefusedTermsLeaveAndMissingStepsAreSkipped)
         DeleteFile(t.dir.path().toStdString() + "/cfg/brokernote.txt");
         t.dll.QueryBrokerNotice = [] { return ++g_noticeQueries, 7; };
         t.panel->XPButton19->click();
-        EXPECT_EQ(g_noticeQueries, 0);  // the statement is not here yet
-        Statement(t);
         EXPECT_EQ(g_noticeQueries, 1);
+        EXPECT_EQ(g_statementQueries, 1);
+        Statement(t);
         EXPECT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
         EXPECT_EQ(Memo(t), "statement of the day");
     }
+}
+
+// After a lost link the engine logs in again by itself: the panel shows the log-in page's texts and
+// then the order page, never a text page.
+TEST(LoginSteps, AnAutomaticReloginShowsNoTextPage)
+{
+    PanelTest t;
+    t.LogIn();
+    ASSERT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
+    g_noticeQueries = 0;
+    t.dll.QueryBrokerNotice = [] { return ++g_noticeQueries, 0; };
+    // Every page the panel turns to, also one shown only for a moment.
+    std::vector<QWidget*> shown;
+    QObject::connect(t.panel->Pages, &QStackedWidget::currentChanged, t.panel->Pages,
+                     [&](int) { shown.push_back(t.panel->Pages->currentWidget()); });
+    t.Reply(30, 0, nullptr);
+    const std::string file = t.dir.path().toStdString() + "/m.txt";
+    WriteFileAtomic(file, "welcome");
+    t.Reply(9, 0, FakeBinding::Text("10" + file));
+    EXPECT_EQ(g_noticeQueries, 1);
+    Notice(t);
+    t.Reply(5, 0, nullptr);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kLogin);
+    EXPECT_EQ(shown, std::vector<QWidget*>{t.panel->Login});
+    ContractsAndLists(t);
+    EXPECT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
 }

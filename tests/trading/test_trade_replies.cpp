@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include <QFile>
 
 #include "fake_binding.h"
 #include "platform/files.h"
@@ -60,6 +63,7 @@ protected:
         trading_test::EnsureApp();
         blocks::SetMarketDirectory(&m_directory);
         m_dll = FakeBinding::Make();
+        m_dll.QueryBrokerNotice = [] { FakeBinding::calls.push_back("QueryBrokerNotice"); return 0; };
         m_engine = std::make_unique<TTradeEngine>(m_dll, m_dir.path().toStdString() + "/", &m_view);
     }
     void TearDown() override
@@ -83,12 +87,13 @@ protected:
     }
     void LogInAgainWithoutLists()
     {
-        const std::string settlement = m_dir.path().toStdString() + "/s.txt";
-        ASSERT_TRUE(WriteFileAtomic(settlement, "statement"));
-        Reply(9, 0, FakeBinding::Text("00" + settlement));
-        ASSERT_TRUE(WriteFileAtomic(settlement, "statement"));
-        Reply(4, 0, FakeBinding::Text(settlement));
+        ToLoginMessage("10");
+        m_engine->ConfirmLoginStep();  // no terms: the notice is asked
+        Notice("notice");
+        m_engine->ConfirmLoginStep();  // the statement is asked
+        File(4, "s.txt", "statement");
         ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kSettlementShown);
+        m_engine->ConfirmLoginStep();
         Reply(5, 0, nullptr);
         Contract("CU2702", "FUTX", 5);
         Contract("AL2702", "OTHER", 0);  // a zero multiple must not divide
@@ -96,6 +101,21 @@ protected:
         Reply(8, 0, nullptr);
         ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kContractsLoaded);
     }
+    // A reply whose block is the path of a text file (with a prefix for the investor reply).
+    void File(int code, const char* name, const std::string& text, const std::string& prefix = std::string())
+    {
+        const std::string path = m_dir.path().toStdString() + "/" + name;
+        ASSERT_TRUE(WriteFileAtomic(path, text));
+        Reply(code, 0, FakeBinding::Text(prefix + path));
+    }
+    // The investor reply with the log-in message's two digits.
+    void ToLoginMessage(const std::string& digits)
+    {
+        File(9, "m.txt", "message", digits);
+        ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kInvestorKnown);
+    }
+    void Notice(const std::string& text) { File(28, "BrokerNote.txt", text); }
+    size_t Calls(const std::string& name) const { return size_t(std::count(FakeBinding::calls.begin(), FakeBinding::calls.end(), name)); }
 
     QTemporaryDir m_dir;
     trading_test::CodeDirectory m_directory {{"CU2702", "AL2702"}};
@@ -108,11 +128,16 @@ TEST_F(TradeReplies, LogInChainAsksEachListInTurn)
 {
     trading_test::BoxRecorder boxes;
     LogIn();
-    const std::vector<std::string> expected = {"QuerySettlementInfo", "QueryContract", "QueryOrder", "QueryTrade",
+    const std::vector<std::string> expected = {"QueryBrokerNotice", "QuerySettlementInfo", "SettlementInfoConfirm",
+                                               "QueryContract",     "QueryOrder",          "QueryTrade",
                                                "QueryInvestorPosition", "QueryBank"};
     EXPECT_EQ(FakeBinding::calls, expected);
     ASSERT_EQ(m_engine->Contracts().size(), 2u);
-    EXPECT_EQ(m_view.settlement, "statement");
+    // The pages in the chain's order, each followed by the log-in page while the next reply is awaited.
+    const std::vector<std::pair<int, std::string>> pages = {
+        {TTradeEngine::kInvestorKnown, "message"}, {0, ""}, {TTradeEngine::kNoticeShown, "notice"}, {0, ""},
+        {TTradeEngine::kSettlementShown, "statement"}, {0, ""}};
+    EXPECT_EQ(m_view.steps, pages);
     EXPECT_EQ(m_engine->AccountFolder(), m_dir.path().toStdString() + "/8800/");
     std::string log;
     EXPECT_TRUE(ReadWholeFile(m_engine->AccountFolder() + "tradelog/20270104traderec.txt", 4096, log));
@@ -280,6 +305,10 @@ TEST_F(TradeReplies, LogInFailuresLeaveTradingWithTheirTexts)
     EXPECT_EQ(m_view.loginText, "bad password");
     // A contract list without a tradable contract.
     m_engine->LeaveTrading();
+    ToLoginMessage("00");
+    m_engine->ConfirmLoginStep();
+    Notice("notice");
+    m_engine->ConfirmLoginStep();
     Reply(5, 0, nullptr);
     Contract("ZZ9999", "FUTX", 5);
     Reply(8, 0, nullptr);
@@ -334,23 +363,109 @@ TEST_F(TradeReplies, QueryAndTransferRepliesShowTheirTexts)
     EXPECT_EQ(m_view.maxVolume.closeToday, 2);
 }
 
-TEST_F(TradeReplies, RestoredLinkLogsInAgainWithTheSessionAccount)
+// The re-login after a lost link passes the message, terms and notice by itself, asks no statement
+// and shows no page: the user sees the log-in page's texts until the order page.
+TEST_F(TradeReplies, RestoredLinkLogsInAgainWithoutThePages)
 {
     Reply(30, 0, nullptr);  // logging in: nothing happens
     EXPECT_TRUE(FakeBinding::calls.empty());
     LogIn();
     FakeBinding::calls.clear();
+    m_view.steps.clear();
     Reply(30, 0, nullptr);
     ASSERT_FALSE(FakeBinding::calls.empty());
     EXPECT_EQ(FakeBinding::calls.back(), "Initialize 8800 pw");
     EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kSettlementWait);
-    // The settlement is confirmed without the user.
-    const std::string settlement = m_dir.path().toStdString() + "/s2.txt";
-    ASSERT_TRUE(WriteFileAtomic(settlement, "again"));
-    Reply(9, 0, FakeBinding::Text("00" + settlement));
-    ASSERT_TRUE(WriteFileAtomic(settlement, "again"));
-    Reply(4, 0, FakeBinding::Text(settlement));
-    EXPECT_EQ(FakeBinding::calls.back(), "SettlementInfoConfirm");
+    EXPECT_TRUE(m_engine->Relogging());
+    File(9, "m.txt", "message", "10");  // a statement to confirm: still none is asked
+    EXPECT_EQ(FakeBinding::calls.back(), "QueryBrokerNotice");
+    Notice("notice");
+    EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kSettlementWait);
+    Reply(5, 0, nullptr);
+    EXPECT_EQ(FakeBinding::calls.back(), "QueryContract");
+    Contract("CU2702", "FUTX", 5);
+    Reply(8, 0, nullptr);
+    Reply(13, 0, nullptr);
+    Reply(12, 0, nullptr);
+    Reply(11, 0, nullptr);
+    Reply(23, 0, nullptr);
+    EXPECT_TRUE(m_engine->LoggedIn());
+    EXPECT_FALSE(m_engine->Relogging());
+    EXPECT_EQ(Calls("QuerySettlementInfo") + Calls("SettlementInfoConfirm"), 0u);
+    EXPECT_TRUE(m_view.steps.empty());
+}
+
+// The two digits of the log-in message decide whether the statement is asked after the notice; a
+// statement skipped goes on to the contracts through reply 5.
+TEST_F(TradeReplies, TheLogInMessageDigitsDecideTheStatement)
+{
+    const struct {
+        const char* digits;
+        bool statement;
+    } cases[] = {{"10", true}, {"90", true}, {"00", false}, {"11", false}, {"01", false}, {"x0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digits);
+        m_engine->LeaveTrading();
+        FakeBinding::calls.clear();
+        ToLoginMessage(c.digits);
+        m_engine->ConfirmLoginStep();
+        EXPECT_EQ(Calls("QuerySettlementInfo"), 0u);  // never before the notice
+        Notice("notice");
+        ASSERT_EQ(m_engine->LoginState(), TTradeEngine::kNoticeShown);
+        m_engine->ConfirmLoginStep();
+        EXPECT_EQ(Calls("QuerySettlementInfo"), c.statement ? 1u : 0u);
+        Reply(5, 0, nullptr);  // the skip posted to itself (or a stray one while the statement is awaited)
+        EXPECT_EQ(Calls("QueryContract"), c.statement ? 0u : 1u);
+    }
+}
+
+// Replies that belong to the log-in chain move the state only when the chain awaits them: a notice
+// asked while logged in goes to the query page, a stray confirmation or statement changes nothing.
+TEST_F(TradeReplies, NoticeAndStrayChainRepliesKeepTheLogIn)
+{
+    ToLoginMessage("10");
+    Notice("early");  // not asked yet
+    File(4, "s.txt", "statement");
+    EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kInvestorKnown);
+    EXPECT_FALSE(QFile::exists(m_dir.path() + "/s.txt"));
+    m_engine->LeaveTrading();
+    LogIn();
+    FakeBinding::calls.clear();
+    Notice("today's notice");
+    Reply(5, 0, nullptr);
+    File(4, "s.txt", "statement");
+    EXPECT_TRUE(m_engine->LoggedIn());
+    EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kLoggedIn);
+    EXPECT_EQ(m_view.notices, std::vector<std::string>{"today's notice"});
+    EXPECT_TRUE(FakeBinding::calls.empty());
+    EXPECT_EQ(m_engine->Contracts().size(), 2u);
+}
+
+// Failing library calls of the chain leave trading with their texts; a refused statement query
+// reply still goes on to the contracts.
+TEST_F(TradeReplies, ChainFailuresLeaveTradingWithTheirTexts)
+{
+    ToLoginMessage("10");
+    m_dll.QueryBrokerNotice = [] { return 3; };  // no notice: straight to the statement
+    m_dll.QuerySettlementInfo = [](const char*, int, int) { return 6; };
+    m_engine->ConfirmLoginStep();
+    EXPECT_EQ(m_view.loginText, "查询结算单失败 (6) ");
+    EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kSettlementWait);
+    m_dll.QuerySettlementInfo = [](const char*, int, int) { return 0; };
+    ToLoginMessage("10");
+    m_engine->ConfirmLoginStep();
+    Reply(4, 1, nullptr);
+    EXPECT_EQ(m_view.loginText, "查询结算单失败，系统内存不足。");
+    Reply(5, 0, nullptr);
+    EXPECT_EQ(m_view.loginText, "更新合约列表...");
+    m_engine->LeaveTrading();
+    m_dll.SettlementInfoConfirm = [] { return 9; };
+    ToLoginMessage("10");
+    m_engine->ConfirmLoginStep();
+    File(4, "s.txt", "statement");
+    m_engine->ConfirmLoginStep();
+    EXPECT_EQ(m_view.loginText, "确认结算单失败 (9) ");
+    EXPECT_EQ(m_engine->LoginState(), TTradeEngine::kSettlementWait);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -57,6 +58,8 @@ public:
     void LoginStateChanged(int state) override { states.push_back(state); }
     void LinkStateChanged(int state) override { links.push_back(state); }
     void SettlementShown(const std::string& text) override { settlement = text; }
+    void LoginStep(int state, const std::string& text) override { steps.push_back({state, text}); }
+    void NoticeShown(const std::string& text) override { notices.push_back(text); }
     void FundsShown(const std::string& text, double available, double) override
     {
         fundsText = text;
@@ -74,6 +77,8 @@ public:
     std::string loginText, settlement, fundsText;
     std::vector<HintLine> hints;
     std::vector<int> states, links;
+    std::vector<std::pair<int, std::string>> steps;  // the log-in chain's pages (state, text)
+    std::vector<std::string> notices;
     double funds = 0;
     int fundsReplies = 0;
     int fills = 0;

@@ -405,7 +405,8 @@ bool BrokerServer::OnLogin(Session& s, const std::vector<std::string_view>& f)
     uint64_t next = a.nextRef;
     for (const CVemoOrderField& o : a.orders)
         next = std::max<uint64_t>(next, std::strtoull(std::string(broker_wire::FieldText(o.orderRef, 13)).c_str(), nullptr, 10) + 1);
-    const std::string state = a.confirmedDate == m_book->TradeDate() ? "01" : "00";
+    // The log-in message's two digits: a statement exists (1), and it was confirmed today (1).
+    const std::string state = a.confirmedDate == m_book->TradeDate() ? "11" : "10";
     Answer(s, broker_wire::kLoginAnswer, false,
            broker_wire::FieldWriter()
                .Add(a.investorName)
