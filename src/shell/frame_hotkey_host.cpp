@@ -352,6 +352,12 @@ void TFrameHotkeyHost::NewsBack()
 
 void TFrameHotkeyHost::Trading() { m_frame.ToggleTradingPanel(); }
 
+void TFrameHotkeyHost::ChartTool(int command)
+{
+    if (command == 69)
+        m_frame.ToggleLineTool();
+}
+
 void TFrameHotkeyHost::PaneCommand(int code)
 {
     if (TMultiViewChild* pane = ActivePane())

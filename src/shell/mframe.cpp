@@ -60,6 +60,7 @@
 #include "shell/web_links.h"
 #include "shell/window_placement.h"
 #include "market/ui/secret_store.h"
+#include "tradepanel/order_entry.h"
 #include "tradepanel/trade_panel.h"
 #include "trading/trading_engine.h"
 #include "views/child_view.h"
@@ -129,6 +130,7 @@ TMFrame::~TMFrame()
 {
     m_registryBuilder.Take();  // a build still running uses the request client
     KillTimer(m_hwnd, kTimer1);
+    trading::SetOrderContractHandler(nullptr);
     trading::CloseTrading();
     UnregisterMessageTarget(m_hwnd);
     std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');
@@ -225,6 +227,11 @@ void TMFrame::BuildForm()
         TradingButtonClick();
     });
     layout->insertWidget(0, m_tradePanel->CreateQuickDealStrip(central));
+    // Quote tables, charts and the position list choose the order entry's contract.
+    trading::SetOrderContractHandler([this](const CContractInfo& contract) {
+        if (m_tradePanel && m_tradePanel->Entry)
+            m_tradePanel->Entry->SelectContract(contract);
+    });
 
     BuildMainMenu();
     BuildToolBar();

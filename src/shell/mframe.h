@@ -133,6 +133,11 @@ public:
     void SetToolState(int mode, bool on);
     // The page host's active pane changed (wasActive false) or was clicked again (true).
     void PaneActivated(TMultiViewChild* pane, bool wasActive);
+    // The drawing-tool button: down over a technical chart opens the palette for it, up closes it.
+    void LineBtnClick();
+    // Alt+F12 and the "画线工具" menu item: the button pressed or released.
+    void ToggleLineTool();
+    void LineToolClosed();
     // "循环报价" (58): the active quote table turns a page every PageTime seconds; "页面循环" (61, 75):
     // the saved pages open in turn; "数据刷新" (62): the subscription and snapshots again. The steps
     // answer whether they moved anything.

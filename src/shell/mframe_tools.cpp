@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "chart/line_tool_box.h"
+#include "chart/tech_form.h"
 #include "market/block_group.h"
 #include "platform/text.h"
 #include "shell/frame_hotkey_host.h"
@@ -64,7 +66,6 @@ void TMFrame::BuildAnalysisMenu()
     AnalysisMenu->setObjectName(QStringLiteral("AnalysisMenu"));
     MenuItem128 = CommandAction(AnalysisMenu, QStringLiteral("画线工具"), 69);
     MenuItem128->setObjectName(QStringLiteral("MenuItem128"));
-    MenuItem128->setEnabled(false);
     AnalysisMenu->addAction(MenuItem128);
     for (const ChartItem& item : kChartItems) {
         QAction* a = CommandAction(AnalysisMenu, QString::fromUtf8(item.caption), item.command);
@@ -84,10 +85,11 @@ void TMFrame::BuildChartButtons()
         m_periodButtons[i] = CommandAction(ToolBar1, QString::fromUtf8(kPeriods[i].button), kPeriods[i].command);
         ToolBar1->addAction(m_periodButtons[i]);
     }
-    LineBtn = CommandAction(ToolBar1, QStringLiteral("画线工具"), 69);
+    LineBtn = new QAction(QStringLiteral("画线工具"), ToolBar1);
+    LineBtn->setProperty(TFrameHotkeyHost::kCommandProperty, 69);
     LineBtn->setObjectName(QStringLiteral("LineBtn"));
     LineBtn->setCheckable(true);
-    LineBtn->setEnabled(false);
+    connect(LineBtn, &QAction::triggered, this, [this] { LineBtnClick(); });
     ToolBar1->addAction(LineBtn);
     ToolButton22 = CommandAction(ToolBar1, QStringLiteral("信息窗口"), 66);
     ToolButton22->setObjectName(QStringLiteral("ToolButton22"));
@@ -149,8 +151,46 @@ void TMFrame::PaneActivated(TMultiViewChild* pane, bool wasActive)
     SetToolState(3, kind == kViewReport);
     if (MenuItem128)
         MenuItem128->setVisible(kind == kViewKLine);
+    // The palette waits hidden over other views and comes back over a chart while its button is down.
+    if (kind != kViewKLine) {
+        if (TLineToolBox* palette = TLineToolBox::Shown())
+            palette->hide();
+    } else if (LineBtn && LineBtn->isChecked()) {
+        LineBtnClick();
+    }
     if (chart || kind == kViewReport)
         SetOrderContract(pane->Attr().Key());
+}
+
+void TMFrame::LineBtnClick()
+{
+    auto* chart = m_pageHost ? dynamic_cast<TTechForm*>(m_pageHost->ActivePane()) : nullptr;
+    if (LineBtn && LineBtn->isChecked() && chart) {
+        TLineToolBox* palette = TLineToolBox::Shown();
+        if (!palette)
+            palette = TLineToolBox::Toggle(this);
+        palette->SetActiveChart(chart);
+        connect(palette, &TLineToolBox::Closed, this, &TMFrame::LineToolClosed, Qt::UniqueConnection);
+        return;
+    }
+    if (TLineToolBox* palette = TLineToolBox::Shown())
+        palette->close();  // releases its buttons
+    if (LineBtn)
+        LineBtn->setChecked(false);
+}
+
+void TMFrame::ToggleLineTool()
+{
+    if (!LineBtn)
+        return;
+    LineBtn->toggle();
+    LineBtnClick();
+}
+
+void TMFrame::LineToolClosed()
+{
+    if (LineBtn)
+        LineBtn->setChecked(false);
 }
 
 void TMFrame::StripMenu(const QPoint& at)

@@ -315,6 +315,15 @@ void TOrderEntry::ComboBox1001Exit(bool byUser)
     ShowClosableVolume();
 }
 
+void TOrderEntry::SelectContract(const CContractInfo& contract)
+{
+    XPEdit7->clear();
+    ComboBox1001->setEditText(QString::fromStdString(GbkToUtf8(trading::FieldText(contract.code))));
+    ComboBox1001Exit(false);
+    if (m_simple)
+        XPButton1002Click();
+}
+
 void TOrderEntry::LoadOrder(const std::string& codeGbk, bool buy, int offsetKind, bool hedge, int volume)
 {
     CheckBox1004->setChecked(hedge);

@@ -54,6 +54,9 @@ public:
     void FillContracts();
     // The contract box lost the focus or took a code: selects the order instrument.
     void ComboBox1001Exit(bool byUser = true);
+    // A quote table, chart or the position list chose the order instrument: its code into the box,
+    // the simple layout reset, price and volume refreshed.
+    void SelectContract(const CContractInfo& contract);
     // Loads an order's contract, side, open/close, hedge and volume (modify, close of a fill).
     void LoadOrder(const std::string& codeGbk, bool buy, int offsetKind, bool hedge, int volume);
     // "买入" / "卖出": checks and sends; true when the library took the order.

@@ -28,6 +28,8 @@
 #include "shell/notify_panes.h"
 #include "shell/program_folder.h"
 #include "shell/quote_update.h"
+#include "chart/line_tool_box.h"
+#include "chart/tech_form.h"
 #include "controls/msg_draw_grid.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
@@ -196,6 +198,51 @@ TEST_F(MainWindow, ViewRecordOpensInThePage)
     std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
     ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
     ASSERT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) != nullptr; }));
+}
+
+// The drawing-tool button opens the palette for the active K-line chart; it waits hidden over other
+// views; Alt+F12's command and closing the palette release the button.
+TEST_F(MainWindow, DrawingToolButtonOpensThePaletteForTheActiveChart)
+{
+    TMFrame& f = Open();
+    f.show();
+    VIEW_ATTR_12 record;
+    InitViewAttr(kViewKLine, &record);
+    record.SetKeyBytes(0, 0, 3);
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
+    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
+    ASSERT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) != nullptr; }));
+    auto* chart = dynamic_cast<TTechForm*>(f.PageHost()->FindViewOfKind(kViewKLine, true));
+    ASSERT_NE(chart, nullptr);
+    std::vector<int> order;
+    OrderPane other(1, &order, false);  // a pane of another kind
+    ASSERT_NE(other.Kind(), kViewKLine);
+
+    auto* lineBtn = f.findChild<QAction*>(QStringLiteral("LineBtn"));
+    ASSERT_NE(lineBtn, nullptr);
+    f.PageHost()->SetActivePane(chart);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(lineBtn->isVisible());
+    lineBtn->trigger();
+    ASSERT_NE(TLineToolBox::Shown(), nullptr);
+    EXPECT_EQ(TLineToolBox::Shown()->ActiveChart(), chart);
+    EXPECT_TRUE(lineBtn->isChecked());
+
+    f.PaneActivated(&other, false);
+    EXPECT_EQ(TLineToolBox::Shown(), nullptr);
+    EXPECT_TRUE(lineBtn->isChecked());
+    f.PaneActivated(chart, false);
+    ASSERT_NE(TLineToolBox::Shown(), nullptr);
+
+    f.RunHotkeyCommand(69);
+    EXPECT_EQ(TLineToolBox::Shown(), nullptr);
+    EXPECT_FALSE(lineBtn->isChecked());
+    f.RunHotkeyCommand(69);
+    ASSERT_NE(TLineToolBox::Shown(), nullptr);
+    EXPECT_TRUE(lineBtn->isChecked());
+    TLineToolBox::Shown()->close();
+    EXPECT_FALSE(lineBtn->isChecked());
 }
 
 // The command hook: a key press that matches a hot key runs its command (44 shows the news view).

@@ -405,3 +405,23 @@ TEST(TradeLists, RowsAreDrawnWithTheirColoursAlsoWhenSelectedWithoutFocus)
         EXPECT_FALSE(hasRed(focused));
     }
 }
+
+// A quote table or chart chooses the order contract: the code goes into the box, the typed price and
+// a close setting are reset (simple layout), the volume is the contract's.
+TEST(OrderEntry, AContractChosenElsewhereResetsTheSimpleEntry)
+{
+    PanelTest t;
+    t.LogIn();
+    TOrderEntry& e = *t.panel->Entry;
+    e.ComboBox1001->setEditText("SR2702");
+    e.ComboBox1001Exit();
+    e.ComboBox1002->setCurrentIndex(2);
+    e.XPEdit1002->setText("5703");
+    const STKPTR before = e.Instrument();
+    ASSERT_EQ(t.engine->Contracts().size(), 2u);
+    e.SelectContract(t.engine->Contracts()[1]);
+    EXPECT_EQ(e.ComboBox1001->currentText().toStdString(), "AP2705");
+    EXPECT_FALSE(e.Instrument() == before);
+    EXPECT_EQ(e.ComboBox1002->currentIndex(), 0);
+    EXPECT_TRUE(e.XPEdit1002->text().isEmpty() || e.XPEdit1002->text() == QStringLiteral("当前价"));
+}
