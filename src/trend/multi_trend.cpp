@@ -163,8 +163,12 @@ void CMultiTrend::Layout(const TrendRangeFacts& facts, int32_t a, int32_t b, int
             m_halfLines = jj;
             fixedStep = 1;
         }
-        m_maxPrice = top * s;
-        m_minPrice = bottom * s;
+        // Both halves span the wider side, so a day that stayed above (or below) the reference still
+        // has the other half of the scale falling away from it.
+        const int64_t ref = m_refPrice / s;
+        const int64_t span = std::max<int64_t>(l, 0);
+        m_maxPrice = uint32_t(std::max<int64_t>(int64_t(top), ref + span) * s);
+        m_minPrice = uint32_t(std::min<int64_t>(int64_t(bottom), std::max<int64_t>(ref - span, 0)) * s);
     }
     // Volume range: a multiple of the line count.
     const int32_t f = m_client.bottom - pane - e - 3 * c;
