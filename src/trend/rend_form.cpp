@@ -483,6 +483,7 @@ void TRendForm::SwitchInstrument(STKPTR key, int block)
     ReloadPastDays(true);
     m_ticks.FollowNewest();
     m_tickCursor = -1;
+    m_readOut.clear();  // it read the previous instrument; the next cursor move fills it again
     Refresh(true);
     if (Host() && Host()->MainWindow()) {
         SendMessage(Host()->MainWindow(), 2550, 0, LPARAM(this));

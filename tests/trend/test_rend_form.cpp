@@ -182,6 +182,18 @@ TEST_F(RendFormTest, PageDownRunEndsWhenTheFocusLeaves)
     EXPECT_EQ(f.Trend().Day(0)->PointCount(), 30);
 }
 
+TEST_F(RendFormTest, TheCursorReadOutGoesWithTheInstrumentItRead)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    f.FormKeyDown(37, 0);
+    ASSERT_TRUE(f.CrosshairOn());
+    ASSERT_FALSE(f.ReadOut().isEmpty());
+    f.FormKeyDown(34, 0);
+    EXPECT_TRUE(f.ReadOut().isEmpty());
+    f.FormKeyDown(37, 0);
+    EXPECT_FALSE(f.ReadOut().isEmpty());
+}
+
 TEST_F(RendFormTest, APastDayTheServerNeverSendsShowsEmptyUntilItArrives)
 {
     RecordingRequests requests;
