@@ -213,6 +213,7 @@ void TRendForm::SubscribeAgents(int mode)
     }
     m_today.Reset();
     m_todayTrendCount = 0;
+    m_todayTrendLastTraded = -1;
     m_todayTrendAsked = false;
     const STKPTR key = m_attr.Key();
     if (key.market == 255)
@@ -250,6 +251,10 @@ void TRendForm::LoadToday()
     if (m_todayTrendCount == 0)
         ReadTodayTrend(true);
     trend::TrendMinute* minutes = day->MutableMinutes();
+    // A trend file kept from an earlier run of the day ends where that run stopped: the minutes up to
+    // the agent's first trade come from the server.
+    if (m_todayTrendCount > 0 && m_today.FirstSlot() > m_todayTrendLastTraded + 1 && !m_todayTrendAsked)
+        AskTodayTrend();
     const int first = m_today.FirstSlot() < 0 ? n : m_today.FirstSlot();
     const int fill = std::min({m_todayTrendCount, m_sessions.Slots(), first < 0 ? m_todayTrendCount : std::max(first, 0)});
     for (int s = 0; s < fill; ++s) {
@@ -279,6 +284,10 @@ void TRendForm::ReadTodayTrend(bool mayAsk)
     int count = 0;
     if (store->ReadTrendDay(key.index, today, m_todayTrend.data(), trend::kMaxMinutes, count) && count > 0) {
         m_todayTrendCount = std::min(count, trend::kMaxMinutes);
+        m_todayTrendLastTraded = -1;
+        for (int s = m_todayTrendCount - 1; s >= 0 && m_todayTrendLastTraded < 0; --s)
+            if (m_todayTrend[size_t(s)].volume > 0)
+                m_todayTrendLastTraded = s;
         return;
     }
     // Asked only once the session has run a minute: before, the server has no minutes of today
@@ -286,10 +295,16 @@ void TRendForm::ReadTodayTrend(bool mayAsk)
     const uint32_t now = store->MarketTime();
     const int minute = int(PackedHour(now) * 60 + PackedMinute(now));
     if (mayAsk && !m_todayTrendAsked && PackedDate(now) == today && minute > m_sessions.start[0] + 1)
-        if (IMarketRequests* client = market::MarketRequests()) {
-            client->RequestTrendDay(key.market, key.index, today);
-            m_todayTrendAsked = true;
-        }
+        AskTodayTrend();
+}
+
+void TRendForm::AskTodayTrend()
+{
+    const STKPTR key = m_attr.Key();
+    if (IMarketRequests* client = key.market != 255 ? market::MarketRequests() : nullptr) {
+        client->RequestTrendDay(key.market, key.index, CurrentTradingDay());
+        m_todayTrendAsked = true;
+    }
 }
 
 int TRendForm::LoadHistoryDay(TTrendDay& day, bool mayAsk)
@@ -453,8 +468,10 @@ int TRendForm::Notify(int code, STKPTR stock, int param, const void* data)
                     day.requestedAt = day.requestedAt ? day.requestedAt : 1;
             }
             ReloadPastDays(true);
-            if (m_todayTrendAsked && m_todayTrendCount == 0)
+            if (m_todayTrendAsked) {
+                m_todayTrendCount = 0;
                 ReadTodayTrend(false);
+            }
             Refresh(false);
         }
         return 0;

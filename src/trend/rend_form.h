@@ -117,6 +117,7 @@ private:
     void OnAgentData(WPARAM wParam, LPARAM agent);
     void LoadToday();
     void ReadTodayTrend(bool mayAsk);
+    void AskTodayTrend();
     int LoadHistoryDay(TTrendDay& day, bool mayAsk);
     void ReloadPastDays(bool mayAsk);
     void PrepareDay(TTrendDay& day) const;
@@ -150,6 +151,7 @@ private:
     // Today's minutes from the trend file: the part of the day before the first trade the agent holds.
     std::vector<market::TRENDREC> m_todayTrend;
     int m_todayTrendCount = 0;
+    int m_todayTrendLastTraded = -1;  // the last of those minutes with a trade; the file pads the rest
     bool m_todayTrendAsked = false;
     TChartSurface m_surface;
     COLORREF m_scheme[64] {};
