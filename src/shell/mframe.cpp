@@ -131,6 +131,7 @@ TMFrame::~TMFrame()
     m_registryBuilder.Take();  // a build still running uses the request client
     KillTimer(m_hwnd, kTimer1);
     trading::SetOrderContractHandler(nullptr);
+    m_tradePanel.reset();  // it lets go of the program's engine, which must still exist
     trading::CloseTrading();
     UnregisterMessageTarget(m_hwnd);
     std::fill(m_loginPasswordGbk.begin(), m_loginPasswordGbk.end(), '\0');

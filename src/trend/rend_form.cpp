@@ -235,6 +235,7 @@ void TRendForm::SubscribeAgents(int mode)
     m_todayTrendCount = 0;
     m_todayTrendRead = false;
     m_todayTrendTriedAt = 0xFFFFFFFFu;
+    m_todayTrendLastTraded = -1;
     m_todayTrendAsked = false;
     const STKPTR key = m_attr.Key();
     if (key.market == 255)
@@ -274,6 +275,10 @@ void TRendForm::LoadToday()
     // arrival from the server reads it again).
     if (!m_todayTrendRead && MarketMinute() != m_todayTrendTriedAt)
         ReadTodayTrend(true);
+    // A trend file kept from an earlier run of the day ends where that run stopped: the minutes up to
+    // the agent's first trade come from the server.
+    if (m_todayTrendCount > 0 && m_today.FirstSlot() > m_todayTrendLastTraded + 1 && !m_todayTrendAsked)
+        AskTodayTrend();
     const int first = m_today.FirstSlot() < 0 ? n : m_today.FirstSlot();
     const int fill = std::min({m_todayTrendCount, m_sessions.Slots(), first < 0 ? m_todayTrendCount : std::max(first, 0)});
     const bool futures = m_marketKind == 2;
@@ -323,17 +328,27 @@ void TRendForm::ReadTodayTrend(bool mayAsk)
     if (store->ReadTrendDay(key.index, today, m_todayTrend.data(), trend::kMaxMinutes, count) && count > 0) {
         m_todayTrendCount = std::min(count, trend::kMaxMinutes);
         m_todayTrendRead = true;
+        m_todayTrendLastTraded = -1;
+        for (int s = m_todayTrendCount - 1; s >= 0 && m_todayTrendLastTraded < 0; --s)
+            if (m_todayTrend[size_t(s)].volume > 0)
+                m_todayTrendLastTraded = s;
         return;
     }
     // Asked only once the session has run a minute: before, the server has no minutes of today
     // and answers with a notice box.
     const int minute = int(PackedHour(now) * 60 + PackedMinute(now));
     if (mayAsk && !m_todayTrendAsked && PackedDate(now) == today && minute > m_sessions.start[0] + 1)
-        if (IMarketRequests* client = market::MarketRequests()) {
-            client->RequestTrendDay(key.market, key.index, today);
-            m_todayTrendAsked = true;
-            m_todayTrendRead = true;
-        }
+        AskTodayTrend();
+}
+
+void TRendForm::AskTodayTrend()
+{
+    const STKPTR key = m_attr.Key();
+    if (IMarketRequests* client = key.market != 255 ? market::MarketRequests() : nullptr) {
+        client->RequestTrendDay(key.market, key.index, CurrentTradingDay());
+        m_todayTrendAsked = true;
+        m_todayTrendRead = true;
+    }
 }
 
 int TRendForm::LoadHistoryDay(TTrendDay& day, bool mayAsk)
@@ -498,8 +513,10 @@ int TRendForm::Notify(int code, STKPTR stock, int param, const void* data)
                     day.requestedAt = day.requestedAt ? day.requestedAt : 1;
             }
             ReloadPastDays(true);
-            if (m_todayTrendAsked && m_todayTrendCount == 0)
+            if (m_todayTrendAsked) {
+                m_todayTrendCount = 0;
                 ReadTodayTrend(false);
+            }
             Refresh(false);
         }
         return 0;
@@ -528,6 +545,7 @@ void TRendForm::SwitchInstrument(STKPTR key, int block)
     ReloadPastDays(true);
     m_ticks.FollowNewest();
     m_tickCursor = -1;
+    m_readOut.clear();  // it read the previous instrument; the next cursor move fills it again
     Refresh(true);
     if (Host() && Host()->MainWindow()) {
         SendMessage(Host()->MainWindow(), 2550, 0, LPARAM(this));

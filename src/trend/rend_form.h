@@ -131,6 +131,7 @@ private:
     void ReadTodayTrend(bool mayAsk);
     // The market clock (packed, to the minute), 0 without a store.
     uint32_t MarketMinute() const;
+    void AskTodayTrend();
     int LoadHistoryDay(TTrendDay& day, bool mayAsk);
     void ReloadPastDays(bool mayAsk);
     void PrepareDay(TTrendDay& day) const;
@@ -174,6 +175,7 @@ private:
     int m_todayTrendCount = 0;
     bool m_todayTrendRead = false;
     uint32_t m_todayTrendTriedAt = 0xFFFFFFFFu;  // market minute of the last read of the file
+    int m_todayTrendLastTraded = -1;  // the last of those minutes with a trade; the file pads the rest
     bool m_todayTrendAsked = false;
     TChartSurface m_surface;
     COLORREF m_scheme[64] {};

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -30,6 +31,8 @@
 #include "shell/quote_update.h"
 #include "chart/line_tool_box.h"
 #include "chart/tech_form.h"
+#include "trading/trader_dll.h"
+#include "trading/trading_engine.h"
 #include "controls/msg_draw_grid.h"
 #include "views/multi_view_child.h"
 #include "views/multi_view_main.h"
@@ -362,4 +365,23 @@ TEST_F(MainWindow, ToolBarHasNoToolkitMenu)
     QMainWindow& window = Open();
     std::unique_ptr<QMenu> menu(window.createPopupMenu());
     EXPECT_EQ(menu, nullptr);
+}
+
+// The trading panel lets go of the engine while it still exists: closing the window after the panel
+// was opened with the broker library bound frees them in order (AddressSanitizer sees any use after).
+TEST_F(MainWindow, ClosingAfterTheTradingPanelTookTheEngine)
+{
+    const std::string library = (QCoreApplication::applicationDirPath() + "/../bin/").toStdString() + trading::kTraderLibraryName;
+    ASSERT_EQ(trading::LoadTraderDll(library), 1) << library;
+    TMFrame& f = Open();
+    ASSERT_NE(trading::ProgramEngine(), nullptr);
+    QAction* button = f.findChild<QAction*>(QStringLiteral("ToolButton17"));
+    ASSERT_NE(button, nullptr);
+    if (button->isChecked())
+        button->trigger();
+    button->trigger();  // the panel opens and takes the program's engine
+    ASSERT_TRUE(button->isChecked());
+    frame.reset();
+    EXPECT_EQ(trading::ProgramEngine(), nullptr);
+    trading::UnbindTraderDll();
 }

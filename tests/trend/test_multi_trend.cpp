@@ -270,3 +270,40 @@ TEST(MultiTrend, ADayOnOneSideOfTheReferenceKeepsItsRowsInOrder)
         }
     }
 }
+
+// A day that stayed on one side of the previous close: the other half of the scale mirrors it, the rows
+// keep falling from the top and the lowest row lies as far below the reference as the highest above.
+TEST(MultiTrend, ADayOnOneSideOfThePreviousCloseKeepsTheScaleAroundIt)
+{
+    struct Case {
+        uint32_t base, high, low;
+    };
+    for (const Case c : {Case {1001, 1013, 1001}, Case {987, 999, 987}}) {
+        CMultiTrend t;
+        std::vector<TrendMinute> m(60);
+        for (size_t i = 0; i < m.size(); ++i) {
+            m[i].price = c.base + uint32_t(i % 13);
+            m[i].volume = 5;
+        }
+        TTrendDay* d = t.Today();
+        d->SetInstrument(100, 2, Sessions(), false);
+        d->LoadRecords(m.data(), int(m.size()));
+        t.SetClientRect({0, 0, 1200, 700});
+        TrendRangeFacts facts;
+        facts.previousClose = 1000;
+        facts.high = c.high;
+        facts.low = c.low;
+        t.Layout(facts, 60, 60, 18, 30, 16);
+        const TTrendDay& day = *t.Day(0);
+        const int g = day.PriceLineCount();
+        ASSERT_GE(g, 3) << c.base;
+        const TTrendDay::ValueLine* lines = day.PriceLines();
+        for (int i = 1; i < g; ++i)
+            EXPECT_LT(lines[i].value, lines[i - 1].value) << c.base << " row " << i;
+        EXPECT_DOUBLE_EQ(lines[g / 2].value, 1000);
+        EXPECT_DOUBLE_EQ(lines[0].value - 1000, 1000 - lines[g - 1].value) << c.base;
+        EXPECT_GE(lines[0].value, c.high) << c.base;
+        EXPECT_LE(lines[g - 1].value, c.low) << c.base;
+        EXPECT_LT(lines[g - 1].percent, 0) << c.base;
+    }
+}

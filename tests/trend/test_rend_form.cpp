@@ -44,11 +44,12 @@ public:
         count = 0;
         if (type != CDataAgent::kTrades)
             return true;
-        for (int m = 0; m < 30; ++m)
+        for (int m = firstMinute; m < 30; ++m)
             Put(out, kDay | uint32_t((9 + (30 + m) / 60) << 6) | uint32_t((30 + m) % 60), 1000 + uint32_t(m % 9) * 5, 10);
         count = int(out.size() / 28);
         return true;
     }
+    int firstMinute = 0;  // the agent's trades begin here (a program started during the session)
     bool ReadBars(STKPTR, int, int, std::vector<BAR32>& out, int, bool, uint32_t, int& lastComplete) override
     {
         out.clear();
@@ -190,6 +191,18 @@ TEST_F(RendFormTest, PageDownRunEndsWhenTheFocusLeaves)
     EXPECT_EQ(f.Trend().Day(0)->PointCount(), 30);
 }
 
+TEST_F(RendFormTest, TheCursorReadOutGoesWithTheInstrumentItRead)
+{
+    TRendForm& f = Make(3, BlockIdByName("自选一"));
+    f.FormKeyDown(37, 0);
+    ASSERT_TRUE(f.CrosshairOn());
+    ASSERT_FALSE(f.ReadOut().isEmpty());
+    f.FormKeyDown(34, 0);
+    EXPECT_TRUE(f.ReadOut().isEmpty());
+    f.FormKeyDown(37, 0);
+    EXPECT_FALSE(f.ReadOut().isEmpty());
+}
+
 TEST_F(RendFormTest, APastDayTheServerNeverSendsShowsEmptyUntilItArrives)
 {
     RecordingRequests requests;
@@ -227,6 +240,56 @@ TEST_F(RendFormTest, APastDayTheServerNeverSendsShowsEmptyUntilItArrives)
     // Weekend dates step back to the Friday.
     f.AddHistoryDay(PackDateTime(2026, 12, 27));
     EXPECT_EQ(f.Trend().Day(0)->date, PackDateTime(2026, 12, 25));
+}
+
+namespace {
+
+// Today's block of the instrument's .trn, every minute at 900: the first `traded` with volume 2, the
+// rest padded as the merge pads a day cut short (last price, volume 0).
+void WriteTodayTrend(TMarketData* store, int index, uint32_t date, uint32_t traded)
+{
+    const std::string trn = store->InstrumentFile("trend", report::CodeOf(STKPTR(0, index)), ".trn");
+    const uint32_t slotCount = store->TrendSlots(index);
+    std::vector<uint8_t> bytes(4 + 4 + slotCount * 12);
+    std::memcpy(bytes.data(), &slotCount, 4);
+    std::memcpy(bytes.data() + 4, &date, 4);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        const market::TRENDREC r {900, i < traded ? 2.0f : 0.0f, 0};
+        std::memcpy(bytes.data() + 8 + i * 12, &r, 12);
+    }
+    ASSERT_TRUE(CreateDirectoryPath(trn.substr(0, trn.rfind('/'))));
+    ASSERT_TRUE(WriteFileAtomic(trn, std::string(bytes.begin(), bytes.end())));
+}
+
+}  // namespace
+
+// Started again during the session, the program has the agent's trades from its start and today's trend
+// file as the earlier run left it: a file that ends before the first trade is asked for again, once.
+TEST_F(RendFormTest, ATrendFileFromAnEarlierRunIsAskedForWhenItEndsBeforeTheFirstTrade)
+{
+    struct Case {
+        int firstTrade;  // the agent's first minute
+        long asked;
+    };
+    for (const Case c : {Case {20, 1}, Case {1, 0}}) {
+        RecordingRequests requests;
+        market::SetMarketRequests(&requests);
+        source.firstMinute = c.firstTrade;
+        const uint32_t today = Make(4, BlockIdByName("自选一")).Trend().Day(0)->date;
+        form.reset();
+        requests.trendDays.clear();
+        TMarketData* store = report::StoreOf(0);
+        WriteTodayTrend(store, 4, today, 1);  // the earlier run's file: traded up to its first minute
+        TRendForm& f = Make(4, BlockIdByName("自选一"));
+        EXPECT_EQ(std::count(requests.trendDays.begin(), requests.trendDays.end(), today), c.asked) << c.firstTrade;
+        // The reply (the day merged into the file, notice 31) is read; nothing is asked again.
+        f.Notify(31, f.Attr().Key(), 0, nullptr);
+        f.Refresh(false);
+        EXPECT_EQ(std::count(requests.trendDays.begin(), requests.trendDays.end(), today), c.asked) << c.firstTrade;
+        EXPECT_EQ(f.Trend().Day(0)->Minutes()[0].price, 900u) << c.firstTrade;
+        form.reset();
+        market::SetMarketRequests(nullptr);
+    }
 }
 
 TEST(BigAmount, ThresholdIsBoundedAndKeptWithoutOk)
