@@ -78,9 +78,30 @@ QPainter& TChartSurface::Begin()
 
 void TChartSurface::End() { m_inPass = false; }
 
+void TChartSurface::ClipTo(const QRect& rect)
+{
+    if (m_clipKept && rect == m_clipRect) {
+        m_painter.setClipping(true);
+        return;
+    }
+    m_painter.setClipRect(rect);
+    m_clipRect = rect;
+    m_clipKept = true;
+}
+
+void TChartSurface::ResumeOwnState()
+{
+    m_painter.setBrush(Qt::NoBrush);
+    if (!(m_painter.font() == m_font))
+        m_painter.setFont(m_font);
+    m_penColour = 0xFFFFFFFFu;
+    m_penWidth = -1;
+}
+
 void TChartSurface::Close()
 {
     m_inPass = false;
+    m_clipKept = false;
     if (m_painter.isActive())
         m_painter.end();
 }

@@ -32,6 +32,14 @@ public:
     QPainter& Begin();
     void End();
     QPainter& Painter() { return m_painter; }
+    // Clips the pass to one rectangle, and lifts the clip. The clip last made is kept with the open
+    // painter and switched back on when the same rectangle comes again, so that clipping to it
+    // again builds nothing; no one else clips the surface's painter.
+    void ClipTo(const QRect& rect);
+    void Unclip() { m_painter.setClipping(false); }
+    // Others drew with the painter (pens, brushes and fonts of their own): the surface's pen, brush
+    // and font are set again.
+    void ResumeOwnState();
     bool Painting() const { return m_inPass; }
 
     // The font of Text and TextExtent (the pane font, or another one for the chart's own texts).
@@ -107,4 +115,6 @@ private:
     int32_t m_ascent = 10;
     COLORREF m_penColour = 0xFFFFFFFFu;
     int32_t m_penWidth = -1;
+    QRect m_clipRect;
+    bool m_clipKept = false;
 };

@@ -19,6 +19,7 @@
 #include "formula/index_scale.h"
 
 class CVmIndex;
+struct RefLines;
 class QDialog;
 class QWidget;
 class TCursorPanel;
@@ -90,6 +91,13 @@ public:
     // Deletes the line whose handle is at the point, or the one being moved.
     bool DeleteLineAt(int x, int y);
     static std::string LineStorePath();
+    // The main pane indicator's reference lines, kept per instrument in the user's RefLine.dat:
+    // LoadRefLines replaces them by the stored ones (none without a record); ApplyRefLines is the
+    // reference-line dialog's OK (the lines replaced, the chart redrawn, the lines stored).
+    void LoadRefLines();
+    bool SaveRefLines();
+    bool ApplyRefLines(const RefLines& lines);
+    static std::string RefLineStorePath();
     // Deletes every line and stores the empty set.
     void ClearLines();
     // The line menu's commands for the line at index: delete it; its properties dialog (OK applies

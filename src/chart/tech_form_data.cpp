@@ -53,8 +53,10 @@ void TTechForm::SubscribeAgents(int mode)
 
 bool TTechForm::LoadBars(bool reloadLines, bool resetPositions, int historyMode, bool appendOnly)
 {
-    if (reloadLines)
+    if (reloadLines) {
         LoadLines();
+        LoadRefLines();
+    }
     if (m_bars.empty()) {
         try {
             m_bars.resize(kMaxBars);

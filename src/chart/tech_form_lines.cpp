@@ -1,7 +1,9 @@
 // The technical chart's drawn lines: kept per instrument and period in linerec.dat, laid out on
 // their panes and painted into the back buffer, created with an armed drawing tool, edited by
-// click - move - click, cancelled with Esc, deleted with Delete.
+// click - move - click, cancelled with Esc, deleted with Delete; the main indicator's reference
+// lines, kept per instrument in RefLine.dat.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -15,6 +17,7 @@
 #include "chart/line_property_dlg.h"
 #include "chart/line_tool_box.h"
 #include "chart/lines/line_store.h"
+#include "chart/lines/ref_line_store.h"
 #include "chart/lines/text_line.h"
 #include "chart/lines/tline.h"
 #include "chart/tech_form.h"
@@ -62,6 +65,53 @@ void Notice(QWidget* parent, const char* text)
 std::string TTechForm::LineStorePath()
 {
     return UtilData() ? UtilData()->UserFile("linerec.dat") : market::UserFolder() + "linerec.dat";
+}
+
+std::string TTechForm::RefLineStorePath()
+{
+    return UtilData() ? UtilData()->UserFile("RefLine.dat") : market::UserFolder() + "RefLine.dat";
+}
+
+void TTechForm::LoadRefLines()
+{
+    CVmIndex* head = m_panes[0].get();
+    if (!head)
+        return;
+    head->refLineCount = 0;
+    const LineOwner owner = LineOwnerOf();
+    const RefLines stored = TRefLineStore(RefLineStorePath()).Load(owner.marketCode, owner.code);
+    for (size_t i = 0; i < stored.values.size() && i < stored.decimals.size(); ++i)
+        if (!head->AddRefLine(stored.values[i], stored.decimals[i]))
+            break;
+}
+
+bool TTechForm::SaveRefLines()
+{
+    const CVmIndex* head = m_panes[0].get();
+    if (!head)
+        return false;
+    RefLines lines;
+    for (uint32_t i = 0; i < head->refLineCount && i < CVmIndex::kMaxRefLines; ++i) {
+        lines.values.push_back(head->refLines[i].value);
+        lines.decimals.push_back(head->refLines[i].decimals);
+    }
+    const LineOwner owner = LineOwnerOf();
+    return TRefLineStore(RefLineStorePath()).Save(owner.marketCode, owner.code, lines);
+}
+
+bool TTechForm::ApplyRefLines(const RefLines& lines)
+{
+    CVmIndex* head = m_panes[0].get();
+    if (!head)
+        return false;
+    head->refLineCount = 0;
+    for (size_t i = 0; i < lines.values.size() && i < lines.decimals.size(); ++i)
+        if (std::isfinite(lines.values[i]) && !head->AddRefLine(lines.values[i], lines.decimals[i]))
+            break;
+    RecalcIndicators(nullptr, false);
+    PaintChart();
+    PresentChart(false);
+    return SaveRefLines();
 }
 
 LineOwner TTechForm::LineOwnerOf() const
@@ -167,28 +217,30 @@ void TTechForm::PaintLines()
     if (m_lines.empty())
         return;
     QPainter& p = m_surface.Painter();
-    p.save();
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, false);  // one-pixel lines, as the indicators' may have left it on
-    uint32_t clipped = m_paneCount;
     const TLine* active = ActiveLine();
-    for (const auto& line : m_lines) {
-        if (line.get() == active)
-            continue;  // drawn in the layer over the picture while it changes
-        const uint32_t pane = uint32_t(std::max(line->context.paneIndex, 0));
-        if (pane >= m_paneCount)
-            continue;
-        if (line->state == 1) {
-            line->context = LineContextOf(pane);
-            line->Recalc();
+    // Pane by pane, each under one clip (lines of different panes never overlap).
+    for (uint32_t pane = 0; pane < m_paneCount; ++pane) {
+        bool clipped = false;
+        for (const auto& line : m_lines) {
+            if (line.get() == active || uint32_t(std::max(line->context.paneIndex, 0)) != pane)
+                continue;  // the active line is drawn in the layer over the picture while it changes
+            if (line->state == 1) {
+                line->context = LineContextOf(pane);
+                line->Recalc();
+            }
+            if (!clipped) {
+                const int32_t* r = line->context.paneRect;
+                m_surface.ClipTo(QRect(QPoint(r[0], r[1]), QPoint(r[2], r[3])));
+                clipped = true;
+            }
+            line->Draw(p, m_scheme, false);
         }
-        if (pane != clipped) {
-            const int32_t* r = line->context.paneRect;
-            p.setClipRect(QRect(QPoint(r[0], r[1]), QPoint(r[2], r[3])));
-            clipped = pane;
-        }
-        line->Draw(p, m_scheme, false);
     }
-    p.restore();
+    m_surface.Unclip();
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+    m_surface.ResumeOwnState();
 }
 
 void TTechForm::KeepAnchorsInPane(const TLine& line, int& x, int& y)

@@ -191,12 +191,11 @@ TEST(LineGlyphs, ArrowBoxesEdgesAndColours)
     for (const Case& c : cases) {
         auto line = pane.Line(c.kind, 50, 150);
         const int l = x + c.box[0], t = y + c.box[1], r = x + c.box[2], b = y + c.box[3];
-        // The corners inside (those near the anchor answer its handle), one beyond each edge.
-        const std::pair<int, int> inside[] = {{r - 1, t}, {l, b - 1}, {r - 1, b - 1}};
+        // The corners inside answer the anchor's handle, one beyond each edge nothing.
+        const std::pair<int, int> inside[] = {{l, t}, {r - 1, t}, {l, b - 1}, {r - 1, b - 1}};
         const std::pair<int, int> outside[] = {{l - 1, t}, {r, t}, {l, t - 1}, {l, b}};
-        EXPECT_EQ(line->HitTest(l, t), TLine::kBody) << c.kind;
         for (const auto& [px, py] : inside)
-            EXPECT_NE(line->HitTest(px, py), -1) << c.kind << " at " << px << "," << py;
+            EXPECT_EQ(line->HitTest(px, py), 0) << c.kind << " at " << px << "," << py;
         for (const auto& [px, py] : outside)
             EXPECT_EQ(line->HitTest(px, py), -1) << c.kind << " at " << px << "," << py;
         const QImage image = pane.Render(*line);
@@ -255,7 +254,9 @@ TEST(LineCaption, PlacedThroughThePromptAndHitInItsBox)
     EXPECT_EQ(line->textWidth, metrics.horizontalAdvance(QStringLiteral("Breakout")) + 10);
     EXPECT_EQ(line->textHeight, metrics.height());
     const int x = line->anchors[0].x, y = line->anchors[0].y;
-    EXPECT_EQ(line->HitTest(x + line->textWidth - 1, y + line->textHeight - 1), TLine::kBody);
+    // Its box is its anchor's handle; just outside it (where a handle's margin would reach) nothing.
+    EXPECT_EQ(line->HitTest(x + line->textWidth - 1, y + line->textHeight - 1), 0);
+    EXPECT_EQ(line->HitTest(x - 1, y + 2), -1);
     EXPECT_EQ(line->HitTest(x + line->textWidth, y + 5), -1);
     EXPECT_EQ(line->HitTest(x + 5, y - 1), -1);
     const QImage image = pane.Render(*line);

@@ -158,12 +158,13 @@ TEST(LineGeometry, RectanglesFansCyclesAndArrows)
     EXPECT_EQ(static_cast<CycleLines&>(*fibonacci).Columns(xs, 64), 11);
     EXPECT_EQ(xs[10], 6 * 99 + 3);
 
-    // Arrows at (63, 200): the up arrow is hit up to 9 pixels above, the down arrow 8 below.
+    // Arrows at (63, 200): the up arrow is hit up to 9 pixels above, the down arrow 8 below; the
+    // box answers as the anchor's handle.
     auto up = pane.Line(16, 10, 100);
-    EXPECT_EQ(up->HitTest(63, 191), TLine::kBody);
+    EXPECT_EQ(up->HitTest(63, 191), 0);
     EXPECT_EQ(up->HitTest(63, 204), -1);
     auto down = pane.Line(17, 10, 100);
-    EXPECT_EQ(down->HitTest(63, 208), TLine::kBody);
+    EXPECT_EQ(down->HitTest(63, 208), 0);
     EXPECT_EQ(down->HitTest(63, 209), -1);
     EXPECT_EQ(down->HitTest(63, 196), -1);
 }

@@ -1,6 +1,7 @@
 // The K-line chart over an installed market and a data agent of hand-made day bars: panes from
 // the page layout (counts limited to 1..6), ex-rights states, scrolling and zoom, and what its
 // back buffer shows.
+#include "chart/lines/ref_line_store.h"
 #include "chart/tech_form_fixture.h"
 
 using namespace chart_test;
@@ -397,6 +398,53 @@ TEST_F(TechFormTest, LinesAreDrawnCancelledDeletedAndKeptPerPeriod)
     EXPECT_EQ(c->LineCount(), 1u);
     c->LoadLines();
     EXPECT_EQ(c->LineCount(), 1u);
+
+    // An up arrow is deleted with the mouse anywhere on its glyph, not only at its anchor.
+    c->SetDrawTool(16);
+    Click(*c, x0, y1);
+    ASSERT_EQ(c->LineCount(), 2u);
+    const LinePoint tip = c->LineAt(1)->anchors[0];
+    SendMouse(*c, QEvent::MouseMove, tip.x, tip.y - 8, Qt::NoButton);
+    c->FormKeyDown(46, 0);
+    ASSERT_EQ(c->LineCount(), 1u);
+    EXPECT_EQ(c->LineAt(0)->kind, 24);
+}
+
+TEST_F(TechFormTest, MainIndicatorReferenceLinesAreKeptPerInstrument)
+{
+    const TRefLineStore store(TTechForm::RefLineStorePath());
+    ASSERT_TRUE(store.Save("stk", "600010", RefLines {{1500.5, 1600}, {1, 0}}));
+    ASSERT_TRUE(store.Save("stk", "600011", RefLines {{3000}, {0}}));
+
+    // Shown: the stored lines replace the formula's, and the main pane's range reaches them.
+    TTechForm* c = &Open(3, {"K", "VOL", "MACD"});
+    const CVmIndex* head = c->PaneIndicator(0);
+    ASSERT_EQ(head->refLineCount, 2u);
+    EXPECT_EQ(head->refLines[0].value, 1500.5);
+    EXPECT_EQ(head->refLines[0].decimals, 1);
+    EXPECT_EQ(head->refLines[1].value, 1600);
+    EXPECT_GE(c->PaneRange(0).second, 1600);
+
+    // Edited: drawn at once and stored; a new chart of the instrument reads them back.
+    ASSERT_TRUE(c->ApplyRefLines(RefLines {{1800, 1800, 1700}, {0, 0, 2}}));
+    EXPECT_EQ(c->PaneIndicator(0)->refLineCount, 2u);  // an equal value is kept once
+    EXPECT_GE(c->PaneRange(0).second, 1800);
+    chart.reset();
+    c = &Open(3, {"K", "VOL", "MACD"});
+    head = c->PaneIndicator(0);
+    ASSERT_EQ(head->refLineCount, 2u);
+    EXPECT_EQ(head->refLines[0].value, 1800);
+    EXPECT_EQ(head->refLines[1].value, 1700);
+    EXPECT_EQ(head->refLines[1].decimals, 2);
+
+    // None removes the instrument's record (the other's stays) and a new chart shows none.
+    ASSERT_TRUE(c->ApplyRefLines(RefLines {}));
+    EXPECT_TRUE(store.Load("stk", "600010").values.empty());
+    EXPECT_EQ(store.Load("stk", "600011").values, std::vector<double> {3000});
+    chart.reset();
+    c = &Open(3, {"K", "VOL", "MACD"});
+    EXPECT_EQ(c->PaneIndicator(0)->refLineCount, 0u);
+    EXPECT_LT(c->PaneRange(0).second, 1500);
 }
 
 TEST_F(TechFormTest, ABandOfMoreThanFourBarsZoomsToThem)

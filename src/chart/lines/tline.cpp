@@ -74,6 +74,8 @@ int TLine::HitTest(int32_t px, int32_t py) const
 {
     if (state == 0)
         return -1;
+    if (!ShowsHandles())
+        return HitsFigure(px, py) ? 0 : -1;  // a glyph or caption: its box is its anchor's handle
     for (uint32_t i = 0; i < anchorCount; ++i)
         if (PointsNear(px, py, anchors[i].x, anchors[i].y))
             return int(i);

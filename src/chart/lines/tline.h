@@ -30,7 +30,8 @@ public:
     // clips p to the pane.
     // scheme: the chart's 64 colours (COLOR01, the background, first).
     void Draw(QPainter& p, const COLORREF* scheme, bool withHandles) const;
-    // -1 not at the point, an anchor's index on its handle, kBody on the figure.
+    // -1 not at the point, an anchor's index on its handle, kBody on the figure; a glyph or caption
+    // answers 0 inside its box (the Delete key and the press take it as its anchor).
     int HitTest(int32_t px, int32_t py) const;
     // Editing: a press places the next anchor, starts an edit (current = HitTest's answer) or ends it.
     // 0 when a new line was cancelled (its caption not given): the caller drops it; else 1. A press

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include "chart/chart_market.h"
+#include "chart/lines/line_store.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
 #include "formula/vm_index_manager.h"
@@ -138,6 +139,42 @@ TEST(ChartAllocations, RepaintsWithNewValuesAllocateNothing)
     // The quotes arrived and the chart painted them.
     EXPECT_GT(chart->Bars()[chart->BarCount() - 1].close, close);
     EXPECT_NE(chart->BackBuffer(), before);
+
+    // With 128 drawn lines over the main pane (segments, curves, figures, regressions and glyphs:
+    // the kinds that write no text) a repaint allocates nothing either.
+    const int kinds[] = {1, 2, 3, 4, 7, 8, 9, 11, 12, 13, 14, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27};
+    const IndexPane main = chart->PaneArgs(0);
+    const auto [low, high] = chart->PaneRange(0);
+    std::vector<LKEEPER> records;
+    for (int i = 0; i < 128; ++i) {
+        LKEEPER r {};
+        std::memcpy(r.paneName, "K", 1);
+        r.period = 8;
+        CopyField(r.marketCode, sizeof r.marketCode, "fut");
+        CopyField(r.code, sizeof r.code, "IF2601");
+        r.kind = int16_t(kinds[size_t(i) % std::size(kinds)]);
+        const uint32_t bar = main.firstBar + uint32_t(i * 3) % (main.visibleBars - 30);
+        r.time0 = chart->Bars()[bar].time;
+        r.time1 = chart->Bars()[bar + 25].time;
+        r.price0 = float(low + (high - low) * (0.1 + 0.8 * (i % 13) / 13.0));
+        r.price1 = float(low + (high - low) * (0.1 + 0.8 * ((i + 5) % 13) / 13.0));
+        r.colour = 0x00FFFF;
+        r.fontHeight = 15;
+        records.push_back(r);
+    }
+    const QImage unlined = chart->BackBuffer().copy();
+    ASSERT_TRUE(TLineStore(TTechForm::LineStorePath()).Save(LineOwner {"fut", "IF2601", 8}, records));
+    chart->LoadLines();
+    ASSERT_EQ(chart->LineCount(), 128u);
+    for (int i = 0; i < 3; ++i)
+        chart->PaintChart();
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 10; ++i)
+        chart->PaintChart();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0u);
+    EXPECT_NE(chart->BackBuffer(), unlined);
 
     chart.reset();
     CDataAgent::Clear();
