@@ -255,6 +255,16 @@ void TTrendDay::BuildPriceScale(int halfLines)
     if (p < 1 || w < 1)
         return;
     int g = halfLines > 0 ? 2 * halfLines + 1 : std::max(2 * (p / 60) + 1, 3);
+    if (!m_fixedStep && halfLines <= 0) {
+        // Rows spread over a side of only a few price steps would repeat one price (and read
+        // "+0.00%" above the reference): no more rows a side than the narrower side has steps.
+        const int64_t step = std::max<int64_t>(m_step, 1);
+        const int64_t up = (int64_t(m_priceMax) - int64_t(m_ref)) / step;
+        const int64_t down = (int64_t(m_ref) - int64_t(m_priceMin)) / step;
+        const int64_t narrow = up > 0 && down > 0 ? std::min(up, down) : std::max(up, down);
+        if (narrow > 0)
+            g = int(std::min<int64_t>(g, 2 * narrow + 1));
+    }
     g = std::min(g, kMaxLines - 1);
     const int half = g / 2;
     const double s = double(m_step);

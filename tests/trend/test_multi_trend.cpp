@@ -307,3 +307,38 @@ TEST(MultiTrend, ADayOnOneSideOfThePreviousCloseKeepsTheScaleAroundIt)
         EXPECT_LT(lines[g - 1].percent, 0) << c.base;
     }
 }
+
+// A narrow day whose range finds no whole row step (3 steps above the previous close, 15 below, on a
+// tall pane): no two rows read the same price and no row above the reference reads "+0.00%".
+TEST(MultiTrend, ANarrowDayGetsNoRepeatedRows)
+{
+    struct Case {
+        uint32_t low, high, reference;
+        int height;
+    };
+    for (const Case c : {Case {1443, 1461, 1458, 1000}, Case {1443, 1461, 1458, 600}, Case {1440, 1459, 1447, 900}}) {
+        CMultiTrend t;
+        std::vector<TrendMinute> m(60);
+        for (size_t i = 0; i < m.size(); ++i) {
+            m[i].price = c.low + uint32_t(i) * (c.high - c.low) / uint32_t(m.size() - 1);
+            m[i].volume = 5;
+        }
+        TTrendDay* d = t.Today();
+        d->SetInstrument(100, 2, Sessions(), false);
+        d->LoadRecords(m.data(), int(m.size()));
+        t.SetClientRect({0, 0, 1200, c.height});
+        TrendRangeFacts facts;
+        facts.previousClose = c.reference;
+        facts.high = c.high;
+        facts.low = c.low;
+        t.Layout(facts, 60, 60, 18, 30, 16);
+        const TTrendDay& day = *t.Day(0);
+        const int g = day.PriceLineCount();
+        ASSERT_GE(g, 3) << c.height;
+        const TTrendDay::ValueLine* lines = day.PriceLines();
+        for (int i = 1; i < g; ++i)
+            EXPECT_LT(lines[i].value, lines[i - 1].value) << c.height << " row " << i;
+        for (int i = 0; i < g / 2; ++i)
+            EXPECT_GT(lines[i].percent, 0) << c.height << " row " << i;
+    }
+}
