@@ -27,6 +27,7 @@
 #include "platform/profile.h"
 #include "tradepanel/login_page.h"
 #include "tradepanel/order_entry.h"
+#include "tradepanel/order_task_page.h"
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/panel_floater.h"
 #include "tradepanel/position_list_model.h"
@@ -85,6 +86,29 @@ TTradePanel::~TTradePanel()
 {
     if (m_engine)
         m_engine->SetView(nullptr);
+    if (m_taskPage && m_taskPage->Runner())
+        m_taskPage->Runner()->SetView(nullptr);
+}
+
+void TTradePanel::SetScripts(TOrderScriptRunner* scripts)
+{
+    Build();
+    if (m_taskPage->Runner())
+        m_taskPage->Runner()->SetView(nullptr);
+    m_taskPage->SetRunner(scripts);
+    if (scripts)
+        scripts->SetView(m_taskPage.get());
+}
+
+void TTradePanel::ShowTaskPage(bool show)
+{
+    if (show) {
+        if (m_state != kTaskPage)
+            m_taskReturn = m_state == kPositionsPage ? kPositionsPage : kOrderPage;
+        SetState(kTaskPage);
+    } else if (m_state == kTaskPage) {
+        SetState(m_taskReturn);
+    }
 }
 
 TTradeEngine* TTradePanel::Engine()
@@ -100,6 +124,8 @@ void TTradePanel::SetEngine(TTradeEngine* engine)
         m_engine->SetView(nullptr);
     m_engine = engine;
     Build();
+    if (engine && engine == trading::ProgramEngine())
+        SetScripts(trading::ProgramScripts());
     if (m_engine)
         m_engine->SetView(this);
     Entry->SetEngine(m_engine);
@@ -203,6 +229,7 @@ void TTradePanel::Build()
     Pages->addWidget(text);
     QObject::connect(XPButton19, &QPushButton::clicked, m_panel, [this] { XPButton19Click(); });
     QObject::connect(XPButton18, &QPushButton::clicked, m_panel, [this] { OnTradeCloseClick(); });
+    m_taskPage = std::make_unique<TOrderTaskPage>(XPMemo1, XPButton19, [this](bool show) { ShowTaskPage(show); });
 
     Pages->addWidget(BuildListsPage());
     Pages->addWidget(BuildTradesPage());
@@ -249,7 +276,8 @@ void TTradePanel::LayOut()
     case kSettlement:
     case kLoginMessage:
     case kTerms:
-    case kNotice: Pages->setCurrentIndex(1); break;
+    case kNotice:
+    case kTaskPage: Pages->setCurrentIndex(1); break;
     case kOrderPage:
     case kOrdersPage:
     case kPositionsPage: Pages->setCurrentIndex(2); break;
@@ -257,6 +285,7 @@ void TTradePanel::LayOut()
     case kQueryPage: Pages->setCurrentIndex(4); break;
     default: Pages->setCurrentIndex(0); break;
     }
+    XPButton18->setVisible(m_state != kTaskPage);
     const bool orderPage = m_state == kOrderPage;
     const bool entryShown = orderPage && !XPButton48->property("hidden").toBool();
     Entry->setVisible(entryShown);
@@ -329,7 +358,6 @@ void TTradePanel::LoadTradeSettings(int mode)
         m_loginFilled = dll.Loaded();
         m_confirmSent = false;
         m_pendingModify = {};
-        m_pendingOpens = {};
         m_heldStatement.clear();
         m_statementHeld = m_noticeWanted = m_statementWanted = m_noticeQueried = m_awaitingStatement = false;
         Entry->Reset();
@@ -553,6 +581,7 @@ void TTradePanel::XPButton19Click()
     case kLoginMessage: ConfirmLoginMessage(); return;
     case kTerms: AcceptTerms(); return;
     case kNotice: ShowHeldStatement(); return;
+    case kTaskPage: m_taskPage->ButtonClicked(); return;
     case kSettlement: break;
     default: return;
     }
@@ -631,6 +660,8 @@ void TTradePanel::TradeTimerTick()
 {
     if (!m_engine || !m_engine->LoggedIn())
         return;
+    // The stop column follows the stop desk, which marks the positions after the list changed.
+    Positions->Sync();
     // Every third tick: the positions after fills, and the floating results at the latest prices.
     if (++m_ticks % 3 != 0)
         return;
@@ -733,7 +764,6 @@ void TTradePanel::OrdersChanged()
     Orders->Sync();
     Positions->Sync();
     SendPendingModify();
-    SendPendingOpens();
 }
 
 void TTradePanel::TradesChanged()

@@ -152,15 +152,38 @@ bool TOrderScriptRunner::Finish(int i)
     return false;
 }
 
-void TOrderScriptRunner::StartOrderScript()
+void TOrderScriptRunner::BeginRun()
 {
-    if (m_tasks.IsEmpty())
-        return;
     m_failures = 0;
     m_running = true;
     m_view->ScriptStarted();
     m_timer->start();
+}
+
+void TOrderScriptRunner::StartOrderScript()
+{
+    if (m_tasks.IsEmpty())
+        return;
+    BeginRun();
     RunOrderScriptStep();
+}
+
+std::string TOrderScriptRunner::PlaceNow(const OrderScript& task, double price)
+{
+    if (!Add(task))
+        return {};
+    if (!m_running)
+        BeginRun();
+    std::string ref;
+    const bool wasInStep = m_inStep;
+    m_inStep = true;  // a step asked for meanwhile runs after the placement
+    Place(m_tasks.Count() - 1, &price, &ref);
+    m_inStep = wasInStep;
+    if (!wasInStep && m_stepAgain)
+        RunOrderScriptStep();
+    else if (!wasInStep && m_tasks.IsEmpty() && m_running)
+        EndRun();
+    return ref;
 }
 
 void TOrderScriptRunner::RunOrderScriptStep()
@@ -185,7 +208,7 @@ void TOrderScriptRunner::RunOrderScriptStep()
         EndRun();
 }
 
-bool TOrderScriptRunner::Place(int i)
+bool TOrderScriptRunner::Place(int i, const double* given, std::string* placedRef)
 {
     OrderScript t = m_tasks[i];
     const std::string description = Text(t.description);
@@ -202,7 +225,7 @@ bool TOrderScriptRunner::Place(int i)
                    t.hedge == '1' ? "投机" : "保值"));
     const int k = KindIndex(t);
     const Book book = BookOf(*contract);
-    if (m_settings.actionOnLimit[k] && t.priceKind != 2) {
+    if (m_settings.actionOnLimit[k] && t.priceKind != 2 && !given) {
         if (!buy && book.bid == 0 && book.ask != 0) {
             Line(t, "警告: 没有买盘，可能为跌停状态。使用卖一价下单（可能无法成交）。");
             t.price = book.ask;
@@ -215,8 +238,10 @@ bool TOrderScriptRunner::Place(int i)
             t.timeout = -1;
         }
     }
-    double price = t.price;
-    if (t.priceKind != 2) {
+    double price = t.price;  // a packed field: copied, never bound to a reference
+    if (given)
+        price = *given;
+    if (t.priceKind != 2 && !given) {
         if (!buy && book.bid == 0) {
             Line(t, "错误: 没有买盘，任务无法完成。");
             Fail(i);
@@ -249,6 +274,8 @@ bool TOrderScriptRunner::Place(int i)
         return false;
     }
     trading::PutField(t.orderRef, sizeof t.orderRef, trading::FieldText(ref, sizeof ref));
+    if (placedRef)
+        *placedRef = trading::StripBlanks(trading::FieldText(ref, sizeof ref));
     m_tasks[i] = t;
     if (t.offset == '0')  // the stops the fill sets on the position this order opens
         trading::WriteTaskStops(m_engine.AccountFolder(), trading::FieldText(ref, sizeof ref),
@@ -412,4 +439,10 @@ void TOrderScriptRunner::Abort()
     m_running = false;
     m_failures = 0;
     m_timer->stop();
+}
+
+void TOrderScriptRunner::AbortByUser()
+{
+    Abort();
+    trading::AppendTradeLog(LogName('c'), Utf8ToGbk("用户中止了所有的任务。"));
 }
