@@ -105,4 +105,5 @@ private:
     bool m_running = false;
     bool m_inStep = false;
     bool m_stepAgain = false;
+    bool m_startPending = false;  // a run begun by PlaceNow tells the view with its first line
 };
