@@ -98,22 +98,7 @@ public:
     {
         EnsureWidgetsApp();
         blocks::SetMarketDirectory(&directory);
-        TMarketInfo info;
-        info.folder = "futx";
-        info.extension = "fx";
-        info.kind = 2;
-        info.capacity = 8;
-        info.classCount = 1;
-        store = std::make_unique<TMarketData>(3, info, dir.path().toStdString() + "/");
-        for (int i = 0; i < 2; ++i) {
-            NAMETBL& r = store->Names()[i];
-            r = NAMETBL {};
-            std::memcpy(r.code, i == 0 ? "SR2702" : "AP2705", 6);
-            r.market = 3;
-            r.divisor = 100;
-            r.index = int16_t(i);
-        }
-        store->SetCount(2);
+        store = trading_test::FutxStore(dir.path().toStdString() + "/", {"SR2702", "AP2705"});
         market::SetStoreAt(3, store.get());
         g_inserts.clear();
         g_cancels.clear();

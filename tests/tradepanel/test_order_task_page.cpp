@@ -32,18 +32,24 @@ std::string CommonLog(const PanelTest& t)
     return GbkToUtf8(log);
 }
 
+// Logged in with a short AP2705 of 2 lots, selected, its book 3.4 / 3.6.
+void ShortApSelected(PanelTest& t)
+{
+    t.LogIn();
+    t.Position("AP2705", '3', 2, 0, 3.4);
+    t.Reply(11, 0, nullptr);
+    t.Quote(1, 3.4, 3.6);
+    SelectRow(t.panel->XPListView3, 0);
+}
+
 // A quick close runs as an order task: the panel turns to the task page with "中止", shows the task's
 // lines, and returns to the order page once the close has filled.
 TEST(OrderTaskPage, ShowsTheRunAndReturnsWhenEveryTaskHasFilled)
 {
     PanelTest t;
     Boxes boxes;
-    t.LogIn();
-    t.Position("AP2705", '3', 2, 0, 3.4);
-    t.Reply(11, 0, nullptr);
-    t.Quote(1, 3.4, 3.6);
+    ShortApSelected(t);
     ASSERT_EQ(t.panel->PageState(), TTradePanel::kOrderPage);
-    SelectRow(t.panel->XPListView3, 0);
     t.panel->OnPositionCloseClick();
 
     ASSERT_EQ(g_inserts.size(), 1u);
@@ -124,11 +130,7 @@ TEST(OrderTaskPage, ReverseWhoseCloseIsCancelledDropsTheOpen)
 {
     PanelTest t;
     Boxes boxes;
-    t.LogIn();
-    t.Position("AP2705", '3', 2, 0, 3.4);
-    t.Reply(11, 0, nullptr);
-    t.Quote(1, 3.4, 3.6);
-    SelectRow(t.panel->XPListView3, 0);
+    ShortApSelected(t);
     t.panel->OnPositionReverseClick();
     ASSERT_EQ(g_inserts.size(), 1u);
     ASSERT_EQ(t.scripts->Tasks().Count(), 2);
