@@ -84,10 +84,14 @@ TTradePanel::TTradePanel(QWidget* panel, TSecretStore* store) : m_panel(panel), 
 
 TTradePanel::~TTradePanel()
 {
-    if (m_engine)
+    // The program's engine and task runner may have been closed before the panel (the main window
+    // closes trading first): only living ones are told.
+    const bool program = m_programEngine;
+    if (m_engine && (!program || m_engine == trading::ProgramEngine()))
         m_engine->SetView(nullptr);
-    if (m_taskPage && m_taskPage->Runner())
-        m_taskPage->Runner()->SetView(nullptr);
+    TOrderScriptRunner* runner = m_taskPage ? m_taskPage->Runner() : nullptr;
+    if (runner && (!program || runner == trading::ProgramScripts()))
+        runner->SetView(nullptr);
 }
 
 void TTradePanel::SetScripts(TOrderScriptRunner* scripts)
@@ -123,8 +127,9 @@ void TTradePanel::SetEngine(TTradeEngine* engine)
     if (m_engine)
         m_engine->SetView(nullptr);
     m_engine = engine;
+    m_programEngine = engine && engine == trading::ProgramEngine();
     Build();
-    if (engine && engine == trading::ProgramEngine())
+    if (m_programEngine)
         SetScripts(trading::ProgramScripts());
     if (m_engine)
         m_engine->SetView(this);

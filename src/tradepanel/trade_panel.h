@@ -223,6 +223,7 @@ private:
     int m_taskReturn = kOrderPage;  // the page the task page returns to
     TTradeEngine* m_engine = nullptr;
     bool m_ownEngine = false;
+    bool m_programEngine = false;  // the engine (and task runner) are the program's
     HWND m_window = 0;
     std::function<void()> m_closed;
     SystemMessage m_systemMessage;
