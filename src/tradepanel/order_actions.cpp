@@ -32,6 +32,49 @@ bool CancelOne(const TTraderDll& dll, const CVemoOrderField& o, CancelOutcome& o
     return true;
 }
 
+// One quick-action step on a long or short position (kind 0, priced from the book).
+OrderScript Step(const InvestorPosition_Lite& p, const char* format, char direction, char offset, int volume,
+                 bool sequential)
+{
+    OrderScript t {};
+    const std::string code(trading::FieldText(p.code));
+    trading::PutField(t.code, sizeof t.code, code);
+    const char* hedge = p.hedge == '1' ? "投" : p.hedge == '3' ? "保" : "";
+    char description[sizeof t.description];
+    std::snprintf(description, sizeof description, format, code.c_str(), p.direction == '2' ? "买" : "卖", hedge);
+    trading::PutField(t.description, sizeof t.description, Utf8ToGbk(description));
+    t.direction = direction;
+    t.offset = offset;
+    t.hedge = p.hedge;
+    t.volume = volume;
+    t.sequential = sequential ? 1 : 0;
+    return t;
+}
+
+// The closes of the available lots, each followed by the reversing open when asked.
+QuickClose QuickSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes, bool reverse)
+{
+    QuickClose out;
+    for (int i : indexes) {
+        if (i < 0 || i >= positions.Count())
+            continue;
+        const InvestorPosition_Lite& p = positions[i];
+        if (p.direction != '2' && p.direction != '3')
+            continue;
+        const int available = trading::AvailableVolume(p);
+        out.frozen += p.volume - available;
+        if (available <= 0)
+            continue;
+        const char close = p.direction == '2' ? '1' : '0';
+        const char offset = p.positionDate == 2 ? '3' : '1';
+        out.steps.push_back(Step(p, reverse ? "对 %s(%s,%s) 快捷反手（平仓）" : "对 %s(%s,%s) 快捷平仓", close, offset,
+                                 available, false));
+        if (reverse)
+            out.steps.push_back(Step(p, "对 %s(%s,%s) 快捷反手（反向开仓）", close, '0', available, true));
+    }
+    return out;
+}
+
 }  // namespace
 
 CancelOutcome CancelOrders(const TTraderDll& dll, const EArray<CVemoOrderField>& orders, const std::vector<int>& indexes)
@@ -65,66 +108,25 @@ CancelOutcome CancelAllOrders(const TTraderDll& dll, const EArray<CVemoOrderFiel
     return out;
 }
 
-QuickClose QuickCloseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
-                            const std::vector<CContractInfo>& contracts)
+QuickClose QuickCloseSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes)
 {
-    QuickClose out;
+    return QuickSteps(positions, indexes, false);
+}
+
+QuickClose QuickReverseSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes)
+{
+    return QuickSteps(positions, indexes, true);
+}
+
+std::vector<OrderScript> QuickLockSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes)
+{
+    std::vector<OrderScript> out;
     for (int i : indexes) {
         if (i < 0 || i >= positions.Count())
             continue;
         const InvestorPosition_Lite& p = positions[i];
-        if (p.direction != '2' && p.direction != '3')
-            continue;
-        const int available = trading::AvailableVolume(p);
-        out.frozen += p.volume - available;
-        const CContractInfo* c = trading::FindContract(contracts, trading::FieldText(p.code));
-        if (available <= 0 || !c)
-            continue;
-        OrderRequest r;
-        r.code = trading::FieldText(c->code);
-        r.exchange = trading::FieldText(c->exchange);
-        r.price = -1.0;
-        r.volume = available;
-        r.buy = p.direction == '3';
-        r.offset = p.positionDate == 2 ? 2 : 1;
-        r.speculation = p.hedge == '3' ? 0 : 1;
-        out.orders.push_back(r);
-    }
-    return out;
-}
-
-QuickReverse QuickReverseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
-                                const std::vector<CContractInfo>& contracts)
-{
-    QuickReverse out;
-    out.close = QuickCloseOrders(positions, indexes, contracts);
-    for (OrderRequest open : out.close.orders) {
-        open.offset = 0;
-        out.opens.push_back(open);
-    }
-    return out;
-}
-
-std::vector<OrderRequest> QuickLockOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
-                                          const std::vector<CContractInfo>& contracts)
-{
-    std::vector<OrderRequest> out;
-    for (int i : indexes) {
-        if (i < 0 || i >= positions.Count())
-            continue;
-        const InvestorPosition_Lite& p = positions[i];
-        const CContractInfo* c = trading::FindContract(contracts, trading::FieldText(p.code));
-        if ((p.direction != '2' && p.direction != '3') || p.volume <= 0 || !c)
-            continue;
-        OrderRequest r;
-        r.code = trading::FieldText(c->code);
-        r.exchange = trading::FieldText(c->exchange);
-        r.price = -1.0;
-        r.volume = p.volume;
-        r.buy = p.direction == '3';
-        r.offset = 0;
-        r.speculation = p.hedge == '3' ? 0 : 1;
-        out.push_back(r);
+        if ((p.direction == '2' || p.direction == '3') && p.volume > 0)
+            out.push_back(Step(p, "对 %s(%s,%s) 快捷锁仓", p.direction == '2' ? '1' : '0', '0', p.volume, false));
     }
     return out;
 }

@@ -27,24 +27,18 @@ CancelOutcome CancelOrders(const TTraderDll& dll, const EArray<CVemoOrderField>&
 // Cancels every working order.
 CancelOutcome CancelAllOrders(const TTraderDll& dll, const EArray<CVemoOrderField>& orders);
 
-// The close orders of "快捷平仓" for the selected positions: sell a long and buy a short part, the
-// available volume (frozen lots left out), close-today for today's part of a close-today exchange.
+// The order tasks of the quick position actions (run by the order-task runner, priced from the book
+// when they run). "快捷平仓": sell a long and buy a short part, the available volume (frozen lots left
+// out), close-today for today's part, close for the rest.
 struct QuickClose {
-    std::vector<OrderRequest> orders;
+    std::vector<OrderScript> steps;
     int frozen = 0;  // lots of the selection held by working close orders
 };
-QuickClose QuickCloseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
-                            const std::vector<CContractInfo>& contracts);
-// "快捷反手": the close orders above, then (once they have filled) an open of the same lots on the
-// other side. "快捷锁仓": an open of the whole position on the other side (frozen lots included).
-struct QuickReverse {
-    QuickClose close;
-    std::vector<OrderRequest> opens;
-};
-QuickReverse QuickReverseOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
-                                const std::vector<CContractInfo>& contracts);
-std::vector<OrderRequest> QuickLockOrders(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes,
-                                          const std::vector<CContractInfo>& contracts);
+QuickClose QuickCloseSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes);
+// "快捷反手": each close above followed by an open of the same lots on the other side that waits for it.
+QuickClose QuickReverseSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes);
+// "快捷锁仓": an open of the whole position on the other side (frozen lots included).
+std::vector<OrderScript> QuickLockSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes);
 // Sends each order; the first refusal's library text, empty when all went. refs: the references of
 // the orders sent.
 std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders,

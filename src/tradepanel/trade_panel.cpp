@@ -27,6 +27,7 @@
 #include "platform/profile.h"
 #include "tradepanel/login_page.h"
 #include "tradepanel/order_entry.h"
+#include "tradepanel/order_task_page.h"
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/panel_floater.h"
 #include "tradepanel/position_list_model.h"
@@ -83,8 +84,35 @@ TTradePanel::TTradePanel(QWidget* panel, TSecretStore* store) : m_panel(panel), 
 
 TTradePanel::~TTradePanel()
 {
-    if (m_engine)
+    // The program's engine and task runner may have been closed before the panel (the main window
+    // closes trading first): only living ones are told.
+    const bool program = m_programEngine;
+    if (m_engine && (!program || m_engine == trading::ProgramEngine()))
         m_engine->SetView(nullptr);
+    TOrderScriptRunner* runner = m_taskPage ? m_taskPage->Runner() : nullptr;
+    if (runner && (!program || runner == trading::ProgramScripts()))
+        runner->SetView(nullptr);
+}
+
+void TTradePanel::SetScripts(TOrderScriptRunner* scripts)
+{
+    Build();
+    if (m_taskPage->Runner())
+        m_taskPage->Runner()->SetView(nullptr);
+    m_taskPage->SetRunner(scripts);
+    if (scripts)
+        scripts->SetView(m_taskPage.get());
+}
+
+void TTradePanel::ShowTaskPage(bool show)
+{
+    if (show) {
+        if (m_state != kTaskPage)
+            m_taskReturn = m_state == kPositionsPage ? kPositionsPage : kOrderPage;
+        SetState(kTaskPage);
+    } else if (m_state == kTaskPage) {
+        SetState(m_taskReturn);
+    }
 }
 
 TTradeEngine* TTradePanel::Engine()
@@ -99,7 +127,10 @@ void TTradePanel::SetEngine(TTradeEngine* engine)
     if (m_engine)
         m_engine->SetView(nullptr);
     m_engine = engine;
+    m_programEngine = engine && engine == trading::ProgramEngine();
     Build();
+    if (m_programEngine)
+        SetScripts(trading::ProgramScripts());
     if (m_engine)
         m_engine->SetView(this);
     Entry->SetEngine(m_engine);
@@ -204,6 +235,7 @@ void TTradePanel::Build()
     Pages->addWidget(text);
     QObject::connect(XPButton19, &QPushButton::clicked, m_panel, [this] { XPButton19Click(); });
     QObject::connect(XPButton18, &QPushButton::clicked, m_panel, [this] { OnTradeCloseClick(); });
+    m_taskPage = std::make_unique<TOrderTaskPage>(XPMemo1, XPButton19, [this](bool show) { ShowTaskPage(show); });
 
     Pages->addWidget(BuildListsPage());
     Pages->addWidget(BuildTradesPage());
@@ -250,7 +282,8 @@ void TTradePanel::LayOut()
     case kSettlement:
     case kLoginMessage:
     case kTerms:
-    case kNotice: Pages->setCurrentIndex(1); break;
+    case kNotice:
+    case kTaskPage: Pages->setCurrentIndex(1); break;
     case kOrderPage:
     case kOrdersPage:
     case kPositionsPage: Pages->setCurrentIndex(2); break;
@@ -258,6 +291,7 @@ void TTradePanel::LayOut()
     case kQueryPage: Pages->setCurrentIndex(4); break;
     default: Pages->setCurrentIndex(0); break;
     }
+    XPButton18->setVisible(m_state != kTaskPage);
     const bool orderPage = m_state == kOrderPage;
     const bool entryShown = orderPage && !XPButton48->property("hidden").toBool();
     Entry->setVisible(entryShown);
@@ -336,7 +370,6 @@ void TTradePanel::LoadTradeSettings(int mode)
         Login->SetDisclaimerCaption(tradeAd.empty() ? QStringLiteral("免责条款") : QString::fromStdString(tradeAd));
         m_loginFilled = dll.Loaded();
         m_pendingModify = {};
-        m_pendingOpens = {};
         Entry->Reset();
         // The engine emptied its arrays: no row may keep an index into them.
         Orders->Rebuild();
@@ -563,6 +596,7 @@ void TTradePanel::XPButton19Click()
         if (m_engine)
             m_engine->ConfirmLoginStep();
         return;
+    case kTaskPage: m_taskPage->ButtonClicked(); return;
     default: return;
     }
 }
@@ -571,6 +605,8 @@ void TTradePanel::TradeTimerTick()
 {
     if (!m_engine || !m_engine->LoggedIn())
         return;
+    // The stop column follows the stop desk, which marks the positions after the list changed.
+    Positions->Sync();
     // Every third tick: the positions after fills, and the floating results at the latest prices.
     if (++m_ticks % 3 != 0)
         return;
@@ -664,7 +700,6 @@ void TTradePanel::OrdersChanged()
     Orders->Sync();
     Positions->Sync();
     SendPendingModify();
-    SendPendingOpens();
 }
 
 void TTradePanel::TradesChanged()

@@ -27,6 +27,8 @@ class QWidget;
 class TLoginPage;
 class QToolButton;
 class TOrderEntry;
+class TOrderScriptRunner;
+class TOrderTaskPage;
 class TPanelFloater;
 class TOrderListModel;
 class TPositionListModel;
@@ -44,7 +46,8 @@ class TTradePanel final : public ITradeView {
 public:
     // Page states (Panel11's Tag).
     enum PageState { kLogin = 0, kSettlement = 1, kLoginMessage = 2, kTerms = 7, kNotice = 8, kOrderPage = 12,
-                     kOrdersPage = 13, kTradesPage = 14, kPositionsPage = 15, kQueryPage = 16 };
+                     kOrdersPage = 13, kTradesPage = 14, kPositionsPage = 15, kQueryPage = 16,
+                     kTaskPage = 20 };
 
     explicit TTradePanel(QWidget* panel, TSecretStore* store = nullptr);
     ~TTradePanel() override;
@@ -67,6 +70,10 @@ public:
     void SetCfgFolder(std::string folder);
     // The engine the panel shows (the program's one unless a test gives its own).
     void SetEngine(TTradeEngine* engine);
+    // The order tasks the quick actions queue and the task page shows (the program's unless a test
+    // gives its own).
+    void SetScripts(TOrderScriptRunner* scripts);
+    TOrderTaskPage* TaskPage() const { return m_taskPage.get(); }
 
     // Mode 0: the logged-out log-in page; mode 1: the account's settings after a log-in.
     void LoadTradeSettings(int mode);
@@ -196,7 +203,6 @@ public:
 private:
     void ModifyAccepted(const std::string& orderRef);
     void SendPendingModify();
-    void SendPendingOpens();
 
     // A modify waiting for the broker's cancel of the old order.
     struct PendingModify {
@@ -204,10 +210,17 @@ private:
         tradepanel::OrderRequest request;
     };
 
+    // Queues the steps as order tasks and runs them; false when none was queued.
+    bool QueueTasks(const std::vector<OrderScript>& steps);
+    void ShowTaskPage(bool show);
+
     QWidget* m_panel;
     TSecretStore* m_store;
+    std::unique_ptr<TOrderTaskPage> m_taskPage;
+    int m_taskReturn = kOrderPage;  // the page the task page returns to
     TTradeEngine* m_engine = nullptr;
     bool m_ownEngine = false;
+    bool m_programEngine = false;  // the engine (and task runner) are the program's
     HWND m_window = 0;
     std::function<void()> m_closed;
     SystemMessage m_systemMessage;
@@ -225,10 +238,4 @@ private:
     std::string m_userFolder;
     std::string m_cfgFolder;
     PendingModify m_pendingModify;
-    // The opens of a quick reverse, sent once every close order of refs has filled.
-    struct PendingOpens {
-        std::vector<std::string> refs;
-        std::vector<tradepanel::OrderRequest> opens;
-    };
-    PendingOpens m_pendingOpens;
 };

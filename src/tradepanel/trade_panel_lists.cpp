@@ -17,6 +17,7 @@
 #include "tradepanel/modify_order_dlg.h"
 #include "tradepanel/order_actions.h"
 #include "tradepanel/order_entry.h"
+#include "tradepanel/order_task_page.h"
 #include "tradepanel/order_list_model.h"
 #include "tradepanel/position_list_model.h"
 #include "tradepanel/trade_list_model.h"
@@ -393,15 +394,6 @@ void ShowFrozenPosition()
     MessageBox(0, "现有的平仓委托还未成交，持仓被冻结，不可平仓。", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
-// Shows the broker's refusal when there is one; true when there was.
-bool ShowSendFailure(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    MessageBox(0, text + "  ", "下单失败", MB_OK | MB_ICONWARNING | MB_TOPMOST);
-    return true;
-}
-
 // With positions in the list but none selected, asks the user to select those to act on.
 void AskToSelectPositions(int positionRows, const char* action)
 {
@@ -425,10 +417,7 @@ void TTradePanel::XPListView3DblClick(int row)
         return;
     Hint(kPositions, "提示: 双击持仓合约即可平仓", false);
     if (m_settings.fastClosePosition) {
-        const tradepanel::QuickClose close =
-            tradepanel::QuickCloseOrders(m_engine->Positions(), {Positions->RecordIndex(row)}, m_engine->Contracts());
-        const std::string text = tradepanel::SendOrders(m_engine->Dll(), close.orders);
-        ShowSendFailure(text);
+        QueueTasks(tradepanel::QuickCloseSteps(m_engine->Positions(), {Positions->RecordIndex(row)}).steps);
         return;
     }
     Entry->LoadOrder(std::string(trading::FieldText(p->code)), p->direction == '3',
@@ -445,14 +434,9 @@ void TTradePanel::OnPositionCloseClick()
         AskToSelectPositions(Positions->rowCount(), "平仓");
         return;
     }
-    const tradepanel::QuickClose close = tradepanel::QuickCloseOrders(m_engine->Positions(), selected, m_engine->Contracts());
-    if (close.orders.empty()) {
-        if (close.frozen > 0)
-            ShowFrozenPosition();
-        return;
-    }
-    const std::string text = tradepanel::SendOrders(m_engine->Dll(), close.orders);
-    ShowSendFailure(text);
+    const tradepanel::QuickClose close = tradepanel::QuickCloseSteps(m_engine->Positions(), selected);
+    if (!QueueTasks(close.steps) && close.frozen > 0)
+        ShowFrozenPosition();
 }
 
 void TTradePanel::OnPositionReverseClick()
@@ -465,42 +449,22 @@ void TTradePanel::OnPositionReverseClick()
         AskToSelectPositions(Positions->rowCount(), "反手");
         return;
     }
-    const tradepanel::QuickReverse reverse =
-        tradepanel::QuickReverseOrders(m_engine->Positions(), selected, m_engine->Contracts());
-    if (reverse.close.orders.empty()) {
-        if (reverse.close.frozen > 0)
-            ShowFrozenPosition();
-        return;
-    }
-    PendingOpens pending;
-    const std::string text = tradepanel::SendOrders(m_engine->Dll(), reverse.close.orders, &pending.refs);
-    if (ShowSendFailure(text))
-        return;
-    pending.opens = reverse.opens;
-    m_pendingOpens = std::move(pending);
+    const tradepanel::QuickClose reverse = tradepanel::QuickReverseSteps(m_engine->Positions(), selected);
+    if (!QueueTasks(reverse.steps) && reverse.frozen > 0)
+        ShowFrozenPosition();
 }
 
-// The opens of a quick reverse go out only when every close has filled; a close that ended
-// otherwise drops them.
-void TTradePanel::SendPendingOpens()
+bool TTradePanel::QueueTasks(const std::vector<OrderScript>& steps)
 {
-    if (m_pendingOpens.opens.empty() || !m_engine)
-        return;
-    for (const std::string& ref : m_pendingOpens.refs) {
-        const int i = trading::FindOrderByRef(m_engine->Orders(), ref);
-        if (i < 0 || trading::IsOrderWorking(m_engine->Orders()[i]) ||
-            m_engine->Orders()[i].orderStatus == order_state::kUnknown)
-            return;
-        if (m_engine->Orders()[i].orderStatus != order_state::kAllTraded) {
-            m_pendingOpens = {};
-            Hint(kPositions, "快捷反手的平仓委托未全部成交，反向开仓已取消。", true);
-            return;
-        }
-    }
-    const std::vector<tradepanel::OrderRequest> opens = std::move(m_pendingOpens.opens);
-    m_pendingOpens = {};
-    const std::string text = tradepanel::SendOrders(m_engine->Dll(), opens);
-    ShowSendFailure(text);
+    TOrderScriptRunner* runner = m_taskPage ? m_taskPage->Runner() : nullptr;
+    if (!runner)
+        return false;
+    bool queued = false;
+    for (const OrderScript& step : steps)
+        queued = runner->Add(step) || queued;  // a step the array cannot take is not queued
+    if (queued)
+        m_taskPage->Run();
+    return queued;
 }
 
 void TTradePanel::OnPositionLockClick()
@@ -513,9 +477,7 @@ void TTradePanel::OnPositionLockClick()
         AskToSelectPositions(Positions->rowCount(), "锁仓");
         return;
     }
-    const std::string text = tradepanel::SendOrders(
-        m_engine->Dll(), tradepanel::QuickLockOrders(m_engine->Positions(), selected, m_engine->Contracts()));
-    ShowSendFailure(text);
+    QueueTasks(tradepanel::QuickLockSteps(m_engine->Positions(), selected));
 }
 
 void TTradePanel::XPButton4Click()

@@ -6,6 +6,7 @@
 
 #include "platform/gbk.h"
 #include "trading/trade_arrays.h"
+#include "trading/order_script_runner.h"
 #include "trading/task_stops.h"
 #include "trading/trade_log.h"
 #include "trading/trade_texts.h"
@@ -103,28 +104,57 @@ void TConditionOrderDesk::ConditionHeldOffline(const char* code)
 bool TConditionOrderDesk::PlaceConditionOrder(int id, const trading::ConditionOrderSaved& o, double price)
 {
     const CContractInfo* c = trading::FindContract(m_engine.Contracts(), o.code);
-    const TTraderDll& dll = m_engine.Dll();
-    if (!c || !dll.OrderInsert)
+    if (!c || !m_engine.Dll().OrderInsert)
         return false;
-    const int offset = o.openClose == '0' ? 0 : o.openClose == '3' && m_engine.IsCloseTodayContract(c->exchange) ? 2 : 1;
     static const char* const kSources[] = {"最新价", "买一价", "卖一价"};
-    char line[256];
-    std::snprintf(line, sizeof line, "条件单: %s(%s) %s %.2f 已触发。", o.code, kSources[o.priceSource < 3 ? o.priceSource : 0],
-                  o.comparison ? "<=" : ">=", o.triggerPrice);
-    WriteLogs(line);
+    char description[128];
+    std::snprintf(description, sizeof description, "条件单: %s(%s) %s %.2f", o.code,
+                  kSources[o.priceSource < 3 ? o.priceSource : 0], o.comparison ? "<=" : ">=", o.triggerPrice);
+    WriteLogs(std::string(description) + " 已触发。");
+    const std::string ref = Place(o, *c, price, description);
+    if (ref.empty())
+        return false;
+    m_placed[ref] = id;
+    return true;
+}
+
+std::string TConditionOrderDesk::Place(const trading::ConditionOrderSaved& o, const CContractInfo& c, double price,
+                                       const std::string& description)
+{
+    const char openClose = o.openClose == '3' && !m_engine.IsCloseTodayContract(c.exchange) ? '1' : o.openClose;
+    if (m_scripts) {
+        OrderScript t {};
+        trading::PutField(t.code, sizeof t.code, trading::FieldText(c.code));
+        trading::PutField(t.description, sizeof t.description, Utf8ToGbk(description));
+        t.direction = o.direction;
+        t.offset = openClose == '0' ? '0' : openClose == '3' ? '3' : '1';
+        t.hedge = o.hedge;
+        t.kind = 2;
+        t.volume = o.volume;
+        t.priceKind = o.priceMode == 1 || o.priceMode == 2 ? o.priceMode : 0;
+        t.timeout = o.cancelAfter > 0 && t.priceKind != 2 ? o.cancelAfter : -1;
+        t.price = t.priceKind == 1 ? o.adjustTicks * c.priceTick : t.priceKind == 2 ? o.orderPrice : 0;
+        if (t.offset == '0') {
+            t.stopLoss = o.stopLoss;
+            t.takeProfit = o.takeProfit;
+            t.trailing = o.trailing;
+        }
+        t.replace = o.reorder;
+        return m_scripts->PlaceNow(t, price);
+    }
+    const int offset = openClose == '0' ? 0 : openClose == '3' ? 2 : 1;
     char ref[trader_api::kOrderRefSize + 1] = {};
     char text[trader_api::kOrderTextSize] = {};
     std::snprintf(text, sizeof text, "%s", Utf8ToGbk("条件单").c_str());
-    if (dll.OrderInsert(o.code, c->exchange, price, o.volume, o.direction == '0' ? 1 : 0, offset, o.hedge == '3' ? 0 : 1,
-                        ref, text) != 0) {
+    if (m_engine.Dll().OrderInsert(o.code, c.exchange, price, o.volume, o.direction == '0' ? 1 : 0, offset,
+                                   o.hedge == '3' ? 0 : 1, ref, text) != 0) {
         WriteLogs("下单失败，" + GbkToUtf8(trading::FieldText(text, sizeof text)));
-        return false;
+        return {};
     }
-    m_placed[trading::StripBlanks(trading::FieldText(ref, sizeof ref))] = id;
     if (o.openClose == '0')  // the stops the fill sets on the position this order opens
         trading::WriteTaskStops(m_engine.AccountFolder(), trading::FieldText(ref, sizeof ref),
                                 {o.stopLoss, o.trailing, o.takeProfit});
-    return true;
+    return trading::StripBlanks(trading::FieldText(ref, sizeof ref));
 }
 
 void TConditionOrderDesk::OrderUpdated(const CVemoOrderField& order)

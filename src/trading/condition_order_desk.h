@@ -9,15 +9,20 @@
 #include "trading/trade_engine.h"
 #include "trading/trade_watcher.h"
 
+class TOrderScriptRunner;
+
 // The pending conditional orders of the logged-in account: read from DEALLIST.SET once the session
 // has its contracts, checked on every quote of their instruments, placed through the broker library
 // when met, and, once the broker accepts the order, recorded in Dealed.dat and removed from the list
-// (saved by temporary file and rename).
+// (saved by temporary file and rename). With the order-task runner set, a met order is placed as an
+// order task: cancelled when not filled within its cancel time and, with its re-order flag, its rest
+// placed again.
 class TConditionOrderDesk : public trading::IConditionOrderPort, public ITradeWatcher {
 public:
     explicit TConditionOrderDesk(TTradeEngine& engine) : m_engine(engine), m_trigger(*this) {}
 
     trading::TConditionTrigger& Trigger() { return m_trigger; }
+    void SetScripts(TOrderScriptRunner* scripts) { m_scripts = scripts; }
 
     // Reads the list of the session (once per session).
     void Load();
@@ -38,8 +43,12 @@ private:
     void Save();
     std::string File(const char* name) const { return m_engine.AccountFolder() + name; }
     void WriteLogs(const std::string& utf8) const;
+    // Places a met order; the reference of the order, empty when refused.
+    std::string Place(const trading::ConditionOrderSaved& order, const CContractInfo& contract, double price,
+                      const std::string& description);
 
     TTradeEngine& m_engine;
+    TOrderScriptRunner* m_scripts = nullptr;
     trading::TConditionTrigger m_trigger;
     std::vector<int> m_ids;  // in the list's order
     std::map<std::string, int> m_placed;  // order reference -> order

@@ -111,6 +111,10 @@ std::string TOrderScriptRunner::LogName(char kind) const
 
 void TOrderScriptRunner::Line(const OrderScript& task, const std::string& text, Gap gap, const std::string& logLine)
 {
+    if (m_startPending) {
+        m_startPending = false;
+        m_view->ScriptStarted();
+    }
     if (gap == Gap::Before)
         m_view->ScriptLine(std::string());
     m_view->ScriptLine(trading::TradeLogTime() + text);
@@ -152,15 +156,42 @@ bool TOrderScriptRunner::Finish(int i)
     return false;
 }
 
-void TOrderScriptRunner::StartOrderScript()
+void TOrderScriptRunner::BeginRun()
 {
-    if (m_tasks.IsEmpty())
-        return;
     m_failures = 0;
     m_running = true;
     m_view->ScriptStarted();
     m_timer->start();
+}
+
+void TOrderScriptRunner::StartOrderScript()
+{
+    if (m_tasks.IsEmpty())
+        return;
+    BeginRun();
     RunOrderScriptStep();
+}
+
+std::string TOrderScriptRunner::PlaceNow(const OrderScript& task, double price)
+{
+    if (!Add(task))
+        return {};
+    if (!m_running) {  // the page is told with the first line, after the order call
+        m_failures = 0;
+        m_running = true;
+        m_startPending = true;
+        m_timer->start();
+    }
+    std::string ref;
+    const bool wasInStep = m_inStep;
+    m_inStep = true;  // a step asked for meanwhile runs after the placement
+    Place(m_tasks.Count() - 1, &price, &ref);
+    m_inStep = wasInStep;
+    if (!wasInStep && m_stepAgain)
+        RunOrderScriptStep();
+    else if (!wasInStep && m_tasks.IsEmpty() && m_running)
+        EndRun();
+    return ref;
 }
 
 void TOrderScriptRunner::RunOrderScriptStep()
@@ -185,7 +216,7 @@ void TOrderScriptRunner::RunOrderScriptStep()
         EndRun();
 }
 
-bool TOrderScriptRunner::Place(int i)
+bool TOrderScriptRunner::Place(int i, const double* given, std::string* placedRef)
 {
     OrderScript t = m_tasks[i];
     const std::string description = Text(t.description);
@@ -197,32 +228,43 @@ bool TOrderScriptRunner::Place(int i)
     }
     const std::string code(trading::FieldText(t.code));
     const bool buy = Buy(t);
-    Line(t, description + "。", Gap::Before);
-    Line(t, Format("启动任务: %s %s %s %i手（%s）。", code.c_str(), buy ? "买入" : "卖出", OffsetText(t.offset), t.volume,
-                   t.hedge == '1' ? "投机" : "保值"));
+    // The task's opening lines are written once the order call is made (file work stays out of the
+    // way from a trigger's quote to the order).
+    const char* warning = nullptr;
+    const auto opening = [&] {
+        Line(t, description + "。", Gap::Before);
+        Line(t, Format("启动任务: %s %s %s %i手（%s）。", code.c_str(), buy ? "买入" : "卖出", OffsetText(t.offset),
+                       t.volume, t.hedge == '1' ? "投机" : "保值"));
+        if (warning)
+            Line(t, warning);
+    };
     const int k = KindIndex(t);
     const Book book = BookOf(*contract);
-    if (m_settings.actionOnLimit[k] && t.priceKind != 2) {
+    if (m_settings.actionOnLimit[k] && t.priceKind != 2 && !given) {
         if (!buy && book.bid == 0 && book.ask != 0) {
-            Line(t, "警告: 没有买盘，可能为跌停状态。使用卖一价下单（可能无法成交）。");
+            warning = "警告: 没有买盘，可能为跌停状态。使用卖一价下单（可能无法成交）。";
             t.price = book.ask;
             t.priceKind = 2;
             t.timeout = -1;
         } else if (buy && book.ask == 0 && book.bid != 0) {
-            Line(t, "警告: 没有卖盘，可能为涨停状态。使用买一价下单（可能无法成交）。");
+            warning = "警告: 没有卖盘，可能为涨停状态。使用买一价下单（可能无法成交）。";
             t.price = book.bid;
             t.priceKind = 2;
             t.timeout = -1;
         }
     }
-    double price = t.price;
-    if (t.priceKind != 2) {
+    double price = t.price;  // a packed field: copied, never bound to a reference
+    if (given)
+        price = *given;
+    if (t.priceKind != 2 && !given) {
         if (!buy && book.bid == 0) {
+            opening();
             Line(t, "错误: 没有买盘，任务无法完成。");
             Fail(i);
             return false;
         }
         if (buy && book.ask == 0) {
+            opening();
             Line(t, "错误: 没有卖盘，任务无法完成。");
             Fail(i);
             return false;
@@ -240,6 +282,7 @@ bool TOrderScriptRunner::Place(int i)
                                    : -1;
     const DWORD now = GetTickCount();
     t.sentTick = now ? now : 1;
+    opening();
     if (rc != 0) {
         std::string reason = Text(text, sizeof text);
         if (const size_t cut = reason.find("Server message:"); cut != std::string::npos)
@@ -249,6 +292,8 @@ bool TOrderScriptRunner::Place(int i)
         return false;
     }
     trading::PutField(t.orderRef, sizeof t.orderRef, trading::FieldText(ref, sizeof ref));
+    if (placedRef)
+        *placedRef = trading::StripBlanks(trading::FieldText(ref, sizeof ref));
     m_tasks[i] = t;
     if (t.offset == '0')  // the stops the fill sets on the position this order opens
         trading::WriteTaskStops(m_engine.AccountFolder(), trading::FieldText(ref, sizeof ref),
@@ -268,6 +313,10 @@ bool TOrderScriptRunner::Place(int i)
 
 void TOrderScriptRunner::EndRun()
 {
+    if (m_startPending) {
+        m_startPending = false;
+        m_view->ScriptStarted();
+    }
     m_running = false;
     m_timer->stop();
     if (m_failures > 0) {
@@ -408,8 +457,15 @@ void TOrderScriptRunner::CheckOrderScriptTimeouts()
 
 void TOrderScriptRunner::Abort()
 {
+    m_startPending = false;
     m_tasks.SetSize(0);
     m_running = false;
     m_failures = 0;
     m_timer->stop();
+}
+
+void TOrderScriptRunner::AbortByUser()
+{
+    Abort();
+    trading::AppendTradeLog(LogName('c'), Utf8ToGbk("用户中止了所有的任务。"));
 }

@@ -52,6 +52,10 @@ public:
 
     // Starts a run of the queued tasks.
     void StartOrderScript();
+    // Queues a task and places it at once at the given price (a trigger's, taken from the quote that
+    // met it); later placements of its rest are priced from the book. The order's reference, empty
+    // when the library refused it (the task then failed).
+    std::string PlaceNow(const OrderScript& task, double price);
     // Places every task that is ready.
     void RunOrderScriptStep();
     // A status of an order (every order reply).
@@ -60,8 +64,10 @@ public:
     bool OnScriptOrderActionFailed(const CVemoOrderField& order, const std::string& reasonUtf8);
     // Once a second while a run lasts.
     void CheckOrderScriptTimeouts();
-    // "中止": drops every task.
+    // Drops every task (the session ended).
     void Abort();
+    // "中止" on the task page: drops every task and notes it in the common trade log.
+    void AbortByUser();
 
     void OrderUpdated(const CVemoOrderField& order) override { OnScriptOrderStatus(order); }
     bool CancelFailed(const CVemoOrderField& order, const std::string& reasonUtf8) override
@@ -83,8 +89,10 @@ private:
     // releases it. Finish returns true when a successor was released.
     void Fail(int i);
     bool Finish(int i);
-    // Prices and places the task at i; false when it left the array.
-    bool Place(int i);
+    // Prices and places the task at i (at *given when set); false when it left the array. ref: the
+    // reference of the order placed.
+    bool Place(int i, const double* given = nullptr, std::string* ref = nullptr);
+    void BeginRun();
     void EndRun();
 
     TTradeEngine& m_engine;
@@ -97,4 +105,5 @@ private:
     bool m_running = false;
     bool m_inStep = false;
     bool m_stepAgain = false;
+    bool m_startPending = false;  // a run begun by PlaceNow tells the view with its first line
 };

@@ -126,6 +126,7 @@ std::vector<TStopOrderDesk::StopRow> TStopOrderDesk::Stops(const std::string& co
 void TStopOrderDesk::Save(Book& book)
 {
     book.moved = false;
+    MarkPositions();
     if (m_engine.AccountFolder().empty())
         return;
     trading::SaveStopFile(trading::StopOrderFileName(m_engine.AccountFolder(), book.code, book.direction, book.hedge),
@@ -278,6 +279,15 @@ void TStopOrderDesk::PositionsLoaded()
         Trim(it->second, v->second);
         ++it;
     }
+    MarkPositions();
+}
+
+void TStopOrderDesk::MarkPositions()
+{
+    for (InvestorPosition_Lite& p : m_engine.PositionsForStops()) {
+        const auto it = m_books.find(Key(trading::FieldText(p.code), p.direction, p.hedge));
+        p.stopList = it == m_books.end() ? 0 : uint32_t(it->second.ids.size());
+    }
 }
 
 void TStopOrderDesk::SessionEnded()
@@ -285,6 +295,7 @@ void TStopOrderDesk::SessionEnded()
     SaveMoved();
     m_trigger.Clear();
     m_books.clear();
+    MarkPositions();
     m_placed.clear();
     m_working.clear();
 }

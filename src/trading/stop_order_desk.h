@@ -94,6 +94,8 @@ private:
     // The stops of scriptorder.ini [Order] for an opening fill of an order task; false when none.
     bool TaskStops(const Trade_Lite& trade);
     void WriteLogs(const std::string& utf8) const;
+    // Sets each position's stopList to the number of its armed stops (the position list's "√").
+    void MarkPositions();
 
     TTradeEngine& m_engine;
     trading::TStopTrigger m_trigger;

@@ -66,6 +66,8 @@ public:
     const EArray<CVemoOrderField>& Orders() const { return m_orders; }
     const EArray<Trade_Lite>& Trades() const { return m_trades; }
     const EArray<InvestorPosition_Lite>& Positions() const { return m_positions; }
+    // The stop desk marks the positions that hold stops (their stopList).
+    EArray<InvestorPosition_Lite>& PositionsForStops() { return m_positions; }
     const EArray<CVemoTransferBankField>& Banks() const { return m_banks; }
     const std::vector<trader_api::TransferReply>& Transfers() const { return m_transfers; }
     double AvailableFunds() const { return m_available; }

@@ -66,6 +66,7 @@ bool LoadTradingOptions(HWND window)
         g_stops = std::make_unique<TStopOrderDesk>(*g_engine);
         g_conditions = std::make_unique<TConditionOrderDesk>(*g_engine);
         g_scripts = std::make_unique<TOrderScriptRunner>(*g_engine);
+        g_conditions->SetScripts(g_scripts.get());
         g_engine->SetWatcher(&g_deskWatchers);
         SetProgramStopTrigger(&g_stops->Trigger());
         SetProgramConditionTrigger(&g_conditions->Trigger());

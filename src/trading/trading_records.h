@@ -78,7 +78,7 @@ struct InvestorPosition_Lite {
     int32_t frozenLong;     // 20 frozen by working close orders of a long position
     double openPrice;       // 24 average open price
     double positionPrice;   // 32
-    uint32_t stopList;      // 40 the position's stop-order list handle (0: none)
+    uint32_t stopList;      // 40 the number of the position's armed stops (0: none)
     TradeStockKey stock;    // 44 the instrument in the futures market, or the "none" key
 };
 

@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "market/market_data.h"
+#include "market/market_slots.h"
 #include "platform/files.h"
 #include "platform/test_app.h"
 #include "platform/message_box.h"
 #include "tradepanel/trade_panel.h"
 #include "trading/fake_binding.h"
+#include "trading/order_script_runner.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
 
@@ -87,13 +90,16 @@ inline Trade_Lite Trade(const char* ref, const char* code, double price, int vol
     return t;
 }
 
-// The panel over an engine fed with replies by hand (the fake library only records requests).
+// The panel over an engine fed with replies by hand (the fake library only records requests), with
+// the futures market's quotes of SR2702 (index 0) and AP2705 (index 1) and the order-task runner.
 class PanelTest {
 public:
     PanelTest()
     {
         EnsureWidgetsApp();
         blocks::SetMarketDirectory(&directory);
+        store = trading_test::FutxStore(dir.path().toStdString() + "/", {"SR2702", "AP2705"});
+        market::SetStoreAt(3, store.get());
         g_inserts.clear();
         g_cancels.clear();
         g_cancelResult = 0;
@@ -118,14 +124,30 @@ public:
         panel->SetUserFolder(dir.path().toStdString() + "/");
         panel->SetCfgFolder(dir.path().toStdString() + "/cfg/");
         panel->SetEngine(engine.get());
+        scripts = std::make_unique<TOrderScriptRunner>(*engine);
+        engine->SetWatcher(scripts.get());
+        panel->SetScripts(scripts.get());
         panel->LoadTradeSettings(0);
     }
     ~PanelTest()
     {
         panel.reset();
         host.reset();
+        engine->SetWatcher(nullptr);
+        scripts.reset();
         engine.reset();
+        market::SetStoreAt(3, nullptr);
+        store.reset();
         blocks::SetMarketDirectory(nullptr);
+    }
+
+    // The book of an instrument in price units (stored in hundredths).
+    void Quote(int index, double bid, double ask)
+    {
+        REALREC& r = store->Real()[index];
+        r.last = uint32_t(bid * 100 + 0.5);
+        r.bidPrice[0] = uint32_t(bid * 100 + 0.5);
+        r.askPrice[0] = uint32_t(ask * 100 + 0.5);
     }
 
     void Reply(int code, int error, void* block) { engine->OnTradeReply(WPARAM(code) | WPARAM(error) << 16, LPARAM(block)); }
@@ -177,8 +199,10 @@ public:
 
     QTemporaryDir dir;
     trading_test::CodeDirectory directory {{"SR2702", "AP2705"}};
+    std::unique_ptr<TMarketData> store;
     TTraderDll dll {};
     std::unique_ptr<TTradeEngine> engine;
+    std::unique_ptr<TOrderScriptRunner> scripts;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<TTradePanel> panel;
 };

@@ -134,8 +134,10 @@ TEST(PanelBroker, LogInBuyOneSeeItFillAndCloseIt)
     EXPECT_EQ(panel.Positions->index(0, 3).data().toString(), "1");
     Picture(&host, "trade-panel-filled.png");
 
-    panel.XPListView3->selectRow(0);
-    panel.OnPositionCloseClick();
+    // A double-click on the position loads its close into the order entry; sent at the market.
+    panel.XPListView3DblClick(0);
+    entry.ComboBox1005->setCurrentIndex(1);  // "3.市价"
+    ASSERT_TRUE(entry.XPButton1032Click(false));
     ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.Trades->rowCount() == 2; }, 15000));
     ASSERT_TRUE(trading_test::PumpUntil([&] { return panel.Positions->rowCount() == 0; }, 15000));
     EXPECT_EQ(LongLots(*side.engine), 0);

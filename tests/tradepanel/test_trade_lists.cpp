@@ -177,18 +177,21 @@ TEST(OrderActions, QuickCloseUsesCloseTodayForTodaysLotsAndCloseForYesterdays)
     t.Position("AP2705", '3', 2, 0, 3.4);
     t.Reply(11, 0, nullptr);
     ASSERT_EQ(t.panel->Positions->rowCount(), 3);
+    t.Quote(0, 5700, 5701);
+    t.Quote(1, 3.4, 3.6);
     Select(t.panel->XPListView3, {0, 1, 2});
     t.panel->OnPositionCloseClick();
     ASSERT_EQ(g_inserts.size(), 3u);
     EXPECT_EQ(g_inserts[0].code, "AP2705");
-    EXPECT_EQ(g_inserts[0].buy, 1);  // a short closes with a buy
+    EXPECT_EQ(g_inserts[0].buy, 1);  // a short closes with a buy, at the ask
+    EXPECT_DOUBLE_EQ(g_inserts[0].price, 3.6);
     EXPECT_EQ(g_inserts[0].offset, 1);
     EXPECT_EQ(g_inserts[1].volume, 7);
     EXPECT_EQ(g_inserts[1].offset, 1);  // yesterday's lots: close
     EXPECT_EQ(g_inserts[1].buy, 0);
     EXPECT_EQ(g_inserts[2].volume, 3);
     EXPECT_EQ(g_inserts[2].offset, 2);  // today's lots: close today
-    EXPECT_LT(g_inserts[2].price, 0);   // at the market
+    EXPECT_DOUBLE_EQ(g_inserts[2].price, 5700);  // a long closes at the bid
     EXPECT_TRUE(boxes.shown.empty());
 
     // Lots held by a working close order are not closed twice.
@@ -270,6 +273,8 @@ TEST(OrderActions, QuickReverseOpensTheOtherSideOnlyAfterTheCloseFilledAndLockIg
     t.LogIn();
     t.Position("AP2705", '3', 2, 0, 3.4);  // short 2
     t.Reply(11, 0, nullptr);
+    t.Quote(0, 5700, 5701);
+    t.Quote(1, 3.4, 3.6);
     Select(t.panel->XPListView3, {0});
     t.panel->OnPositionReverseClick();
     ASSERT_EQ(g_inserts.size(), 1u);

@@ -26,16 +26,7 @@ public:
     {
         EnsureApp();
         blocks::SetMarketDirectory(&m_directory);
-        TMarketInfo info;
-        info.folder = "futx";
-        info.extension = "fx";
-        info.kind = 2;
-        info.capacity = 8;
-        info.classCount = 1;
-        store = std::make_unique<TMarketData>(3, info, Folder());
-        Name(0, "SR2705");
-        Name(1, "CU2702");
-        store->SetCount(2);
+        store = FutxStore(Folder(), {"SR2705", "CU2702"});
         market::SetStoreAt(3, store.get());
         dll = FakeBinding::Make();
         engine = std::make_unique<TTradeEngine>(dll, Folder(), &view);
@@ -99,16 +90,6 @@ public:
     std::unique_ptr<TTradeEngine> engine;
 
 private:
-    void Name(int i, const char* code)
-    {
-        NAMETBL& r = store->Names()[i];
-        r = NAMETBL {};
-        std::memcpy(r.code, code, std::strlen(code));
-        r.market = 3;
-        r.divisor = 100;
-        r.index = int16_t(i);
-    }
-
     QTemporaryDir m_dir;
     CodeDirectory m_directory {{"SR2705", "CU2702"}};
 };

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "market/block_group.h"
+#include "market/market_data.h"
 #include "trading/trade_texts.h"
 #include "trading/trader_api.h"
 #include "trading/trader_dll.h"
@@ -100,6 +103,29 @@ protected:
 
     mutable std::vector<std::string> m_codes;
 };
+
+// A futures market store (market 3) over the folder with the given codes at indexes 0, 1, ...,
+// prices in hundredths.
+inline std::unique_ptr<TMarketData> FutxStore(const std::string& folder, const std::vector<std::string>& codes)
+{
+    TMarketInfo info;
+    info.folder = "futx";
+    info.extension = "fx";
+    info.kind = 2;
+    info.capacity = 8;
+    info.classCount = 1;
+    auto store = std::make_unique<TMarketData>(3, info, folder);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        NAMETBL& r = store->Names()[i];
+        r = NAMETBL {};
+        std::memcpy(r.code, codes[i].data(), std::min(codes[i].size(), sizeof r.code - 1));
+        r.market = 3;
+        r.divisor = 100;
+        r.index = int16_t(i);
+    }
+    store->SetCount(int(codes.size()));
+    return store;
+}
 
 // Market 3 holds the given codes (index = position in the list, class 0).
 class CodeDirectory final : public FutxCodeList {

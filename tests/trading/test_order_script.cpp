@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/profile.h"
 #include "platform/tick.h"
+#include "trading/condition_order_desk.h"
 #include "trading/order_script_runner.h"
 #include "trading/trade_log.h"
 
@@ -247,6 +248,87 @@ TEST_F(OrderScripts, TimedOutOrderIsCancelledAndTheRestPlacedAgain)
     Status(Calls::inserts[1].ref, order_state::kAllTraded, 3, 3);
     EXPECT_TRUE(m_runner.Tasks().IsEmpty());
     EXPECT_EQ(m_view.ended, std::vector<int>{0});
+}
+
+// The engine's replies to the conditional-order desk and the task runner, as the program has them.
+class DeskAndRunner final : public ITradeWatcher {
+public:
+    DeskAndRunner(TConditionOrderDesk& desk, TOrderScriptRunner& runner) : m_desk(desk), m_runner(runner) {}
+    void OrderUpdated(const CVemoOrderField& order) override
+    {
+        m_desk.OrderUpdated(order);
+        m_runner.OrderUpdated(order);
+    }
+
+private:
+    TConditionOrderDesk& m_desk;
+    TOrderScriptRunner& m_runner;
+};
+
+// A met conditional order runs as an order task: placed at once at the trigger's price, it leaves the
+// list when the broker accepts it, is cancelled when not filled within its cancel time and, with its
+// re-order flag, its rest is placed again at the opposite best price plus its ticks; without the flag
+// the task ends with the cancel.
+TEST_F(OrderScripts, ConditionalOrderIsCancelledAfterItsTimeAndPlacedAgainByItsFlag)
+{
+    for (const uint8_t reorder : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(reorder));
+        Calls::inserts.clear();
+        Calls::cancels.clear();
+        TConditionOrderDesk desk(*m_session.engine);
+        desk.SetScripts(&m_runner);
+        DeskAndRunner watcher(desk, m_runner);
+        m_session.engine->SetWatcher(&watcher);
+        desk.PositionsLoaded();
+        trading::ConditionOrderSaved o {};
+        PutField(o.code, sizeof o.code, "SR2705");
+        o.direction = '0';
+        o.openClose = '0';
+        o.hedge = '1';
+        o.consecutive = 1;
+        o.comparison = 1;  // last <= 100
+        o.priceMode = 1;
+        o.volume = 4;
+        o.adjustTicks = 1;
+        o.cancelAfter = 3;
+        o.triggerPrice = 100;
+        o.reorder = reorder;
+        ASSERT_NE(desk.Add(o), 0);
+        m_session.Quote(0, 99, 98, 100);
+        desk.Trigger().OnQuote(STKPTR(3, 0), m_session.store->Real()[0], 100, m_now);
+        ASSERT_EQ(Calls::inserts.size(), 1u);
+        EXPECT_DOUBLE_EQ(Calls::inserts[0].price, 101);  // the ask and one tick
+        EXPECT_EQ(Calls::inserts[0].volume, 4);
+        const std::string ref = Calls::inserts[0].ref;
+        desk.Trigger().OnQuote(STKPTR(3, 0), m_session.store->Real()[0], 100, m_now + 1);
+        EXPECT_EQ(Calls::inserts.size(), 1u);  // sent once until the answer
+        Status(ref, order_state::kNoneQueued, 4, 0);
+        EXPECT_TRUE(desk.Orders().empty());
+        Status(ref, order_state::kPartQueued, 4, 1);
+
+        m_now += 2999;
+        m_runner.CheckOrderScriptTimeouts();
+        EXPECT_TRUE(Calls::cancels.empty());
+        m_now += 1;
+        m_runner.CheckOrderScriptTimeouts();
+        ASSERT_EQ(Calls::cancels, std::vector<std::string>{ref});
+        m_session.Quote(0, 99, 98, 99);
+        Status(ref, order_state::kCancelled, 4, 1);
+        if (reorder) {
+            ASSERT_EQ(Calls::inserts.size(), 2u);
+            EXPECT_EQ(Calls::inserts[1].volume, 3);
+            EXPECT_DOUBLE_EQ(Calls::inserts[1].price, 100);  // the new ask and one tick
+            Status(Calls::inserts[1].ref, order_state::kAllTraded, 3, 3);
+        } else {
+            EXPECT_EQ(Calls::inserts.size(), 1u);
+            EXPECT_TRUE(m_view.Has("撤单成功，任务完成。"));
+        }
+        EXPECT_TRUE(m_runner.Tasks().IsEmpty());
+        EXPECT_FALSE(m_runner.Running());
+        EXPECT_TRUE(desk.Orders().empty());
+        m_session.engine->SetWatcher(&m_runner);
+    }
+    EXPECT_EQ(m_view.ended, (std::vector<int>{0, 0}));
 }
 
 TEST_F(OrderScripts, RefusalsAndBrokerEndsAreFailuresWithTheirTexts)

@@ -153,3 +153,42 @@ TEST(StopDesk, FiredOpeningConditionalOrderSetsItsStopsOnTheFill)
 }
 
 }  // namespace
+
+namespace {
+
+// The position list's "止损止盈" column reads stopList: the desk keeps it at the number of the
+// position's armed stops, also across a new position list from the broker.
+TEST(StopDesk, PositionsCarryTheNumberOfTheirStops)
+{
+    EngineSession session;
+    session.LogIn({EngineSession::Position("SR2705", '2', 3, 100), EngineSession::Position("CU2702", '3', 1, 500)});
+    TStopOrderDesk desk(*session.engine);
+    desk.PositionsLoaded();
+    const auto stopsOf = [&](const char* code) {
+        for (const InvestorPosition_Lite& p : session.engine->Positions())
+            if (trading::FieldText(p.code) == code)
+                return int(p.stopList);
+        return -1;
+    };
+    EXPECT_EQ(stopsOf("SR2705"), 0);
+    StopEntry e;
+    e.volume = 1;
+    e.stopPrice = 95;
+    const int first = desk.AddStop("SR2705", '2', '1', e);
+    ASSERT_NE(first, 0);
+    e.stopPrice = 90;
+    ASSERT_NE(desk.AddStop("SR2705", '2', '1', e), 0);
+    EXPECT_EQ(stopsOf("SR2705"), 2);
+    EXPECT_EQ(stopsOf("CU2702"), 0);
+    EXPECT_TRUE(desk.RemoveStop(first));
+    EXPECT_EQ(stopsOf("SR2705"), 1);
+
+    // A new position list from the broker: the marks hold once the desk has seen it.
+    session.Record(11, EngineSession::Position("SR2705", '2', 3, 100));
+    session.Reply(11, 0, nullptr);
+    ASSERT_EQ(session.engine->Positions().Count(), 1);
+    desk.PositionsLoaded();
+    EXPECT_EQ(stopsOf("SR2705"), 1);
+}
+
+}  // namespace
