@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "platform/test_app.h"
 #include "shell/mframe.h"
 #include "shell/program_folder.h"
+#include "views/multi_view_child.h"
+#include "views/multi_view_main.h"
+#include "views/view_attr.h"
 
 // A program folder with the given SETTING.INI, its settings, the message boxes recorded (each
 // answered with `answer`), and the main window opened offline. A fixture that writes files the
@@ -47,6 +51,22 @@ protected:
         options.connect = connect;
         frame = std::make_unique<TMFrame>(nullptr, options);
         return *frame;
+    }
+
+    // Posts 2026 with a view record of that kind (market 0, instrument 3) and waits until the page
+    // shows it; null when it did not.
+    TMultiViewChild* ShowViewOfKind(TMFrame& f, int kind)
+    {
+        VIEW_ATTR_12 record;
+        InitViewAttr(kind, &record);
+        record.SetKeyBytes(0, 0, 3);
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
+        if (!f.PageHost() || !PostMessage(f.Handle(), 2026, 0, 0, bytes))
+            return nullptr;
+        TMultiViewChild* view = nullptr;
+        PumpUntil([&] { return (view = f.PageHost()->FindViewOfKind(kind, true)) != nullptr; });
+        return view;
     }
 
     ProgramFolder folder;

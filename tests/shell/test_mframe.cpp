@@ -194,13 +194,7 @@ TEST_F(MainWindow, ViewRecordOpensInThePage)
 {
     TMFrame& f = Open();
     ASSERT_NE(f.PageHost(), nullptr);
-    VIEW_ATTR_12 record;
-    InitViewAttr(kViewKLine, &record);
-    record.SetKeyBytes(0, 0, 3);
-    std::vector<uint8_t> bytes(sizeof record);
-    std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
-    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
-    ASSERT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) != nullptr; }));
+    EXPECT_NE(ShowViewOfKind(f, kViewKLine), nullptr);
 }
 
 // The drawing-tool button opens the palette for the active K-line chart; it waits hidden over other
@@ -209,14 +203,7 @@ TEST_F(MainWindow, DrawingToolButtonOpensThePaletteForTheActiveChart)
 {
     TMFrame& f = Open();
     f.show();
-    VIEW_ATTR_12 record;
-    InitViewAttr(kViewKLine, &record);
-    record.SetKeyBytes(0, 0, 3);
-    std::vector<uint8_t> bytes(sizeof record);
-    std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
-    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
-    ASSERT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) != nullptr; }));
-    auto* chart = dynamic_cast<TTechForm*>(f.PageHost()->FindViewOfKind(kViewKLine, true));
+    auto* chart = dynamic_cast<TTechForm*>(ShowViewOfKind(f, kViewKLine));
     ASSERT_NE(chart, nullptr);
     std::vector<int> order;
     OrderPane other(1, &order, false);  // a pane of another kind

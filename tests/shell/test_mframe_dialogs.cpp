@@ -285,14 +285,8 @@ TEST_F(FrameDialogs, EscapeLeavesAPlaceholderPane)
     TMFrame& f = Open();
     ASSERT_NE(f.PageHost(), nullptr);
     f.show();
-    VIEW_ATTR_12 record;
-    InitViewAttr(kViewKLine, &record);
-    record.SetKeyBytes(0, 0, 3);
-    std::vector<uint8_t> bytes(sizeof record);
-    std::memcpy(bytes.data(), static_cast<const void*>(&record), sizeof record);
-    ASSERT_TRUE(PostMessage(f.Handle(), 2026, 0, 0, bytes));
-    TMultiViewChild* chart = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (chart = f.PageHost()->FindViewOfKind(kViewKLine, true)) != nullptr; }));
+    TMultiViewChild* chart = ShowViewOfKind(f, kViewKLine);
+    ASSERT_NE(chart, nullptr);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(chart, &esc);
     EXPECT_TRUE(PumpUntil([&] { return f.PageHost()->FindViewOfKind(kViewKLine, true) == nullptr; }));
