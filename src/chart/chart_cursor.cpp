@@ -1,18 +1,71 @@
 #include "chart/chart_cursor.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QPainter>
 
-QRegion TChartCursor::Covered() const
+namespace {
+
+COLORREF ToColorRef(const QColor& c) { return COLORREF(c.red() | c.green() << 8 | c.blue() << 16); }
+
+}  // namespace
+
+QSize TChartCursor::SetBoxText(int which, const char* utf8, int length)
 {
-    QRegion r;
+    Box& b = m_boxes[which & 1];
+    b.length = std::clamp(length, 0, kMaxText);
+    std::memcpy(b.text, utf8, size_t(b.length));
+    b.text[b.length] = 0;
+    Letter(which & 1);
+    return b.rect.size();
+}
+
+void TChartCursor::PlaceBox(int which, QPoint topLeft) { m_boxes[which & 1].rect.moveTopLeft(topLeft); }
+
+void TChartCursor::ClearBoxes()
+{
+    for (Box& b : m_boxes) {
+        b.rect = QRect();
+        b.length = 0;
+    }
+}
+
+void TChartCursor::Letter(int which)
+{
+    Box& b = m_boxes[which];
+    TChartSurface& s = m_letters[which];
+    s.SetFont(m_font);
+    const int32_t tw = s.TextPiecesWidth(b.text, b.length);
+    const int32_t th = s.FontHeight();
+    b.rect.setSize(QSize(tw + 4, th + 4));
+    // The buffer only grows, so that laying a box out again allocates nothing.
+    if (s.IsNull() || s.Image().width() < tw + 4 || s.Image().height() < th + 4)
+        s.Resize(std::max(tw + 4, s.IsNull() ? 160 : s.Image().width()), std::max(th + 4, s.IsNull() ? 32 : s.Image().height()));
+    s.Begin();
+    s.FillRect(0, 0, tw + 4, th + 4, ToColorRef(m_fill));
+    s.FrameRect(0, 0, tw + 4, th + 4, ToColorRef(m_ink));
+    s.TextPieces(2, 2, b.text, b.length, ToColorRef(m_ink));
+    s.End();
+}
+
+int TChartCursor::Covered(QRect (&out)[kMaxRects]) const
+{
+    int n = 0;
     if (m_on && PointInPlot()) {
-        r += QRect(m_plot.left(), m_y, m_plot.width(), 1);
-        r += QRect(m_x, m_plot.top(), 1, m_plot.height());
+        out[n++] = QRect(m_plot.left(), m_y, m_plot.width(), 1);
+        out[n++] = QRect(m_x, m_plot.top(), 1, m_plot.height());
     }
     for (const Box& b : m_boxes)
         if (!b.rect.isEmpty())
-            r += b.rect;
-    return r;
+            out[n++] = b.rect;
+    return n;
+}
+
+bool TChartCursor::CoversNothing() const
+{
+    QRect rects[kMaxRects];
+    return Covered(rects) == 0;
 }
 
 void TChartCursor::SetStyle(const QColor& pen, const QColor& boxFill, const QColor& boxInk, const QFont& font)
@@ -21,6 +74,9 @@ void TChartCursor::SetStyle(const QColor& pen, const QColor& boxFill, const QCol
     m_fill = boxFill;
     m_ink = boxInk;
     m_font = font;
+    for (int i = 0; i < 2; ++i)
+        if (!m_boxes[i].rect.isEmpty())
+            Letter(i);
 }
 
 void TChartCursor::Draw(QPainter& p) const
@@ -29,18 +85,10 @@ void TChartCursor::Draw(QPainter& p) const
         p.fillRect(QRect(m_plot.left(), m_y, m_plot.width(), 1), m_pen);
         p.fillRect(QRect(m_x, m_plot.top(), 1, m_plot.height()), m_pen);
     }
-    bool fontSet = false;
-    for (const Box& b : m_boxes) {
-        if (b.rect.isEmpty())
-            continue;
-        if (!fontSet) {
-            p.setFont(m_font);
-            fontSet = true;
-        }
-        p.fillRect(b.rect, m_fill);
-        p.setPen(m_ink);
-        p.drawRect(b.rect.adjusted(0, 0, -1, -1));
-        p.drawText(b.rect.adjusted(2, 2, -1, -1), Qt::AlignLeft | Qt::AlignTop, b.text);
+    for (int i = 0; i < 2; ++i) {
+        const Box& b = m_boxes[i];
+        if (!b.rect.isEmpty())
+            p.drawImage(b.rect.topLeft(), m_letters[i].Image(), QRect(QPoint(0, 0), b.rect.size()));
     }
 }
 

@@ -69,7 +69,6 @@ QPainter& TChartSurface::Begin()
     m_painter.setClipping(false);
     m_painter.resetTransform();
     m_painter.setBrush(Qt::NoBrush);
-    m_painter.setFont(m_font);
     m_penColour = 0xFFFFFFFFu;
     m_penWidth = -1;
     m_inPass = true;
@@ -92,8 +91,6 @@ void TChartSurface::ClipTo(const QRect& rect)
 void TChartSurface::ResumeOwnState()
 {
     m_painter.setBrush(Qt::NoBrush);
-    if (!(m_painter.font() == m_font))
-        m_painter.setFont(m_font);
     m_penColour = 0xFFFFFFFFu;
     m_penWidth = -1;
 }
@@ -108,22 +105,16 @@ void TChartSurface::Close()
 
 void TChartSurface::SetFont(const QFont& font)
 {
-    if (font == m_font && m_fontSet) {
-        if (m_inPass && !(m_painter.font() == m_font))
-            m_painter.setFont(m_font);
+    if (font == m_font && m_fontSet)
         return;
-    }
+    // The painter's font is left alone: every text is drawn as glyph runs that carry their fonts,
+    // so that switching fonts builds nothing.
     m_fontSet = true;
     m_font = font;
-    // Nothing of the font is left to resolve against the image's default font, so that setting it
-    // on the painter copies it instead of building a resolved one.
-    m_font.setResolveMask(0);
     m_metrics = QFontMetrics(m_font);
     m_height = m_metrics.height();
     m_ascent = m_metrics.ascent();
     m_glyphs = nullptr;
-    if (m_inPass)
-        m_painter.setFont(m_font);
 }
 
 void TChartSurface::SelectGlyphSet()
@@ -204,10 +195,18 @@ const TChartSurface::CachedText* TChartSurface::Layout(const QString& text)
         return &slot;
     slot.font = m_font;
     slot.text = QString(text.constData(), text.size());  // a deep copy: the caller's may be raw data
-    slot.layout = QStaticText(slot.text);
-    slot.layout.setTextFormat(Qt::PlainText);
-    slot.layout.setPerformanceHint(QStaticText::AggressiveCaching);
-    slot.layout.prepare(QTransform(), m_font);
+    // Laid out in the surface's font (with the fallback faces it needs) into glyph runs whose
+    // positions are relative to the text's top-left corner.
+    QTextLayout layout(slot.text, m_font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    slot.runs = line.isValid() ? layout.glyphRuns() : QList<QGlyphRun>();
     slot.width = m_metrics.horizontalAdvance(slot.text);
     return &slot;
 }
@@ -217,9 +216,10 @@ void TChartSurface::DrawText(int32_t x, int32_t y, const QString& text, COLORREF
     if (!m_inPass)
         return;
     SetPen(colour, 1);
-    if (const CachedText* t = Layout(text))
-        m_painter.drawStaticText(x, y, t->layout);
-    else
+    if (const CachedText* t = Layout(text)) {
+        for (const QGlyphRun& run : t->runs)
+            m_painter.drawGlyphRun(QPointF(x, y), run);
+    } else
         DrawRun(x, y, text);
 }
 
@@ -227,6 +227,37 @@ int32_t TChartSurface::TextWidth(const QString& text)
 {
     const CachedText* t = Layout(text);
     return t ? t->width : RunWidth(text);
+}
+
+template <typename Each>
+void TChartSurface::ForEachPiece(const QString& text, Each&& each)
+{
+    const auto ascii = [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; };
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const bool run = ascii(text[start]);
+        qsizetype end = start + 1;
+        while (end < text.size() && ascii(text[end]) == run && end - start < kMaxRun)
+            ++end;
+        each(QString::fromRawData(text.constData() + start, end - start));
+        start = end;
+    }
+}
+
+int32_t TChartSurface::DrawPieces(int32_t x, int32_t y, const QString& text, COLORREF colour)
+{
+    ForEachPiece(text, [&](const QString& piece) {
+        DrawText(x, y, piece, colour);
+        x += TextWidth(piece);
+    });
+    return x;
+}
+
+int32_t TChartSurface::PiecesWidth(const QString& text)
+{
+    int32_t w = 0;
+    ForEachPiece(text, [&](const QString& piece) { w += TextWidth(piece); });
+    return w;
 }
 
 const QPen& TChartSurface::PenOf(COLORREF colour, int32_t w)
@@ -343,4 +374,16 @@ void TChartSurface::TextExtent(const char* text, int32_t length, int32_t& w, int
     const ShortText t(text, length);
     w = TextWidth(t.View());
     h = m_height;
+}
+
+void TChartSurface::TextPieces(int32_t x, int32_t y, const char* text, int32_t length, COLORREF colour)
+{
+    const ShortText t(text, length);
+    DrawPieces(x, y, t.View(), colour);
+}
+
+int32_t TChartSurface::TextPiecesWidth(const char* text, int32_t length)
+{
+    const ShortText t(text, length);
+    return PiecesWidth(t.View());
 }

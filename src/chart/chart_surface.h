@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
-#include <QStaticText>
+#include <QTextLayout>
 #include <QString>
 #include <array>
 
@@ -37,8 +37,8 @@ public:
     // again builds nothing; no one else clips the surface's painter.
     void ClipTo(const QRect& rect);
     void Unclip() { m_painter.setClipping(false); }
-    // Others drew with the painter (pens, brushes and fonts of their own): the surface's pen, brush
-    // and font are set again.
+    // Others drew with the painter (pens and brushes of their own): the surface's pen and brush are
+    // set again. The surface never draws with the painter's font.
     void ResumeOwnState();
     bool Painting() const { return m_inPass; }
 
@@ -49,6 +49,13 @@ public:
     // Text and its width in the current font (UTF-8 or screen text).
     void DrawText(int32_t x, int32_t y, const QString& text, COLORREF colour);
     int32_t TextWidth(const QString& text);
+    // A text that mixes printable ASCII with other characters, piece by piece: the ASCII pieces as
+    // glyph runs, the others laid out once, so that a changing number beside a fixed word lays out
+    // nothing new. Returns the x after the text.
+    int32_t DrawPieces(int32_t x, int32_t y, const QString& text, COLORREF colour);
+    int32_t PiecesWidth(const QString& text);
+    void TextPieces(int32_t x, int32_t y, const char* text, int32_t length, COLORREF colour);
+    int32_t TextPiecesWidth(const char* text, int32_t length);
 
     void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF colour, int32_t width) override;
     void Polyline(const ChartPoint* pts, int32_t count, COLORREF colour, int32_t width) override;
@@ -63,6 +70,8 @@ public:
 
 private:
     void Close();
+    template <typename Each>
+    void ForEachPiece(const QString& text, Each&& each);
     void SetPen(COLORREF colour, int32_t width);
     // A pen of the colour and width, built once: a pen made from a colour allocates.
     const QPen& PenOf(COLORREF colour, int32_t width);
@@ -73,11 +82,11 @@ private:
     };
     // Texts of printable ASCII characters (numbers that change with every quote, dates, names)
     // are drawn as one glyph run from the font's glyphs, looked up once per font; other texts are
-    // laid out once and kept while they come back frame after frame.
+    // laid out once into glyph runs and kept while they come back frame after frame.
     struct CachedText {
         QFont font;
         QString text;
-        QStaticText layout;
+        QList<QGlyphRun> runs;
         int32_t width = 0;
     };
     // The cached layout, or null for a text drawn as a glyph run.

@@ -1,8 +1,11 @@
 #include "chart/cursor_panel.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "chart/chart_style.h"
 #include "core/packed_time.h"
@@ -20,18 +23,16 @@ constexpr int kVolume = 32;
 
 int RiseFall(uint32_t v, uint32_t ref) { return v == 0 || v == ref ? kUnchanged : (v > ref ? kRising : kFalling); }
 
-QString Amount(double a)
+void Amount(char* text, size_t size, double a)
 {
-    char text[32];
     if (a >= 1e12)
-        std::snprintf(text, sizeof text, "%.2f万亿", a * 1e-12);
+        std::snprintf(text, size, "%.2f万亿", a * 1e-12);
     else if (a >= 1e8)
-        std::snprintf(text, sizeof text, "%.2f亿", a * 1e-8);
+        std::snprintf(text, size, "%.2f亿", a * 1e-8);
     else if (a >= 10000)
-        std::snprintf(text, sizeof text, "%.2f万", a * 0.0001);
+        std::snprintf(text, size, "%.2f万", a * 0.0001);
     else
-        std::snprintf(text, sizeof text, "%8.2f", a);
-    return QString::fromUtf8(text);
+        std::snprintf(text, size, "%8.2f", a);
 }
 
 }  // namespace
@@ -50,7 +51,8 @@ CursorPanelValues CursorPanelValues::Of(const BarRecord* bars, int count, int in
     CursorPanelValues v;
     v.colours.fill(kUnchanged);
     if (!bars || index < 0 || index >= count) {
-        v.texts.fill(QStringLiteral("------"));
+        for (auto& t : v.texts)
+            std::memcpy(t.data(), "------", 7);
         return v;
     }
     const BarRecord& b = bars[index];
@@ -69,87 +71,99 @@ CursorPanelValues CursorPanelValues::Of(const BarRecord* bars, int count, int in
         change = live.last != 0 ? (double(live.last) - double(ref)) / q : 0;
         percent = live.last != 0 && ref != 0 ? (double(live.last) - double(ref)) * 100 / ref : 0;
     }
-    char text[48];
+    const auto out = [&v](int i) { return v.texts[size_t(i)].data(); };
+    constexpr size_t n = kMaxText + 1;
     const uint32_t t = b.time;
     if (chartstyle::IsDayBased(periodCode))
-        std::snprintf(text, sizeof text, "%04u%02u%02u", PackedYear(t), PackedMonth(t), PackedDay(t));
+        std::snprintf(out(0), n, "%04u%02u%02u", PackedYear(t), PackedMonth(t), PackedDay(t));
     else
-        std::snprintf(text, sizeof text, "%02u%02u%02u%02u", PackedMonth(t), PackedDay(t), PackedHour(t), PackedMinute(t));
-    v.texts[0] = QString::fromLatin1(text);
-    std::snprintf(text, sizeof text, "%+.*f", d, change);
-    v.texts[1] = QString::fromLatin1(text);
-    std::snprintf(text, sizeof text, "%+.2f%%", percent);
-    v.texts[2] = QString::fromLatin1(text);
+        std::snprintf(out(0), n, "%02u%02u%02u%02u", PackedMonth(t), PackedDay(t), PackedHour(t), PackedMinute(t));
+    std::snprintf(out(1), n, "%+.*f", d, change);
+    std::snprintf(out(2), n, "%+.2f%%", percent);
     const uint32_t prices[4] = {b.close, b.open, b.high, b.low};
     for (int i = 0; i < 4; ++i) {
-        std::snprintf(text, sizeof text, "%.*f", d, prices[i] / q);
-        v.texts[size_t(3 + i)] = QString::fromLatin1(text);
+        std::snprintf(out(3 + i), n, "%.*f", d, prices[i] / q);
         v.colours[size_t(3 + i)] = RiseFall(prices[i], ref);
     }
     v.colours[1] = v.colours[2] = v.colours[3];
-    std::snprintf(text, sizeof text, "%.0f", double(b.volume));
-    v.texts[7] = QString::fromLatin1(text);
-    if (futures) {
-        std::snprintf(text, sizeof text, "%.0f", double(b.amount));
-        v.texts[8] = QString::fromLatin1(text);
-    } else {
-        v.texts[8] = Amount(double(b.amount));
-    }
+    std::snprintf(out(7), n, "%.0f", double(b.volume));
+    if (futures)
+        std::snprintf(out(8), n, "%.0f", double(b.amount));
+    else
+        Amount(out(8), n, double(b.amount));
     v.colours[7] = v.colours[8] = kVolume;
     return v;
 }
 
-TCursorPanel::TCursorPanel(QWidget* chart) : QFrame(chart)
+TCursorPanel::TCursorPanel(QWidget* chart) : QWidget(chart)
 {
     setObjectName(QStringLiteral("Panel2"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_colours.fill(0xFFFFFFFF);  // none yet
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
-    int y = 2;
-    auto label = [this, &y](bool caption) {
-        auto* l = new QLabel(this);
-        l->setGeometry(1, y, kWidth - 2, 14);
-        l->setAlignment(caption ? Qt::AlignLeft : Qt::AlignRight);
-        y += 14;
-        return l;
-    };
-    m_values[0] = label(false);
-    for (size_t i = 0; i < m_captions.size(); ++i) {
-        m_captions[i] = label(true);
-        m_captions[i]->setText(QString::fromUtf8(kCaptions[i]));
-        m_values[i + 1] = label(false);
-    }
-    setFixedSize(kWidth, y + 2);
+    const int height = 2 + (2 * CursorPanelValues::kCount - 1) * kRow + 2;
+    setFixedSize(kWidth, height);
+    m_surface.Resize(kWidth, height);
+    m_surface.SetFont(font);
     hide();
 }
 
 void TCursorPanel::SetFutures(bool futures)
 {
-    m_captions[7]->setText(futures ? QStringLiteral("持    仓") : QString::fromUtf8(kCaptions[7]));
+    if (futures == m_futures)
+        return;
+    m_futures = futures;
+    m_lettered = false;
 }
 
 void TCursorPanel::Show(const CursorPanelValues& values, const COLORREF* scheme)
 {
-    // Palettes only change with the colours: a move of the crosshair mostly sets texts.
-    if (scheme[0] != m_background || scheme[30] != m_ink) {
-        m_background = scheme[0];
-        m_ink = scheme[30];
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(GetRValue(scheme[0]), GetGValue(scheme[0]), GetBValue(scheme[0])));
-        pal.setColor(QPalette::WindowText, QColor(GetRValue(scheme[30]), GetGValue(scheme[30]), GetBValue(scheme[30])));
-        setPalette(pal);
-    }
-    for (size_t i = 0; i < m_values.size(); ++i) {
+    bool same = m_lettered && scheme[0] == m_background && scheme[30] == m_ink;
+    for (size_t i = 0; same && i < m_colours.size(); ++i) {
         const COLORREF c = i == 0 ? (scheme[0] ^ 0xFFFFFF) : scheme[values.colours[i]];
-        if (c != m_colours[i]) {
-            m_colours[i] = c;
-            QPalette lp = m_values[i]->palette();
-            lp.setColor(QPalette::WindowText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            m_values[i]->setPalette(lp);
-        }
-        m_values[i]->setText(values.texts[i]);
+        same = c == m_colours[i] && std::strcmp(values.texts[i].data(), m_shown.texts[i].data()) == 0;
     }
+    if (same)
+        return;
+    m_shown = values;
+    Letter(scheme);
+    update();
+}
+
+void TCursorPanel::Letter(const COLORREF* scheme)
+{
+    m_background = scheme[0];
+    m_ink = scheme[30];
+    m_lettered = true;
+    const int w = width();
+    const int h = height();
+    m_surface.Begin();
+    m_surface.FillRect(0, 0, w, h, m_background);
+    m_surface.FrameRect(0, 0, w, h, m_ink);
+    const int32_t lift = (kRow - m_surface.FontHeight()) / 2;
+    int y = 2;
+    for (int i = 0; i < CursorPanelValues::kCount; ++i) {
+        if (i > 0) {
+            const char* caption = i == 8 && m_futures ? "持    仓" : kCaptions[i - 1];
+            m_surface.TextPieces(2, y + lift, caption, int32_t(std::strlen(caption)), m_ink);
+            y += kRow;
+        }
+        const COLORREF c = i == 0 ? (scheme[0] ^ 0xFFFFFF) : scheme[m_shown.colours[size_t(i)]];
+        m_colours[size_t(i)] = c;
+        const char* text = m_shown.texts[size_t(i)].data();
+        const int32_t length = int32_t(::strnlen(text, CursorPanelValues::kMaxText));
+        const int32_t tw = m_surface.TextPiecesWidth(text, length);
+        m_surface.TextPieces(w - 2 - tw, y + lift, text, length, c);
+        y += kRow;
+    }
+    m_surface.End();
+}
+
+void TCursorPanel::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r.topLeft(), m_surface.Image(), r);
 }

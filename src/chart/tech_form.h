@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QRegion>
+
 #include "chart/chart_cursor.h"
 #include "chart/chart_geometry.h"
 #include "chart/chart_keys.h"
@@ -224,6 +226,8 @@ private:
     void ZoomOut();
     void DeleteKey();
     void UpdateCursorPanel();
+    // Asks for the pixels the crosshair layer covered before and covers now.
+    void UpdateCursorLayer(const QRect (&before)[TChartCursor::kMaxRects], int count);
     STKPTR SteppedInstrument(STKPTR from, bool next) const;
     chartkeys::KeyState KeyStateOf(int modifiers) const;
     // Drawn lines.

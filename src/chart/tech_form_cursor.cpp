@@ -73,17 +73,19 @@ void TTechForm::PresentTo(QPainter& p, const QRegion& region)
     const bool layer = m_cursor.On() || !m_cursor.BoxAt(0).rect.isEmpty() || !m_cursor.BoxAt(1).rect.isEmpty() || m_zoomSelect;
     if (m_surface.IsNull() || region.isEmpty() || !layer)
         return;
-    p.save();
+    // The layers leave the painter's state as they found it (a saved state would be allocated).
     p.setClipRegion(region);
     PaintLineLayer(p);
     PaintPaneLayer(p);
     m_cursor.Draw(p);
     if (m_zoomSelect) {
+        p.save();
         p.setPen(QPen(Qt::white, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(ZoomBandRect().adjusted(0, 0, -1, -1));
+        p.restore();
     }
-    p.restore();
+    p.setClipping(false);
 }
 
 void TTechForm::paintEvent(QPaintEvent* event)
@@ -112,7 +114,6 @@ void TTechForm::LayCursorBoxes()
     m_cursor.SetPlot(PlotRect());
     if (m_barTimeCount == 0 || !m_cursor.PointInPlot())
         return;
-    const QFontMetrics fm(m_boxFont);
     const int x = m_cursor.X();
     const int y = m_cursor.Y();
     char text[48];
@@ -127,14 +128,12 @@ void TTechForm::LayCursorBoxes()
         const bool inverted = m_inverted && (i == 0 || chartstyle::Settings().reverseSub);
         const double f = inverted ? double(y - top) / (bottom - top) : double(bottom - y) / (bottom - top);
         const double v = low + f * (high - low);
-        std::snprintf(text, sizeof text, "%.*f", ClampPriceDecimals(m_instrument.decimals), v);
-        const QString s = QString::fromLatin1(text);
-        const int tw = fm.horizontalAdvance(s);
-        const int th = fm.height();
-        int left = args.rect[2] - tw - 4;
+        const int n = std::snprintf(text, sizeof text, "%.*f", ClampPriceDecimals(m_instrument.decimals), v);
+        const QSize box = m_cursor.SetBoxText(0, text, std::clamp(n, 0, int(sizeof text) - 1));
+        int left = args.rect[2] - box.width();
         if (x >= left)
             left = args.rect[0];
-        m_cursor.SetBox(0, {QRect(QPoint(left, y - th - 4), QPoint(left + tw + 4 - 1, y - 1)), s});
+        m_cursor.PlaceBox(0, QPoint(left, y - box.height()));
         break;
     }
     // The time box of the bar under the point, on the time axis.
@@ -144,23 +143,32 @@ void TTechForm::LayCursorBoxes()
     if (bar < 0 || uint32_t(bar) >= m_barTimeCount)
         return;
     const uint32_t t = chartstyle::IsDayBased(m_attr.periodCode) ? m_barTimes[uint32_t(bar)] : DisplayTime(m_barTimes[uint32_t(bar)]);
+    int n = 0;
     if (chartstyle::IsDayBased(m_attr.periodCode)) {
         static const char* const kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
-        std::snprintf(text, sizeof text, "%u-%02u-%02u(%s)", PackedYear(t), PackedMonth(t), PackedDay(t),
-                      kWeekdays[std::clamp(DayOfWeek(t), 0, 6)]);
+        n = std::snprintf(text, sizeof text, "%u-%02u-%02u(%s)", PackedYear(t), PackedMonth(t), PackedDay(t),
+                          kWeekdays[std::clamp(DayOfWeek(t), 0, 6)]);
     } else {
-        std::snprintf(text, sizeof text, "%02u-%02u %02u:%02u", PackedMonth(t), PackedDay(t), PackedHour(t),
-                      PackedMinute(t));
+        n = std::snprintf(text, sizeof text, "%02u-%02u %02u:%02u", PackedMonth(t), PackedDay(t), PackedHour(t),
+                          PackedMinute(t));
     }
-    const QString s = QString::fromUtf8(text);
-    const int tw = fm.horizontalAdvance(s);
-    const int th = fm.height();
+    const QSize box = m_cursor.SetBoxText(1, text, std::clamp(n, 0, int(sizeof text) - 1));
     int left = x;
-    const int limit = m_chartRect[2] - RightInset() - tw - 4;
+    const int limit = m_chartRect[2] - RightInset() - box.width();
     if (left > limit)
         left = limit;
-    const int top = m_chartRect[3] - chartgeo::kTimeAxisStrip;
-    m_cursor.SetBox(1, {QRect(QPoint(left, top), QPoint(left + tw + 4 - 1, top + th + 4 - 1)), s});
+    m_cursor.PlaceBox(1, QPoint(left, m_chartRect[3] - chartgeo::kTimeAxisStrip));
+}
+
+void TTechForm::UpdateCursorLayer(const QRect (&before)[TChartCursor::kMaxRects], int count)
+{
+    // Rectangle by rectangle: no region is built here (Qt's update() joins them).
+    for (int i = 0; i < count; ++i)
+        update(before[i]);
+    QRect now[TChartCursor::kMaxRects];
+    const int n = m_cursor.Covered(now);
+    for (int i = 0; i < n; ++i)
+        update(now[i]);
 }
 
 void TTechForm::RewritePaneTitles()
@@ -197,17 +205,19 @@ void TTechForm::MoveCrosshair(int x, int y)
     }
     if (x == m_cursor.X() && y == m_cursor.Y())
         return;
-    const QRegion before = m_cursor.Covered();
+    QRect before[TChartCursor::kMaxRects];
+    const int count = m_cursor.Covered(before);
     m_cursor.SetPoint(x, y);
     LayCursorBoxes();
-    update(before + m_cursor.Covered());
+    UpdateCursorLayer(before, count);
 }
 
 void TTechForm::ToggleCrosshairAt(int x, int y)
 {
     if ((m_attr.viewFlags & kBarTableShown) || m_barTimeCount == 0)
         return;
-    const QRegion before = m_cursor.Covered();
+    QRect before[TChartCursor::kMaxRects];
+    const int count = m_cursor.Covered(before);
     m_cursor.SetOn(!m_cursor.On());
     if (m_cursor.On()) {
         m_cursorBar = BarAtX(x);
@@ -221,7 +231,7 @@ void TTechForm::ToggleCrosshairAt(int x, int y)
     }
     RewritePaneTitles();
     UpdateCursorPanel();
-    update(before + m_cursor.Covered());
+    UpdateCursorLayer(before, count);
 }
 
 void TTechForm::CrosshairOff()
@@ -253,8 +263,10 @@ void TTechForm::PlaceCursorOnBar(uint32_t bar)
         m_cursorBar = int32_t(bar);
         RewritePaneTitles();
         UpdateCursorPanel();
+        QRect before[TChartCursor::kMaxRects];
+        const int count = m_cursor.Covered(before);
         LayCursorBoxes();
-        update(m_cursor.Covered());
+        UpdateCursorLayer(before, count);
     }
 }
 

@@ -458,10 +458,10 @@ TEST_F(ChartToolsTest, TheCursorColumnShowsTheBarUnderTheCrosshair)
     EXPECT_FALSE(chart->CursorPanel()->isVisible());
     chart->ToggleCrosshairAt(BarColumnsOf(main, 150).centre, main.rect[1] + 100);
     ASSERT_TRUE(chart->CursorPanel()->isVisible());
-    EXPECT_EQ(chart->CursorPanel()->Value(0)->text(), QStringLiteral("20250531"));
+    EXPECT_EQ(chart->CursorPanel()->Value(0), QStringLiteral("20250531"));
     chart->FormKeyDown(39, 0);
-    EXPECT_EQ(chart->CursorPanel()->Value(0)->text(), QStringLiteral("20250601"));
-    EXPECT_EQ(chart->CursorPanel()->Value(3)->text(),
+    EXPECT_EQ(chart->CursorPanel()->Value(0), QStringLiteral("20250601"));
+    EXPECT_EQ(chart->CursorPanel()->Value(3),
               QString::number(chart->Bars()[151].close / 100.0, 'f', 2));
     chart->FormKeyDown(27, 0);
     EXPECT_FALSE(chart->CursorPanel()->isVisible());
@@ -474,30 +474,31 @@ TEST(CursorPanelValues, ChangesAgainstTheBarBeforeAmountsInTheirUnits)
     bars[1] = {PackDateTime(2025, 6, 3), 1050, 1000, 1060, 1000, 2500, 3.2e8f, 0};
     bars[2] = {PackDateTime(2025, 6, 4, 10, 30), 1050, 1050, 1050, 1050, 0, 2e12f, 0};
     // No bar: every value "------".
-    for (const QString& t : CursorPanelValues::Of(bars, 3, -1, 8, 2, 100, false).texts)
-        EXPECT_EQ(t, QStringLiteral("------"));
+    const CursorPanelValues none = CursorPanelValues::Of(bars, 3, -1, 8, 2, 100, false);
+    for (int i = 0; i < CursorPanelValues::kCount; ++i)
+        EXPECT_EQ(none.Text(i), QStringLiteral("------"));
     // The first bar has no change; its amount below 10 000 is written plainly.
     CursorPanelValues v = CursorPanelValues::Of(bars, 3, 0, 8, 2, 100, false);
-    EXPECT_EQ(v.texts[1], QStringLiteral("+0.00"));
-    EXPECT_EQ(v.texts[2], QStringLiteral("+0.00%"));
-    EXPECT_EQ(v.texts[8], QStringLiteral(" 9999.50"));
+    EXPECT_EQ(v.Text(1), QStringLiteral("+0.00"));
+    EXPECT_EQ(v.Text(2), QStringLiteral("+0.00%"));
+    EXPECT_EQ(v.Text(8), QStringLiteral(" 9999.50"));
     // Day bars compare with the settlement of the bar before when it has one (1020 -> 1050).
     v = CursorPanelValues::Of(bars, 3, 1, 8, 2, 100, false);
-    EXPECT_EQ(v.texts[0], QStringLiteral("20250603"));
-    EXPECT_EQ(v.texts[1], QStringLiteral("+0.30"));
-    EXPECT_EQ(v.texts[2], QStringLiteral("+2.94%"));
+    EXPECT_EQ(v.Text(0), QStringLiteral("20250603"));
+    EXPECT_EQ(v.Text(1), QStringLiteral("+0.30"));
+    EXPECT_EQ(v.Text(2), QStringLiteral("+2.94%"));
     EXPECT_EQ(v.colours[3], 20);
     EXPECT_EQ(v.colours[5], 20);  // high above the reference
     EXPECT_EQ(v.colours[6], 18);  // low below it
-    EXPECT_EQ(v.texts[8], QStringLiteral("3.20亿"));
+    EXPECT_EQ(v.Text(8), QStringLiteral("3.20亿"));
     // Week bars (and minutes) take the close before; minutes show month, day, hour and minute;
     // futures show the open interest.
     v = CursorPanelValues::Of(bars, 3, 2, 1, 2, 100, true);
-    EXPECT_EQ(v.texts[0], QStringLiteral("06041030"));
-    EXPECT_EQ(v.texts[1], QStringLiteral("+0.00"));
+    EXPECT_EQ(v.Text(0), QStringLiteral("06041030"));
+    EXPECT_EQ(v.Text(1), QStringLiteral("+0.00"));
     EXPECT_EQ(v.colours[3], 19);
-    EXPECT_EQ(v.texts[8], QStringLiteral("1999999991808"));
-    EXPECT_EQ(CursorPanelValues::Of(bars, 3, 2, 1, 2, 100, false).texts[8], QStringLiteral("2.00万亿"));
+    EXPECT_EQ(v.Text(8), QStringLiteral("1999999991808"));
+    EXPECT_EQ(CursorPanelValues::Of(bars, 3, 2, 1, 2, 100, false).Text(8), QStringLiteral("2.00万亿"));
 
     // On a Sunday (2025-06-08) the day bar of the Friday before is read against the live quote;
     // other bars and other days are not.
@@ -507,11 +508,11 @@ TEST(CursorPanelValues, ChangesAgainstTheBarBeforeAmountsInTheirUnits)
     const CursorLiveDay live {PackDateTime(2025, 6, 8, 10, 30), 1040, 1080};
     EXPECT_EQ(live.LastTradingDay(), PackDateTime(2025, 6, 6));
     v = CursorPanelValues::Of(friday, 2, 1, 8, 2, 100, false, live);
-    EXPECT_EQ(v.texts[1], QStringLiteral("+0.40"));
-    EXPECT_EQ(v.texts[2], QStringLiteral("+3.85%"));
-    EXPECT_EQ(CursorPanelValues::Of(friday, 2, 0, 8, 2, 100, false, live).texts[1], QStringLiteral("+0.00"));
+    EXPECT_EQ(v.Text(1), QStringLiteral("+0.40"));
+    EXPECT_EQ(v.Text(2), QStringLiteral("+3.85%"));
+    EXPECT_EQ(CursorPanelValues::Of(friday, 2, 0, 8, 2, 100, false, live).Text(1), QStringLiteral("+0.00"));
     const CursorLiveDay monday {PackDateTime(2025, 6, 9, 10, 30), 1040, 1080};
-    EXPECT_EQ(CursorPanelValues::Of(friday, 2, 1, 8, 2, 100, false, monday).texts[1], QStringLiteral("+0.50"));
+    EXPECT_EQ(CursorPanelValues::Of(friday, 2, 1, 8, 2, 100, false, monday).Text(1), QStringLiteral("+0.50"));
 }
 
 TEST_F(ChartToolsTest, ACaptionLineIsPlacedThroughTheCaptionDialog)

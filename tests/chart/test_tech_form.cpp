@@ -282,8 +282,8 @@ TEST_F(TechFormTest, CrosshairReadsTheBarAndValueWithoutRepaintingTheChart)
     const double close = c.Bars()[151].close / 100.0;
     const auto [low, high] = c.PaneRange(0);
     const double pixel = (high - low) / (main.rect[3] - main.rect[1] - 17);
-    EXPECT_NEAR(c.Cursor().BoxAt(0).text.toDouble(), close, pixel * 1.5);
-    EXPECT_EQ(c.Cursor().BoxAt(1).text, QStringLiteral("2025-06-01(日)"));
+    EXPECT_NEAR(c.Cursor().BoxAt(0).Text().toDouble(), close, pixel * 1.5);
+    EXPECT_EQ(c.Cursor().BoxAt(1).Text(), QStringLiteral("2025-06-01(日)"));
     EXPECT_GE(c.Cursor().BoxAt(1).rect.top(), 600 - 16);
 
     // The back buffer changed only in the panes' title strips (the values at the cursor).
@@ -329,7 +329,7 @@ TEST_F(TechFormTest, CrosshairReadsTheBarAndValueWithoutRepaintingTheChart)
     c.FormKeyDown(27, 0);
     EXPECT_FALSE(c.Cursor().On());
     EXPECT_EQ(c.CursorBar(), -1);
-    EXPECT_TRUE(c.Cursor().Covered().isEmpty());
+    EXPECT_TRUE(c.Cursor().CoversNothing());
 }
 
 
@@ -488,7 +488,7 @@ TEST_F(TechFormTest, TimesAreShownInTheDisplayZone)
     };
     auto timeBox = [&](uint32_t bar) {
         c.ToggleCrosshairAt(BarColumnsOf(c.PaneArgs(0), bar).centre, 200);
-        const QString text = c.Cursor().BoxAt(1).text;
+        const QString text = c.Cursor().BoxAt(1).Text();
         c.ToggleCrosshairAt(0, 0);
         return text;
     };

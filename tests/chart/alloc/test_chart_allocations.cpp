@@ -14,9 +14,11 @@
 #include <QCoreApplication>
 
 #include "chart/chart_market.h"
+#include "chart/cursor_panel.h"
 #include "chart/lines/line_store.h"
 #include "chart/tech_form.h"
 #include "core/packed_time.h"
+#include "formula/index_scale.h"
 #include "formula/vm_index_manager.h"
 #include "market/data_agent.h"
 #include "market/market_env.h"
@@ -33,8 +35,9 @@ std::atomic<uint64_t> g_allocations {0};
 
 void* Allocate(std::size_t size) noexcept
 {
-    if (g_counting.load(std::memory_order_relaxed))
+    if (g_counting.load(std::memory_order_relaxed)) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
     return std::malloc(size ? size : 1);
 }
 }  // namespace
@@ -175,6 +178,40 @@ TEST(ChartAllocations, RepaintsWithNewValuesAllocateNothing)
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0u);
     EXPECT_NE(chart->BackBuffer(), unlined);
+
+    // A crosshair move to another bar (pane titles rewritten at that bar, the cursor boxes and the
+    // cursor column lettered anew) allocates nothing of its own. Qt's requests for the pixels it
+    // leaves and takes are left out (updates off), then counted apart with the presentation.
+    const int y0 = (main.rect[1] + main.rect[3]) / 2;
+    const auto xOf = [&](uint32_t bar) { return BarColumnsOf(main, bar).centre; };
+    chart->ToggleCrosshairAt(xOf(main.firstBar + 10), y0);
+    // Every weekday, the box and column buffers, and the glyphs of the digits at the fractional
+    // positions they take (Qt's glyph cache renders each once).
+    for (uint32_t i = 0; i < 200; ++i)
+        chart->MoveCrosshair(xOf(main.firstBar + 10 + i % 130), y0 + int(i % 97));
+    QCoreApplication::processEvents();
+    const QString panelBefore = chart->CursorPanel()->Value(0);
+    const QString boxBefore = chart->Cursor().BoxAt(1).Text();
+    chart->setUpdatesEnabled(false);
+    g_allocations = 0;
+    g_counting = true;
+    for (uint32_t i = 0; i < 100; ++i)
+        chart->MoveCrosshair(xOf(main.firstBar + 40 + i), y0 + int(i % 60));
+    g_counting = false;
+    chart->setUpdatesEnabled(true);
+    EXPECT_EQ(g_allocations.load(), 0u);
+    EXPECT_NE(chart->CursorPanel()->Value(0), panelBefore);
+    EXPECT_NE(chart->Cursor().BoxAt(1).Text(), boxBefore);
+    EXPECT_EQ(chart->CursorBar(), int32_t(main.firstBar + 139));
+    g_allocations = 0;
+    g_counting = true;
+    for (uint32_t i = 0; i < 20; ++i) {
+        chart->MoveCrosshair(xOf(main.firstBar + 150 + i), y0);
+        QCoreApplication::processEvents();
+    }
+    g_counting = false;
+    std::printf("allocations of Qt's update requests and presentation per crosshair move: %.1f\n",
+                double(g_allocations.load()) / 20);
 
     chart.reset();
     CDataAgent::Clear();
