@@ -209,20 +209,6 @@ struct CloseCalls {
     static inline std::vector<std::string> cancels;
 };
 
-// The engine's replies to the stop desk and the task runner, as the program has them.
-class StopsAndRunner final : public ITradeWatcher {
-public:
-    StopsAndRunner(TStopOrderDesk& desk, TOrderScriptRunner& runner) : m_desk(desk), m_runner(runner) {}
-    void OrderUpdated(const CVemoOrderField& order) override
-    {
-        m_desk.OrderUpdated(order);
-        m_runner.OrderUpdated(order);
-    }
-
-private:
-    TStopOrderDesk& m_desk;
-    TOrderScriptRunner& m_runner;
-};
 
 // A fired stop-loss of a long position closes through an order task placed at once inside the quote:
 // sent once until the broker's answer, ended on the acceptance; a close not filled within TimeOutS is
@@ -260,7 +246,7 @@ TEST(StopTask, UnfilledCloseIsCancelledAfterItsTimeAndItsRestPlacedAgain)
         runner.LoadSettings();
         TStopOrderDesk desk(*session.engine);
         desk.SetScripts(&runner);
-        StopsAndRunner watcher(desk, runner);
+        trading_test::DeskAndRunner watcher(desk, runner);
         session.engine->SetWatcher(&watcher);
         desk.PositionsLoaded();
         trading::StopTriggerSettings settings;
