@@ -9,6 +9,7 @@
 
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "trading/order_script_runner.h"
 #include "trading/stop_list.h"
 #include "trading/stop_order_file.h"
 #include "trading/task_stops.h"
@@ -347,21 +348,43 @@ bool TStopOrderDesk::PlaceStopOrder(const trading::StopCloseOrder& o)
     for (int k = 0; k < 2; ++k) {
         if (volumes[k] < 1)
             continue;
-        char ref[trader_api::kOrderRefSize + 1] = {};
-        char text[trader_api::kOrderTextSize] = {};
-        std::snprintf(text, sizeof text, "%s", Utf8ToGbk(isLoss ? "止损单" : "止盈单").c_str());
-        const int offset = k == 0 ? 2 : 1;
-        const int rc = dll.OrderInsert(o.code, contract->exchange, o.price, volumes[k], o.direction == '0' ? 1 : 0,
-                                       offset, o.hedge == '3' ? 0 : 1, ref, text);
-        if (rc != 0) {
-            WriteLogs("下单失败，" + GbkToUtf8(trading::FieldText(text, sizeof text)));
+        const std::string ref = PlaceClose(o, *contract, volumes[k], k == 0 ? 2 : 1);
+        if (ref.empty())
             continue;
-        }
-        m_placed[trading::StripBlanks(trading::FieldText(ref, sizeof ref))] = Placed{o.id, false};
+        m_placed[ref] = Placed{o.id, false};
         ++m_working[o.id];
         any = true;
     }
     return any;
+}
+
+std::string TStopOrderDesk::PlaceClose(const trading::StopCloseOrder& o, const CContractInfo& contract, int volume,
+                                       int offset)
+{
+    const char* kindText = o.kind == trading::StopKind::Loss ? "止损单" : "止盈单";
+    if (m_scripts) {
+        OrderScript t {};
+        trading::PutField(t.code, sizeof t.code, trading::FieldText(contract.code));
+        trading::PutField(t.description, sizeof t.description, Utf8ToGbk(kindText));
+        t.direction = o.direction;
+        t.offset = offset == 2 ? '3' : '1';
+        t.hedge = o.hedge == '3' ? '3' : '1';
+        t.kind = 1;
+        t.volume = volume;
+        t.priceKind = 0;  // the rest placed again is priced from the book
+        t.timeout = 0;    // TimeOutS
+        return m_scripts->PlaceNow(t, o.price);
+    }
+    char ref[trader_api::kOrderRefSize + 1] = {};
+    char text[trader_api::kOrderTextSize] = {};
+    std::snprintf(text, sizeof text, "%s", Utf8ToGbk(kindText).c_str());
+    const int rc = m_engine.Dll().OrderInsert(o.code, contract.exchange, o.price, volume, o.direction == '0' ? 1 : 0,
+                                              offset, o.hedge == '3' ? 0 : 1, ref, text);
+    if (rc != 0) {
+        WriteLogs("下单失败，" + GbkToUtf8(trading::FieldText(text, sizeof text)));
+        return {};
+    }
+    return trading::StripBlanks(trading::FieldText(ref, sizeof ref));
 }
 
 void TStopOrderDesk::OrderUpdated(const CVemoOrderField& order)

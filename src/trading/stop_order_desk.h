@@ -11,11 +11,12 @@
 #include "trading/trade_watcher.h"
 
 class QTimer;
+class TOrderScriptRunner;
 
 // The stops of the logged-in account: armed from their .sto files when the positions arrive, set on
 // opening fills from the order task's scriptorder.ini [Order] entry, else where the contract's
 // [AutoBuyStop] / [AutoSellStop] ask for it,
-// trimmed to the position's volume, placed through the broker library when they trigger (close
+// trimmed to the position's volume, placed through the broker library (as order tasks where a runner is set) when they trigger (close
 // today for today's lots on an exchange that needs it) and ended when the broker accepts the order.
 // Files are saved when a stop is added, ends or is trimmed, and a second after a trailing stop moved
 // (never on the quote itself). Stops met while the broker link is down wait, and the user is told on
@@ -28,6 +29,9 @@ public:
     TStopOrderDesk& operator=(const TStopOrderDesk&) = delete;
 
     trading::TStopTrigger& Trigger() { return m_trigger; }
+    // With a runner a fired stop's close is an order task (kind 1): watched for its time-out,
+    // cancelled and its rest placed again by the runner's stop settings.
+    void SetScripts(TOrderScriptRunner* scripts) { m_scripts = scripts; }
 
     // Adds a stop to the position of that contract, direction ('2' long, '3' short) and hedge flag,
     // saves its file and arms it. The stop's id, 0 when the entry is not valid or the contract unknown.
@@ -97,7 +101,11 @@ private:
     // Sets each position's stopList to the number of its armed stops (the position list's "√").
     void MarkPositions();
 
+    // Places one close of a fired stop; the order's reference, empty when it was refused.
+    std::string PlaceClose(const trading::StopCloseOrder& o, const CContractInfo& contract, int volume, int offset);
+
     TTradeEngine& m_engine;
+    TOrderScriptRunner* m_scripts = nullptr;
     trading::TStopTrigger m_trigger;
     std::map<std::string, Book> m_books;
     std::map<std::string, Placed> m_placed;  // order reference -> stop

@@ -67,6 +67,7 @@ bool LoadTradingOptions(HWND window)
         g_conditions = std::make_unique<TConditionOrderDesk>(*g_engine);
         g_scripts = std::make_unique<TOrderScriptRunner>(*g_engine);
         g_conditions->SetScripts(g_scripts.get());
+        g_stops->SetScripts(g_scripts.get());
         g_engine->SetWatcher(&g_deskWatchers);
         SetProgramStopTrigger(&g_stops->Trigger());
         SetProgramConditionTrigger(&g_conditions->Trigger());
@@ -81,6 +82,8 @@ void CloseTrading()
     SetProgramConditionTrigger(nullptr);
     if (g_engine)
         g_engine->SetWatcher(nullptr);
+    if (g_stops)
+        g_stops->SetScripts(nullptr);
     g_scripts.reset();
     g_conditions.reset();
     g_stops.reset();

@@ -11,6 +11,7 @@
 #include "market/market_data.h"
 #include "market/market_slots.h"
 #include "platform/files.h"
+#include "trading/order_script_runner.h"
 #include "trading/trade_engine.h"
 #include "trading/trade_texts.h"
 #include "trading_fixture.h"
@@ -92,6 +93,22 @@ public:
 private:
     QTemporaryDir m_dir;
     CodeDirectory m_directory {{"SR2705", "CU2702"}};
+};
+
+// The engine's order replies to a desk and the task runner, in the program's order.
+template <typename Desk>
+class DeskAndRunner final : public ITradeWatcher {
+public:
+    DeskAndRunner(Desk& desk, TOrderScriptRunner& runner) : m_desk(desk), m_runner(runner) {}
+    void OrderUpdated(const CVemoOrderField& order) override
+    {
+        m_desk.OrderUpdated(order);
+        m_runner.OrderUpdated(order);
+    }
+
+private:
+    Desk& m_desk;
+    TOrderScriptRunner& m_runner;
 };
 
 }  // namespace trading_test

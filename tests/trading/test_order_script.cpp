@@ -250,20 +250,6 @@ TEST_F(OrderScripts, TimedOutOrderIsCancelledAndTheRestPlacedAgain)
     EXPECT_EQ(m_view.ended, std::vector<int>{0});
 }
 
-// The engine's replies to the conditional-order desk and the task runner, as the program has them.
-class DeskAndRunner final : public ITradeWatcher {
-public:
-    DeskAndRunner(TConditionOrderDesk& desk, TOrderScriptRunner& runner) : m_desk(desk), m_runner(runner) {}
-    void OrderUpdated(const CVemoOrderField& order) override
-    {
-        m_desk.OrderUpdated(order);
-        m_runner.OrderUpdated(order);
-    }
-
-private:
-    TConditionOrderDesk& m_desk;
-    TOrderScriptRunner& m_runner;
-};
 
 // A met conditional order runs as an order task: placed at once at the trigger's price, it leaves the
 // list when the broker accepts it, is cancelled when not filled within its cancel time and, with its
@@ -277,7 +263,7 @@ TEST_F(OrderScripts, ConditionalOrderIsCancelledAfterItsTimeAndPlacedAgainByItsF
         Calls::cancels.clear();
         TConditionOrderDesk desk(*m_session.engine);
         desk.SetScripts(&m_runner);
-        DeskAndRunner watcher(desk, m_runner);
+        trading_test::DeskAndRunner watcher(desk, m_runner);
         m_session.engine->SetWatcher(&watcher);
         desk.PositionsLoaded();
         trading::ConditionOrderSaved o {};

@@ -7,8 +7,10 @@
 #include "engine_session.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "platform/tick.h"
 #include "trading/trade_log.h"
 #include "trading/condition_order_desk.h"
+#include "trading/order_script_runner.h"
 #include "trading/stop_order_desk.h"
 #include "trading/task_stops.h"
 #include "trading/trade_texts.h"
@@ -189,6 +191,131 @@ TEST(StopDesk, PositionsCarryTheNumberOfTheirStops)
     ASSERT_EQ(session.engine->Positions().Count(), 1);
     desk.PositionsLoaded();
     EXPECT_EQ(stopsOf("SR2705"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The broker library's order calls of the stop tasks.
+struct CloseCalls {
+    struct Insert {
+        double price;
+        int volume;
+        int buy;
+        std::string ref;
+    };
+    static inline std::vector<Insert> inserts;
+    static inline std::vector<std::string> cancels;
+};
+
+
+// A fired stop-loss of a long position closes through an order task placed at once inside the quote:
+// sent once until the broker's answer, ended on the acceptance; a close not filled within TimeOutS is
+// cancelled and, by ReInputOrderS, its rest placed again at the new bid; a close that fills ends the task.
+TEST(StopTask, UnfilledCloseIsCancelledAfterItsTimeAndItsRestPlacedAgain)
+{
+    struct Case {
+        const char* name;
+        const char* reinput;
+        bool filledAtOnce;
+    };
+    for (const Case& c : {Case {"re-ordered", "1", false}, Case {"not re-ordered", "0", false}, Case {"filled", "1", true}}) {
+        SCOPED_TRACE(c.name);
+        CloseCalls::inserts.clear();
+        CloseCalls::cancels.clear();
+        EngineSession session;
+        session.dll.OrderInsert = [](const char*, const char*, double price, int volume, int buy, int, int, char* ref,
+                                     char*) {
+            std::snprintf(ref, trader_api::kOrderRefSize, "%zu", CloseCalls::inserts.size() + 1);
+            CloseCalls::inserts.push_back({price, volume, buy, ref});
+            return 0;
+        };
+        session.dll.OrderAction = [](const CVemoOrderField* order, const char*) {
+            CloseCalls::cancels.emplace_back(trading::FieldText(order->orderRef));
+            return 0;
+        };
+        session.LogIn({EngineSession::Position("SR2705", '2', 2, 100)});
+        DWORD now = 5000;
+        SetTickCountSource([&now] { return now; });
+        const struct TickReset {
+            ~TickReset() { SetTickCountSource({}); }
+        } tickReset;
+        WritePrivateProfileString("Script", "ReInputOrderS", c.reinput, session.engine->AccountFolder() + "Consign.ini");
+        TOrderScriptRunner runner(*session.engine);
+        runner.LoadSettings();
+        TStopOrderDesk desk(*session.engine);
+        desk.SetScripts(&runner);
+        trading_test::DeskAndRunner watcher(desk, runner);
+        session.engine->SetWatcher(&watcher);
+        desk.PositionsLoaded();
+        trading::StopTriggerSettings settings;
+        settings.lossConfirm = 1;
+        desk.Trigger().SetSettings(settings);
+        StopEntry e;
+        e.volume = 2;
+        e.stopPrice = 95;
+        ASSERT_NE(desk.AddStop("SR2705", '2', '1', e), 0);
+
+        const auto status = [&](const std::string& ref, char state, int volume, int traded) {
+            CVemoOrderField o {};
+            trading::PutField(o.orderRef, sizeof o.orderRef, ref);
+            trading::PutField(o.code, sizeof o.code, "SR2705");
+            trading::PutField(o.orderSysId, sizeof o.orderSysId, "S" + ref);
+            o.direction = '1';
+            o.openClose = '1';
+            o.hedge = '1';
+            o.submitStatus = order_state::kAccepted;
+            o.orderStatus = state;
+            o.volume = volume;
+            o.volumeTraded = traded;
+            o.volumeLeft = volume - traded;
+            session.Record(21, o);
+        };
+        session.Quote(0, 94, 94, 95);
+        desk.Trigger().OnQuote(STKPTR(3, 0), session.store->Real()[0], 100, 0);
+        ASSERT_EQ(CloseCalls::inserts.size(), 1u);
+        EXPECT_EQ(CloseCalls::inserts[0].volume, 2);
+        EXPECT_EQ(CloseCalls::inserts[0].buy, 0);
+        const std::string ref = CloseCalls::inserts[0].ref;
+        desk.Trigger().OnQuote(STKPTR(3, 0), session.store->Real()[0], 100, 1);
+        EXPECT_EQ(CloseCalls::inserts.size(), 1u);  // sent once until the answer
+        EXPECT_EQ(runner.Tasks().Count(), 1);
+
+        status(ref, order_state::kNoneQueued, 2, 0);
+        EXPECT_TRUE(desk.Entries("SR2705", '2', '1').empty());  // accepted: the stop ended
+        if (c.filledAtOnce) {
+            status(ref, order_state::kAllTraded, 2, 2);
+            EXPECT_TRUE(runner.Tasks().IsEmpty());
+            now += 60000;
+            runner.CheckOrderScriptTimeouts();
+            EXPECT_TRUE(CloseCalls::cancels.empty());
+        } else {
+            status(ref, order_state::kPartQueued, 2, 1);
+            now += 4999;
+            runner.CheckOrderScriptTimeouts();
+            EXPECT_TRUE(CloseCalls::cancels.empty());
+            now += 1;  // TimeOutS: 5 s
+            runner.CheckOrderScriptTimeouts();
+            ASSERT_EQ(CloseCalls::cancels, std::vector<std::string> {ref});
+            session.Quote(0, 93, 93, 94);
+            status(ref, order_state::kCancelled, 2, 1);
+            if (c.reinput[0] == '1') {
+                ASSERT_EQ(CloseCalls::inserts.size(), 2u);
+                EXPECT_EQ(CloseCalls::inserts[1].volume, 1);
+                EXPECT_DOUBLE_EQ(CloseCalls::inserts[1].price, 93);  // the new bid
+                EXPECT_EQ(CloseCalls::inserts[1].buy, 0);
+                status(CloseCalls::inserts[1].ref, order_state::kAllTraded, 1, 1);
+            } else {
+                EXPECT_EQ(CloseCalls::inserts.size(), 1u);
+            }
+            EXPECT_TRUE(runner.Tasks().IsEmpty());
+        }
+        EXPECT_FALSE(runner.Running());
+        desk.Trigger().OnQuote(STKPTR(3, 0), session.store->Real()[0], 100, 2);
+        EXPECT_EQ(CloseCalls::inserts.size(), c.reinput[0] == '1' && !c.filledAtOnce ? 2u : 1u);  // never again
+        session.engine->SetWatcher(nullptr);
+    }
 }
 
 }  // namespace
