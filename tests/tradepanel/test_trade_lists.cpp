@@ -491,15 +491,26 @@ TEST(OrderActions, QuickCloseOfFilledOpeningOrdersClosesTheirTradedLots)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Logged in with the orders above, the given ones selected.
+struct FilledOrdersPanel {
+    explicit FilledOrdersPanel(std::initializer_list<const char*> refs)
+    {
+        t.LogIn();
+        FilledOrders(t);
+        t.panel->XPListView1->clearSelection();
+        for (const char* ref : refs)
+            t.panel->XPListView1->selectionModel()->select(t.panel->Orders->index(RowOf(t, ref), 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    PanelTest t;
+    Boxes boxes;
+};
+
 TEST(OrderActions, QuickReverseAndLockOfAFilledOpeningOrderAndTheBoxWhenNoneIsSelected)
 {
     {
-        PanelTest t;
-        Boxes boxes;
-        t.LogIn();
-        FilledOrders(t);
-        Select(t.panel->XPListView1, {RowOf(t, "31")});
-        t.panel->XPButton26Click();
+        FilledOrdersPanel p({"31"});
+        p.t.panel->XPButton26Click();
         ASSERT_EQ(g_inserts.size(), 1u);
         EXPECT_EQ(g_inserts[0].buy, 0);
         EXPECT_EQ(g_inserts[0].offset, 2);
@@ -507,32 +518,24 @@ TEST(OrderActions, QuickReverseAndLockOfAFilledOpeningOrderAndTheBoxWhenNoneIsSe
         CVemoOrderField close = Order("101", "SR2702", '0', 4, 4);
         close.direction = '1';
         close.openClose = '3';
-        t.Record(21, close);
+        p.t.Record(21, close);
         ASSERT_EQ(g_inserts.size(), 2u);
         EXPECT_EQ(g_inserts[1].buy, 0);
         EXPECT_EQ(g_inserts[1].offset, 0);
         EXPECT_EQ(g_inserts[1].volume, 4);
     }
     {
-        PanelTest t;
-        Boxes boxes;
-        t.LogIn();
-        FilledOrders(t);
-        Select(t.panel->XPListView1, {RowOf(t, "31")});
-        t.panel->XPButton41Click();
+        FilledOrdersPanel p({"31"});
+        p.t.panel->XPButton41Click();
         ASSERT_EQ(g_inserts.size(), 1u);  // only the open on the other side
         EXPECT_EQ(g_inserts[0].buy, 0);
         EXPECT_EQ(g_inserts[0].offset, 0);
         EXPECT_EQ(g_inserts[0].volume, 4);
     }
-    PanelTest t;
-    Boxes boxes;
-    t.LogIn();
-    FilledOrders(t);
-    Select(t.panel->XPListView1, {RowOf(t, "33"), RowOf(t, "34")});
-    t.panel->XPButton41Click();
+    FilledOrdersPanel p({"33", "34"});
+    p.t.panel->XPButton41Click();
     EXPECT_TRUE(g_inserts.empty());
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].first, "请先选中需要锁仓的“已成交开仓委托”。按住 Ctrl 键可进行多选。  ");
-    EXPECT_EQ(boxes.shown[0].second, "提示");
+    ASSERT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.boxes.shown[0].first, "请先选中需要锁仓的“已成交开仓委托”。按住 Ctrl 键可进行多选。  ");
+    EXPECT_EQ(p.boxes.shown[0].second, "提示");
 }
