@@ -32,23 +32,30 @@ bool CancelOne(const TTraderDll& dll, const CVemoOrderField& o, CancelOutcome& o
     return true;
 }
 
-// One quick-action step on a long or short position (kind 0, priced from the book).
-OrderScript Step(const InvestorPosition_Lite& p, const char* format, char direction, char offset, int volume,
-                 bool sequential)
+// One quick-action step (kind 0, priced from the book). side: "买" or "卖" of the record the text names.
+OrderScript Step(const char* field, size_t size, const char* side, char hedge, const char* format, char direction,
+                 char offset, int volume, bool sequential)
 {
     OrderScript t {};
-    const std::string code(trading::FieldText(p.code));
+    const std::string code(trading::FieldText(field, size));
     trading::PutField(t.code, sizeof t.code, code);
-    const char* hedge = p.hedge == '1' ? "投" : p.hedge == '3' ? "保" : "";
+    const char* hedgeText = hedge == '1' ? "投" : hedge == '3' ? "保" : "";
     char description[sizeof t.description];
-    std::snprintf(description, sizeof description, format, code.c_str(), p.direction == '2' ? "买" : "卖", hedge);
+    std::snprintf(description, sizeof description, format, code.c_str(), side, hedgeText);
     trading::PutField(t.description, sizeof t.description, Utf8ToGbk(description));
     t.direction = direction;
     t.offset = offset;
-    t.hedge = p.hedge;
+    t.hedge = hedge;
     t.volume = volume;
     t.sequential = sequential ? 1 : 0;
     return t;
+}
+
+OrderScript Step(const InvestorPosition_Lite& p, const char* format, char direction, char offset, int volume,
+                 bool sequential)
+{
+    return Step(p.code, sizeof p.code, p.direction == '2' ? "买" : "卖", p.hedge, format, direction, offset, volume,
+                sequential);
 }
 
 // The closes of the available lots, each followed by the reversing open when asked.
@@ -127,6 +134,37 @@ std::vector<OrderScript> QuickLockSteps(const EArray<InvestorPosition_Lite>& pos
         const InvestorPosition_Lite& p = positions[i];
         if ((p.direction == '2' || p.direction == '3') && p.volume > 0)
             out.push_back(Step(p, "对 %s(%s,%s) 快捷锁仓", p.direction == '2' ? '1' : '0', '0', p.volume, false));
+    }
+    return out;
+}
+
+std::vector<OrderScript> QuickOrderSteps(const EArray<CVemoOrderField>& orders, const std::vector<int>& indexes,
+                                         QuickAction action, const std::function<bool(const char* code)>& closeToday)
+{
+    std::vector<OrderScript> out;
+    for (int i : indexes) {
+        if (i < 0 || i >= orders.Count())
+            continue;
+        const CVemoOrderField& o = orders[i];
+        const bool filled = o.orderStatus == order_state::kAllTraded ||
+                            (o.orderStatus == order_state::kCancelled && o.volumeTraded > 0);
+        if (o.openClose != '0' || !filled || o.volumeTraded <= 0)
+            continue;
+        const std::string code(trading::FieldText(o.code, sizeof o.code));
+        const char* side = o.direction == '0' ? "买" : "卖";
+        const char other = o.direction == '0' ? '1' : '0';
+        if (action == QuickAction::Lock) {
+            out.push_back(Step(o.code, sizeof o.code, side, o.hedge, "对 %s(%s,%s) 快捷锁仓", other, '0', o.volumeTraded,
+                               false));
+            continue;
+        }
+        const bool reverse = action == QuickAction::Reverse;
+        const char offset = closeToday && closeToday(code.c_str()) ? '3' : '1';
+        out.push_back(Step(o.code, sizeof o.code, side, o.hedge, reverse ? "对 %s(%s,%s) 快捷反手（平仓）" : "对 %s(%s,%s) 快捷平仓",
+                           other, offset, o.volumeTraded, false));
+        if (reverse)
+            out.push_back(Step(o.code, sizeof o.code, side, o.hedge, "对 %s(%s,%s) 快捷反手（反向开仓）", other, '0',
+                               o.volumeTraded, true));
     }
     return out;
 }

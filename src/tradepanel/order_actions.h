@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,7 @@
 #include "tradepanel/order_check.h"
 #include "trading/trader_dll.h"
 
-// Cancel, cancel-all and the quick close of positions, on the engine's record arrays.
+// Cancel, cancel-all and the quick actions on positions and filled orders, on the engine's record arrays.
 namespace tradepanel {
 
 constexpr const char* kCancelReason = "手工撤单";
@@ -39,6 +40,12 @@ QuickClose QuickCloseSteps(const EArray<InvestorPosition_Lite>& positions, const
 QuickClose QuickReverseSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes);
 // "快捷锁仓": an open of the whole position on the other side (frozen lots included).
 std::vector<OrderScript> QuickLockSteps(const EArray<InvestorPosition_Lite>& positions, const std::vector<int>& indexes);
+// The same three actions on filled opening orders of the order list (all traded, or cancelled after a
+// part filled): the traded lots, close-today where closeToday(code) says the contract closes today's
+// lots so. Orders of another kind are left out.
+enum class QuickAction { Close, Reverse, Lock };
+std::vector<OrderScript> QuickOrderSteps(const EArray<CVemoOrderField>& orders, const std::vector<int>& indexes,
+                                         QuickAction action, const std::function<bool(const char* code)>& closeToday);
 // Sends each order; the first refusal's library text, empty when all went. refs: the references of
 // the orders sent.
 std::string SendOrders(const TTraderDll& dll, const std::vector<OrderRequest>& orders,

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QHeaderView>
@@ -338,6 +339,13 @@ void TTradePanel::ShowTextPage(int state, const QString& text, const char* ok, c
     SetState(state);
 }
 
+void TTradePanel::SetTextSize(int points)
+{
+    QFont font = XPMemo1->font();
+    font.setPointSize(points);
+    XPMemo1->setFont(font);
+}
+
 void TTradePanel::SetCfgFolder(std::string folder)
 {
     m_cfgFolder = std::move(folder);
@@ -589,10 +597,14 @@ void TTradePanel::OnTradeCloseClick(bool byUser)
 void TTradePanel::XPButton19Click()
 {
     switch (m_state) {
+    case kSettlement:
+        // The statement read: the page goes back to its usual size for the texts that follow.
+        XPMemo1->clear();
+        SetTextSize(kTextSize);
+        [[fallthrough]];
     case kLoginMessage:
     case kTerms:
     case kNotice:
-    case kSettlement:
         if (m_engine)
             m_engine->ConfirmLoginStep();
         return;
@@ -651,8 +663,11 @@ void TTradePanel::LoginStep(int state, const std::string& textGbk)
     const QString text = QString::fromStdString(GbkToUtf8(textGbk));
     switch (state) {
     case kLoginMessage:
-    case kNotice:
-    case kSettlement: ShowTextPage(state, text, "确认", "退出"); break;
+    case kNotice: ShowTextPage(state, text, "确认", "退出"); break;
+    case kSettlement:
+        SetTextSize(kStatementTextSize);
+        ShowTextPage(state, text, "确认", "退出");
+        break;
     case kTerms: ShowTextPage(state, text, "认可", "不认可"); break;
     default:
         XPMemo1->clear();

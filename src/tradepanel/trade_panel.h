@@ -38,6 +38,9 @@ class TSecretStore;
 class TTradeEngine;
 class TTradeListModel;
 class TTradeOptionDlg;
+namespace tradepanel {
+enum class QuickAction;
+}
 
 // The trading panel inside the main window (Panel7): the page tree, the log-in and settlement
 // pages, the order page (order entry, orders over positions), the trade list and the queries.
@@ -107,6 +110,10 @@ public:
     void OnPositionCloseClick();
     void OnPositionReverseClick();
     void OnPositionLockClick();
+    // "快捷平仓", "快捷反手", "快捷锁仓" of the order list: on the selected filled opening orders.
+    void XPButton40Click();
+    void XPButton26Click();
+    void XPButton41Click();
     void OnOrderRadioClick();
     void OnTradeRadioClick();
     void XPButton4Click();
@@ -210,6 +217,11 @@ private:
         tradepanel::OrderRequest request;
     };
 
+    void QuickOrderAction(tradepanel::QuickAction action, const char* verb);
+    // The text page's font size in points: the statement is read larger than the other texts.
+    static constexpr int kTextSize = 11;
+    static constexpr int kStatementTextSize = 12;
+    void SetTextSize(int points);
     // Queues the steps as order tasks and runs them; false when none was queued.
     bool QueueTasks(const std::vector<OrderScript>& steps);
     void ShowTaskPage(bool show);

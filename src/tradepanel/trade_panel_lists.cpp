@@ -122,6 +122,15 @@ QWidget* TTradePanel::BuildListsPage()
     cancelAll->setObjectName(QStringLiteral("XPButton3"));
     modify->setObjectName(QStringLiteral("XPButton30"));
     refresh->setObjectName(QStringLiteral("XPButton4"));
+    QPushButton* quickClose = Button(OrderButtons, orderRow, "快捷平仓");
+    QPushButton* quickReverse = Button(OrderButtons, orderRow, "快捷反手");
+    QPushButton* quickLock = Button(OrderButtons, orderRow, "快捷锁仓");
+    quickClose->setObjectName(QStringLiteral("XPButton40"));
+    quickReverse->setObjectName(QStringLiteral("XPButton26"));
+    quickLock->setObjectName(QStringLiteral("XPButton41"));
+    QObject::connect(quickClose, &QPushButton::clicked, m_panel, [this] { XPButton40Click(); });
+    QObject::connect(quickReverse, &QPushButton::clicked, m_panel, [this] { XPButton26Click(); });
+    QObject::connect(quickLock, &QPushButton::clicked, m_panel, [this] { XPButton41Click(); });
     orderRow->addStretch();
     orderLayout->addWidget(OrderButtons);
     Label13 = TipLabel(OrderBox);
@@ -478,6 +487,24 @@ void TTradePanel::OnPositionLockClick()
         return;
     }
     QueueTasks(tradepanel::QuickLockSteps(m_engine->Positions(), selected));
+}
+
+void TTradePanel::XPButton40Click() { QuickOrderAction(tradepanel::QuickAction::Close, "平仓"); }
+void TTradePanel::XPButton26Click() { QuickOrderAction(tradepanel::QuickAction::Reverse, "反手"); }
+void TTradePanel::XPButton41Click() { QuickOrderAction(tradepanel::QuickAction::Lock, "锁仓"); }
+
+void TTradePanel::QuickOrderAction(tradepanel::QuickAction action, const char* verb)
+{
+    if (!m_engine)
+        return;
+    const TTradeEngine* engine = m_engine;
+    const auto closeToday = [engine](const char* code) {
+        const CContractInfo* c = trading::FindContract(engine->Contracts(), code);
+        return c && engine->IsCloseTodayContract(c->exchange);
+    };
+    if (!QueueTasks(tradepanel::QuickOrderSteps(m_engine->Orders(), SelectedRecords(XPListView1), action, closeToday)))
+        MessageBox(0, std::string("请先选中需要") + verb + "的“已成交开仓委托”。按住 Ctrl 键可进行多选。  ", "提示",
+                   MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
 void TTradePanel::XPButton4Click()

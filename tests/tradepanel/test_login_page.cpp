@@ -178,7 +178,11 @@ TEST(Settlement, TheStatementIsConfirmedOnceAndTheOrderPageOpens)
     t.ToStatement();
     ASSERT_EQ(t.panel->PageState(), TTradePanel::kSettlement);
     EXPECT_EQ(t.panel->XPMemo1->toPlainText().toStdString(), "statement of the day");
+    EXPECT_EQ(t.panel->XPMemo1->font().pointSize(), 12);
     t.panel->XPButton19->click();
+    // Confirmed: the page is emptied and back at its text size.
+    EXPECT_TRUE(t.panel->XPMemo1->toPlainText().isEmpty());
+    EXPECT_EQ(t.panel->XPMemo1->font().pointSize(), 11);
     t.panel->XPButton19Click();  // a second press while the answer is on its way
     EXPECT_EQ(confirms, 1);
     EXPECT_EQ(Text(t.panel->Login->Label10), "确认结算单...");

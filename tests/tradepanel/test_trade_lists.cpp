@@ -33,6 +33,40 @@ void Select(QTableView* view, std::initializer_list<int> rows)
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// The list row that shows the order with this reference.
+int RowOf(const PanelTest& t, const char* ref)
+{
+    for (int row = 0; row < t.panel->Orders->rowCount(); ++row)
+        if (trading::FieldText(t.panel->Orders->Record(row)->orderRef) == ref)
+            return row;
+    return -1;
+}
+
+const Sent* SentFor(const char* code)
+{
+    for (const Sent& s : g_inserts)
+        if (s.code == code)
+            return &s;
+    return nullptr;
+}
+
+// Filled opening orders 31 (SR2702 buy 4, all traded) and 32 (AP2705 sell, cancelled after 1 of 3
+// traded), beside a working open 33 and a filled close 34, which the quick actions leave alone.
+void FilledOrders(PanelTest& t)
+{
+    t.Quote(0, 5700, 5701);
+    t.Quote(1, 3.4, 3.6);
+    t.panel->XPRadioButton1->click();
+    t.Record(21, Order("31", "SR2702", '0', 4, 4));
+    CVemoOrderField part = Order("32", "AP2705", '5', 3, 1);
+    part.direction = '1';
+    t.Record(21, part);
+    t.Record(21, Order("33", "SR2702", '3', 2, 0));
+    CVemoOrderField close = Order("34", "SR2702", '0', 1, 1);
+    close.openClose = '1';
+    t.Record(21, close);
+}
+
 }  // namespace
 
 TEST(TradeLists, AFillMovesTheOrderToTradedAndUpdatesOneRowAndThePosition)
@@ -429,4 +463,79 @@ TEST(OrderEntry, AContractChosenElsewhereResetsTheSimpleEntry)
     EXPECT_FALSE(e.Instrument() == before);
     EXPECT_EQ(e.ComboBox1002->currentIndex(), 0);
     EXPECT_TRUE(e.XPEdit1002->text().isEmpty() || e.XPEdit1002->text() == QStringLiteral("当前价"));
+}
+
+TEST(OrderActions, QuickCloseOfFilledOpeningOrdersClosesTheirTradedLots)
+{
+    PanelTest t;
+    Boxes boxes;
+    t.LogIn();
+    FilledOrders(t);
+    Select(t.panel->XPListView1, {0, 1, 2, 3});
+    t.panel->XPButton40Click();
+    ASSERT_EQ(g_inserts.size(), 2u);
+    const Sent* sr = SentFor("SR2702");
+    const Sent* ap = SentFor("AP2705");
+    ASSERT_TRUE(sr && ap);
+    EXPECT_EQ(sr->buy, 0);     // a buy closes with a sell, at the bid
+    EXPECT_EQ(sr->offset, 2);  // FUTX: close today
+    EXPECT_EQ(sr->volume, 4);
+    EXPECT_DOUBLE_EQ(sr->price, 5700);
+    EXPECT_EQ(ap->buy, 1);
+    EXPECT_EQ(ap->offset, 1);  // close
+    EXPECT_EQ(ap->volume, 1);  // only the traded lot of the cancelled order
+    EXPECT_DOUBLE_EQ(ap->price, 3.6);
+    const QString memo = t.panel->XPMemo1->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral("对 SR2702(买,投) 快捷平仓"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("对 AP2705(卖,投) 快捷平仓"))) << memo.toStdString();
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Logged in with the orders above, the given ones selected.
+struct FilledOrdersPanel {
+    explicit FilledOrdersPanel(std::initializer_list<const char*> refs)
+    {
+        t.LogIn();
+        FilledOrders(t);
+        t.panel->XPListView1->clearSelection();
+        for (const char* ref : refs)
+            t.panel->XPListView1->selectionModel()->select(t.panel->Orders->index(RowOf(t, ref), 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    PanelTest t;
+    Boxes boxes;
+};
+
+TEST(OrderActions, QuickReverseAndLockOfAFilledOpeningOrderAndTheBoxWhenNoneIsSelected)
+{
+    {
+        FilledOrdersPanel p({"31"});
+        p.t.panel->XPButton26Click();
+        ASSERT_EQ(g_inserts.size(), 1u);
+        EXPECT_EQ(g_inserts[0].buy, 0);
+        EXPECT_EQ(g_inserts[0].offset, 2);
+        // The sell open goes only once the close (reference 101) filled.
+        CVemoOrderField close = Order("101", "SR2702", '0', 4, 4);
+        close.direction = '1';
+        close.openClose = '3';
+        p.t.Record(21, close);
+        ASSERT_EQ(g_inserts.size(), 2u);
+        EXPECT_EQ(g_inserts[1].buy, 0);
+        EXPECT_EQ(g_inserts[1].offset, 0);
+        EXPECT_EQ(g_inserts[1].volume, 4);
+    }
+    {
+        FilledOrdersPanel p({"31"});
+        p.t.panel->XPButton41Click();
+        ASSERT_EQ(g_inserts.size(), 1u);  // only the open on the other side
+        EXPECT_EQ(g_inserts[0].buy, 0);
+        EXPECT_EQ(g_inserts[0].offset, 0);
+        EXPECT_EQ(g_inserts[0].volume, 4);
+    }
+    FilledOrdersPanel p({"33", "34"});
+    p.t.panel->XPButton41Click();
+    EXPECT_TRUE(g_inserts.empty());
+    ASSERT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.boxes.shown[0].first, "请先选中需要锁仓的“已成交开仓委托”。按住 Ctrl 键可进行多选。  ");
+    EXPECT_EQ(p.boxes.shown[0].second, "提示");
 }
