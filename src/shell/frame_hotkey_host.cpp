@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "chart/tech_form.h"
 #include "controls/msg_draw_grid.h"
 #include "controls/virtual_keys.h"
 #include "core/util_data.h"
@@ -354,8 +355,13 @@ void TFrameHotkeyHost::Trading() { m_frame.ToggleTradingPanel(); }
 
 void TFrameHotkeyHost::ChartTool(int command)
 {
-    if (command == 69)
+    if (command == 69) {
         m_frame.ToggleLineTool();
+        return;
+    }
+    TTechForm* chart = m_frame.ActiveTechChart();
+    if (chart && (command == 70 || command == 71))
+        chart->SetExRightsMode(command == 70 ? TTechForm::kForwardExRights : TTechForm::kBackwardExRights);
 }
 
 void TFrameHotkeyHost::PaneCommand(int code)

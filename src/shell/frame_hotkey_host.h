@@ -72,7 +72,7 @@ public:
     // The active quote table's row or chart's instrument joins the user block chosen in
     // "加入自选板块" (the block list editable).
     void AddToUserBlock();
-    void ChartTool(int command) override;  // 69 the drawing-tool palette; the others are not built
+    void ChartTool(int command) override;  // 69 the drawing-tool palette, 70 / 71 ex-rights; the others are not built
     void TickToMinute() override;
     void AskCycleOrder() override;
 

@@ -21,6 +21,7 @@
 #include "shell/user_rights.h"
 #include "trading/trading_records.h"
 
+class TTechForm;
 class QAction;
 class QPoint;
 class QLabel;
@@ -138,6 +139,8 @@ public:
     // Alt+F12 and the "画线工具" menu item: the button pressed or released.
     void ToggleLineTool();
     void LineToolClosed();
+    // The active pane when it is a technical chart.
+    TTechForm* ActiveTechChart() const;
     // "循环报价" (58): the active quote table turns a page every PageTime seconds; "页面循环" (61, 75):
     // the saved pages open in turn; "数据刷新" (62): the subscription and snapshots again. The steps
     // answer whether they moved anything.

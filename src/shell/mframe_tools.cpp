@@ -69,7 +69,7 @@ void TMFrame::BuildAnalysisMenu()
     AnalysisMenu->addAction(MenuItem128);
     for (const ChartItem& item : kChartItems) {
         QAction* a = CommandAction(AnalysisMenu, QString::fromUtf8(item.caption), item.command);
-        a->setEnabled(false);
+        a->setEnabled(item.command == 70 || item.command == 71);  // the ex-rights states of the chart
         AnalysisMenu->addAction(a);
     }
     AnalysisMenu->addSeparator();
@@ -162,9 +162,14 @@ void TMFrame::PaneActivated(TMultiViewChild* pane, bool wasActive)
         SetOrderContract(pane->Attr().Key());
 }
 
+TTechForm* TMFrame::ActiveTechChart() const
+{
+    return m_pageHost ? dynamic_cast<TTechForm*>(m_pageHost->ActivePane()) : nullptr;
+}
+
 void TMFrame::LineBtnClick()
 {
-    auto* chart = m_pageHost ? dynamic_cast<TTechForm*>(m_pageHost->ActivePane()) : nullptr;
+    TTechForm* chart = ActiveTechChart();
     if (LineBtn && LineBtn->isChecked() && chart) {
         TLineToolBox* palette = TLineToolBox::Shown();
         if (!palette)

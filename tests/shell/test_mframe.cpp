@@ -233,6 +233,12 @@ TEST_F(MainWindow, DrawingToolButtonOpensThePaletteForTheActiveChart)
     EXPECT_TRUE(lineBtn->isChecked());
     TLineToolBox::Shown()->close();
     EXPECT_FALSE(lineBtn->isChecked());
+
+    // 前复权 / 后复权 of the analysis menu switch the active chart's ex-rights state.
+    f.RunHotkeyCommand(71);
+    EXPECT_EQ(chart->ExRightsMode(), TTechForm::kBackwardExRights);
+    f.RunHotkeyCommand(70);
+    EXPECT_EQ(chart->ExRightsMode(), TTechForm::kForwardExRights);
 }
 
 // The command hook: a key press that matches a hot key runs its command (44 shows the news view).
