@@ -85,13 +85,11 @@ TTradePanel::TTradePanel(QWidget* panel, TSecretStore* store) : m_panel(panel), 
 
 TTradePanel::~TTradePanel()
 {
-    // The program's engine and task runner may have been closed before the panel (the main window
-    // closes trading first): only living ones are told.
-    const bool program = m_programEngine;
-    if (m_engine && (!program || m_engine == trading::ProgramEngine()))
+    // The engine and the task runner outlive the panel (the main window destroys it before it closes
+    // trading).
+    if (m_engine)
         m_engine->SetView(nullptr);
-    TOrderScriptRunner* runner = m_taskPage ? m_taskPage->Runner() : nullptr;
-    if (runner && (!program || runner == trading::ProgramScripts()))
+    if (TOrderScriptRunner* runner = m_taskPage ? m_taskPage->Runner() : nullptr)
         runner->SetView(nullptr);
 }
 
